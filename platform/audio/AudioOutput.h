@@ -1,0 +1,42 @@
+#pragma once
+// The sound device as the audio module sees it: mono clips played as voices with a left and a
+// right gain. The window backend mixes them through SDL2_mixer; headless runs use the null
+// output, and audio sources keep their own timing either way.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bl {
+
+struct AudioClipData {
+  std::string name;
+  int sampleRate = 44100;
+  std::vector<float> samples;  // mono, each in [-1, 1]
+  float Length() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0.f; }
+};
+
+using VoiceId = uint32_t;  // 0 = no voice
+
+class AudioOutput {
+ public:
+  virtual ~AudioOutput() = default;
+  virtual VoiceId Play(std::shared_ptr<const AudioClipData> clip, float gainLeft, float gainRight, bool loop) = 0;
+  virtual void SetGains(VoiceId voice, float gainLeft, float gainRight) = 0;
+  virtual void Stop(VoiceId voice) = 0;
+  // Silences everything while the window is minimised or unfocused.
+  virtual void SetSuspended(bool suspended) = 0;
+};
+
+class NullAudioOutput final : public AudioOutput {
+ public:
+  VoiceId Play(std::shared_ptr<const AudioClipData>, float, float, bool) override { return ++next_; }
+  void SetGains(VoiceId, float, float) override {}
+  void Stop(VoiceId) override {}
+  void SetSuspended(bool) override {}
+
+ private:
+  VoiceId next_ = 0;
+};
+
+}  // namespace bl

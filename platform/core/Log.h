@@ -1,0 +1,71 @@
+#pragma once
+// The diagnostic log. Lines read "LEVEL [TAG] message". Safe to call from any thread (the
+// analytics client logs from its worker). Tests swap the sink with LogCapture.
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bl {
+
+enum class LogLevel { Debug, Info, Warning, Error };
+
+struct LogLine {
+  LogLevel level;
+  std::string tag;
+  std::string message;
+};
+
+class Log {
+ public:
+  using Sink = std::function<void(const LogLine&)>;
+
+  template <class... Args>
+  static void Debug(std::string_view tag, const Args&... args) { Write(LogLevel::Debug, tag, Concat(args...)); }
+  template <class... Args>
+  static void Info(std::string_view tag, const Args&... args) { Write(LogLevel::Info, tag, Concat(args...)); }
+  template <class... Args>
+  static void Warning(std::string_view tag, const Args&... args) { Write(LogLevel::Warning, tag, Concat(args...)); }
+  template <class... Args>
+  static void Error(std::string_view tag, const Args&... args) { Write(LogLevel::Error, tag, Concat(args...)); }
+
+  static void Write(LogLevel level, std::string_view tag, std::string message);
+  // Lines below this level are dropped before reaching the sink (default: Info).
+  static void SetMinimumLevel(LogLevel level);
+  // Replaces the sink (default: stderr); returns the previous one. An empty sink restores stderr.
+  static Sink SetSink(Sink sink);
+  static const char* LevelName(LogLevel level);
+
+ private:
+  template <class... Args>
+  static std::string Concat(const Args&... args) {
+    std::ostringstream out;
+    (out << ... << args);
+    return out.str();
+  }
+};
+
+// Collects every log line while alive (all levels) instead of printing them.
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  std::vector<LogLine> Lines() const;
+  // Number of captured lines whose message contains `text` (and whose level is at least `min`).
+  int Count(std::string_view text, LogLevel min = LogLevel::Debug) const;
+  bool Contains(std::string_view text) const { return Count(text) > 0; }
+  void Clear();
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<LogLine> lines_;
+  Log::Sink previous_;
+  LogLevel previousLevel_;
+};
+
+}  // namespace bl
