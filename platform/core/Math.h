@@ -2,6 +2,7 @@
 // Value types shared by every layer. The world is left-handed with Y up and +Z forward:
 // a rotation of identity looks along +Z, and positive yaw turns from +Z toward +X.
 #include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 namespace bl {

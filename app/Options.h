@@ -1,0 +1,33 @@
+#pragma once
+// Command-line flags of the game binary.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  bool autoplay = false;
+  bool help = false;
+  bool fullscreen = false;
+  bool focusPause = true;
+  int frames = -1;  // -1: run until closed
+  int levels = -1;  // with --autoplay: stop after this many finished levels
+  int width = 0;    // 0: remembered or default size
+  int height = 0;
+  unsigned seed = 0;
+  bool hasSeed = false;
+  std::string saveDir;
+  std::string screenshot;
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // empty when the flags were understood
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+std::string Usage();
+
+}  // namespace app

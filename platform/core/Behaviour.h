@@ -1,0 +1,71 @@
+#pragma once
+// A Behaviour is a component with an enabled flag and the engine's lifecycle moments:
+//   Awake       once, when its object is first active in the hierarchy (after the whole batch
+//               of new objects - a loaded scene or a copied template - exists);
+//   OnEnable    each time it becomes active and enabled (right after Awake the first time);
+//   Start       once, at the start of the next update phase after it first became active and
+//               enabled, before its first Update;
+//   Update / LateUpdate  every frame while active, enabled and started; every LateUpdate of a
+//               frame runs after every Update of it;
+//   OnDisable   each time it stops being active and enabled (also before destruction);
+//   OnDestroy   once, when destroyed, if Awake ran.
+// Contacts and named animation events arrive through the same interface.
+#include <cstdint>
+#include <string_view>
+
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
+
+namespace bl {
+
+class Collider;
+struct Collision;
+
+class Behaviour : public Component {
+ public:
+  Behaviour() = default;
+  // Copies carry the data of the original but none of its lifecycle state or routines.
+  Behaviour(const Behaviour& other) : Component(other), enabled_(other.enabled_) {}
+  ~Behaviour() override;
+
+  bool IsEnabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Active in the hierarchy and enabled.
+  bool IsActiveAndEnabled() const;
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+  virtual void OnCollisionEnter(const Collision&) {}
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerExit(Collider&) {}
+  // A named animation event on this object's animator. Return true when handled.
+  virtual bool OnAnimationEvent(std::string_view) { return false; }
+
+  // Runs the routine up to its first wait at once. Fails (log line, empty handle) while the
+  // object is inactive or destroyed. Routines end when the object becomes inactive or is
+  // destroyed; disabling the behaviour alone does not stop them.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(const RoutineHandle& handle);
+  void StopAllRoutines();
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  friend class RoutineScheduler;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+  bool startQueued_ = false;
+  bool destroyedCalled_ = false;
+  int32_t updateIndex_ = -1;  // slot in the engine's update list, -1 when not listed
+  int32_t routineCount_ = 0;  // live routines owned, so stopping can skip the scan
+};
+
+}  // namespace bl

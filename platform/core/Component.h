@@ -1,0 +1,42 @@
+#pragma once
+// Components live on a scene object, which owns them. Every concrete component class puts
+// BL_COMPONENT(ClassName) in its body (copying a hierarchy clones components through it) and,
+// if it holds Refs, overrides VisitRefs (calling the base class's first).
+#include <memory>
+#include <string_view>
+
+#include "platform/core/Object.h"
+#include "platform/core/RefVisitor.h"
+
+namespace bl {
+
+class GameObject;
+class Transform;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  Component(const Component& other) : Object(other) {}  // the owner is set by whoever adds the copy
+  ~Component() override = default;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+
+  virtual std::unique_ptr<Component> Clone() const = 0;
+  virtual const char* TypeName() const = 0;
+  virtual void VisitRefs(RefVisitor&) {}
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  GameObject* owner_ = nullptr;
+};
+
+}  // namespace bl
+
+#define BL_COMPONENT(ClassName)                                                                  \
+ public:                                                                                         \
+  std::unique_ptr<::bl::Component> Clone() const override { return std::make_unique<ClassName>(*this); } \
+  const char* TypeName() const override { return #ClassName; }                                   \
+                                                                                                 \
+ private:

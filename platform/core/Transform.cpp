@@ -1,0 +1,154 @@
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace bl {
+
+Transform& Component::transform() const { return owner_->transform(); }
+
+void Transform::SetLocalRotation(const Quat& q) {
+  const float len = glm::length(q);
+  localRotation_ = len > 1e-6f ? q / len : IdentityRotation();
+}
+
+Mat4 Transform::LocalToWorldMatrix() const {
+  Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+               glm::scale(Mat4(1.f), localScale_);
+  return parent_ ? parent_->LocalToWorldMatrix() * local : local;
+}
+
+Mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+
+Vec3 Transform::TransformPoint(const Vec3& local) const { return Vec3(LocalToWorldMatrix() * Vec4(local, 1.f)); }
+
+Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
+  return Vec3(WorldToLocalMatrix() * Vec4(world, 1.f));
+}
+
+Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+
+Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+
+Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+
+void Transform::SetPosition(const Vec3& world) {
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+}
+
+void Transform::SetRotation(const Quat& world) {
+  SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+}
+
+void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
+  const Vec3 d = target - position();
+  if (glm::length(d) < 1e-6f) return;
+  SetRotation(LookRotation(d, worldUp));
+}
+
+Transform& Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return *t;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == &ancestor) return true;
+  return false;
+}
+
+void Transform::SetParent(Transform* newParent, bool keepWorldPlacement) {
+  if (newParent == parent_) return;
+  if (newParent && newParent->IsChildOf(*this)) {
+    Log::Warning("CORE", "cannot parent '", gameObject().name(), "' under its own descendant '",
+                 newParent->gameObject().name(), "'");
+    return;
+  }
+  const Vec3 worldPos = position();
+  const Quat worldRot = rotation();
+  const Vec3 worldScale = lossyScale();
+  GameObject& self = gameObject();
+  Engine& engine = Engine::Current();
+  if (parent_) {
+    std::erase(parent_->children_, this);
+  } else {
+    engine.RemoveRoot(self);
+  }
+  parent_ = newParent;
+  if (newParent) {
+    newParent->children_.push_back(this);
+    if (self.scene_ != newParent->gameObject().scene_) engine.SetSceneRecursive(self, newParent->gameObject().scene_);
+  } else {
+    engine.AddRoot(self, self.scene_);
+  }
+  if (keepWorldPlacement) {
+    SetPosition(worldPos);
+    SetRotation(worldRot);
+    const Vec3 parentScale = newParent ? newParent->lossyScale() : Vec3(1);
+    localScale_ = Vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
+                       parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
+                       parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z);
+  }
+  engine.OnActiveChanged(self);
+}
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= childCount()) {
+    Log::Warning("CORE", "'", gameObject().name(), "' has no child ", index, " (it has ", childCount(), ")");
+    return nullptr;
+  }
+  return children_[static_cast<size_t>(index)];
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* current = this;
+  while (!path.empty()) {
+    const size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (const Transform* c : current->children_)
+      if (c->gameObject().name() == part) { next = c; break; }
+    if (!next) return nullptr;
+    current = next;
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return current == this ? nullptr : const_cast<Transform*>(current);
+}
+
+int Transform::GetSiblingIndex() const {
+  const std::vector<Transform*>* list = nullptr;
+  if (parent_) list = &parent_->children_;
+  if (!list) {
+    const Scene* s = gameObject().scene();
+    if (!s) return 0;
+    const auto& roots = s->roots();
+    auto it = std::find(roots.begin(), roots.end(), &gameObject());
+    return it == roots.end() ? 0 : static_cast<int>(it - roots.begin());
+  }
+  auto it = std::find(list->begin(), list->end(), this);
+  return static_cast<int>(it - list->begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (!parent_) {
+    if (Scene* s = gameObject().scene()) {
+      auto& roots = s->roots_;
+      std::erase(roots, &gameObject());
+      index = std::clamp(index, 0, static_cast<int>(roots.size()));
+      roots.insert(roots.begin() + index, &gameObject());
+    }
+    return;
+  }
+  auto& list = parent_->children_;
+  std::erase(list, this);
+  index = std::clamp(index, 0, static_cast<int>(list.size()));
+  list.insert(list.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+
+}  // namespace bl

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Event.h"
+#include "tests/support/CopyCheck.h"
+#include "tests/support/EngineFixture.h"
+
+namespace bl::test {
+namespace {
+
+struct Waypoint {
+  Ref<Transform> point;
+  float wait = 0;
+  void VisitRefs(RefVisitor& v) { v(point); }
+};
+
+class Wiring : public Behaviour {
+  BL_COMPONENT(Wiring)
+ public:
+  Ref<Transform> head;              // inside the hierarchy
+  Ref<GameObject> outside;          // outside it
+  std::vector<Ref<Wiring>> peers;   // a list, one inside and one outside
+  std::vector<Waypoint> route;      // records holding refs
+  Event<> onHit;
+  int health = 10;
+  int hits = 0;
+  void Hit() { ++hits; }
+  void VisitRefs(RefVisitor& v) override {
+    Behaviour::VisitRefs(v);
+    v(head);
+    v(outside);
+    v(peers);
+    v(route);
+    v(onHit);
+  }
+};
+
+class CopyTest : public EngineTest {
+ protected:
+  void SetUp() override { MakeScene(); }
+};
+
+TEST_F(CopyTest, RefsIntoTheOriginalAreRedirectedAndOthersKept) {
+  GameObject& world = GameObject::Create("World");
+  Wiring& outsider = world.AddComponent<Wiring>();
+
+  GameObject& tpl = engine->Templates().Create("Monster");
+  Wiring& w = tpl.AddComponent<Wiring>();
+  GameObject& head = engine->Templates().CreateChild(tpl, "Head");
+  Wiring& headWiring = head.AddComponent<Wiring>();
+  w.head = head.transform();
+  w.outside = world;
+  w.peers = {headWiring, outsider};
+  w.route = {{head.transform(), 1.f}, {world.transform(), 2.f}};
+  w.onHit.AddPersistentListener(headWiring, &Wiring::Hit);
+
+  GameObject* copy = Instantiate(tpl);
+  ASSERT_NE(copy, nullptr);
+  Wiring& cw = *copy->GetComponent<Wiring>();
+  Wiring& cHead = *copy->transform().Find("Head")->gameObject().GetComponent<Wiring>();
+  EXPECT_EQ(cw.head.Get(), &copy->transform().Find("Head")->gameObject().transform());
+  EXPECT_EQ(cw.outside.Get(), &world);
+  EXPECT_EQ(cw.peers[0].Get(), &cHead);
+  EXPECT_EQ(cw.peers[1].Get(), &outsider);
+  EXPECT_EQ(cw.route[0].point.Get(), &cHead.transform());
+  EXPECT_EQ(cw.route[1].point.Get(), &world.transform());
+  EXPECT_FLOAT_EQ(cw.route[1].wait, 2.f);
+  EXPECT_TRUE(RefsIntoOriginal(tpl, *copy).empty());
+
+  cw.onHit.Invoke();  // the persistent listener follows the copy
+  EXPECT_EQ(cHead.hits, 1);
+  EXPECT_EQ(headWiring.hits, 0);
+}
+
+TEST_F(CopyTest, ChangingATemplateAffectsLaterCopiesOnly) {
+  GameObject& tpl = engine->Templates().Create("Wall");
+  Wiring& w = tpl.AddComponent<Wiring>();
+  GameObject* first = Instantiate(tpl);
+  w.health = 99;
+  GameObject* second = Instantiate(tpl);
+  EXPECT_EQ(first->GetComponent<Wiring>()->health, 10);
+  EXPECT_EQ(second->GetComponent<Wiring>()->health, 99);
+}
+
+TEST_F(CopyTest, CopyOfALiveObjectKeepsStateAndGoesWhereItsParentIs) {
+  engine->RegisterScene("Level", [](Scene&) {});
+  Scene* level = engine->LoadScene("Level");
+  GameObject& anchor = level->CreateObject("Anchor");
+  anchor.transform().SetPosition({10, 0, 0});
+
+  GameObject& live = GameObject::Create("Live");
+  live.SetLayer(9);
+  live.SetTag("Enemy");
+  live.AddComponent<Wiring>().health = 3;
+  GameObject& inactiveChild = GameObject::Create("Off", &live.transform());
+  inactiveChild.SetActive(false);
+
+  GameObject* loose = Instantiate(live);
+  EXPECT_EQ(loose->scene(), engine->GetSceneAt(0));  // the active scene
+  GameObject* placed = Instantiate(live, Vec3(1, 0, 0), IdentityRotation(), &anchor.transform());
+  EXPECT_EQ(placed->scene(), level);
+  EXPECT_EQ(placed->transform().Find("Off")->gameObject().scene(), level);
+  EXPECT_EQ(placed->transform().position(), Vec3(1, 0, 0));
+  EXPECT_EQ(placed->layer(), 9);
+  EXPECT_TRUE(placed->CompareTag("Enemy"));
+  EXPECT_EQ(placed->GetComponent<Wiring>()->health, 3);
+  EXPECT_FALSE(placed->transform().Find("Off")->gameObject().activeSelf());
+}
+
+TEST_F(CopyTest, ComponentFormReturnsTheMatchingComponent) {
+  GameObject& tpl = engine->Templates().Create("Gun");
+  tpl.AddComponent<Wiring>().health = 1;
+  Wiring& second = tpl.AddComponent<Wiring>();
+  second.health = 2;
+  Wiring* copy = Instantiate(second, Vec3(0), IdentityRotation());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->health, 2);
+}
+
+TEST_F(CopyTest, UnknownTemplateAndDestroyedOriginalGiveNone) {
+  LogCapture log;
+  EXPECT_EQ(engine->Templates().Find("NoSuchMonster"), nullptr);
+  EXPECT_TRUE(log.Contains("NoSuchMonster"));
+
+  engine->Templates().Register("Lazy", [](GameObject& root) { root.AddComponent<Wiring>().health = 7; });
+  GameObject* lazy = engine->Templates().Find("Lazy");
+  ASSERT_NE(lazy, nullptr);
+  EXPECT_EQ(lazy->GetComponent<Wiring>()->health, 7);
+  EXPECT_EQ(engine->Templates().Find("Lazy"), lazy);  // built once
+
+  GameObject& gone = GameObject::Create("Gone");
+  engine->DestroyImmediate(gone);
+  EXPECT_EQ(Instantiate(gone), nullptr);
+  EXPECT_TRUE(log.Contains("destroyed"));
+}
+
+}  // namespace
+}  // namespace bl::test

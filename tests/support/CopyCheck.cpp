@@ -1,0 +1,52 @@
+#include "tests/support/CopyCheck.h"
+
+#include <unordered_set>
+
+namespace bl::test {
+
+namespace {
+void CollectSerials(const GameObject& o, std::unordered_set<uint64_t>& out) {
+  out.insert(o.Handle().serial);
+  for (const auto& c : o.components()) out.insert(c->Handle().serial);
+  for (const Transform* child : o.transform().children()) CollectSerials(child->gameObject(), out);
+}
+
+class Collect final : public RefVisitor {
+ public:
+  std::vector<RefBase>* out;
+  void Visit(RefBase& ref) override { out->push_back(ref); }
+};
+
+void CollectRefs(const GameObject& o, const std::string& path, std::vector<std::pair<std::string, RefBase>>& out) {
+  const std::string here = path.empty() ? o.name() : path + "/" + o.name();
+  for (const auto& c : o.components()) {
+    std::vector<RefBase> refs;
+    Collect v;
+    v.out = &refs;
+    c->VisitRefs(v);
+    for (const RefBase& r : refs) out.emplace_back(here + "/" + c->TypeName(), r);
+  }
+  for (const Transform* child : o.transform().children()) CollectRefs(child->gameObject(), here, out);
+}
+}  // namespace
+
+std::vector<std::string> RefsIntoOriginal(const GameObject& original, const GameObject& copy) {
+  std::unordered_set<uint64_t> originals;
+  CollectSerials(original, originals);
+  std::vector<std::pair<std::string, RefBase>> refs;
+  CollectRefs(copy, "", refs);
+  std::vector<std::string> bad;
+  for (const auto& [where, ref] : refs)
+    if (ref.handle.slot != 0 && originals.count(ref.handle.serial)) bad.push_back(where + " -> original");
+  return bad;
+}
+
+std::vector<RefBase> AllRefs(const GameObject& root) {
+  std::vector<std::pair<std::string, RefBase>> refs;
+  CollectRefs(root, "", refs);
+  std::vector<RefBase> out;
+  for (auto& r : refs) out.push_back(r.second);
+  return out;
+}
+
+}  // namespace bl::test

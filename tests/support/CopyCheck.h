@@ -1,0 +1,17 @@
+#pragma once
+// Checks a copy made with Instantiate for Refs that still point into the original hierarchy
+// (each would be a component that forgot to list a Ref in VisitRefs, or a remap fault).
+#include <string>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+
+namespace bl::test {
+
+// One line per offending Ref: "<object path>/<component type> -> <target in original>".
+std::vector<std::string> RefsIntoOriginal(const GameObject& original, const GameObject& copy);
+
+// Every Ref held by components of the hierarchy, for listing what a template wires.
+std::vector<RefBase> AllRefs(const GameObject& root);
+
+}  // namespace bl::test
