@@ -1,0 +1,101 @@
+#pragma once
+// A JSON value (a copyable value type). A value is either a real JSON value (null, bool, number,
+// string, array, object) or "none": what a failed parse, a missing member or an out-of-range index
+// gives. None is not JSON null: IsValid() is false only for none.
+//
+// Nothing here throws: bad text logs one line (tag "JSON") naming the problem and gives none;
+// getters take the default to return when the value is missing or of another type.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace bl {
+
+class JsonValue {
+ public:
+  enum class Type { None, Null, Bool, Int, Float, String, Array, Object };
+
+  // None.
+  JsonValue() noexcept;
+  // Implicit so that Append(3), Append("x") and Set("k", true) read naturally.
+  JsonValue(int value);
+  JsonValue(std::int64_t value);
+  JsonValue(double value);
+  JsonValue(std::string_view value);
+  JsonValue(const std::string& value) : JsonValue(std::string_view(value)) {}
+  JsonValue(const char* value) : JsonValue(std::string_view(value ? value : "")) {}
+  // A template so that a stray pointer does not silently become a bool.
+  template <class T>
+    requires std::is_same_v<T, bool>
+  JsonValue(T value) : JsonValue(BoolTag{}, value) {}
+
+  JsonValue(const JsonValue& other);
+  JsonValue(JsonValue&& other) noexcept;  // leaves `other` none
+  JsonValue& operator=(const JsonValue& other);
+  JsonValue& operator=(JsonValue&& other) noexcept;
+  ~JsonValue();
+
+  // Parses `text` (strict JSON, nesting up to 512 deep). `sourceName` (a file name) goes into the
+  // log line on failure.
+  static JsonValue Parse(std::string_view text, std::string_view sourceName = {});
+  static JsonValue Null();
+  static JsonValue MakeArray();
+  static JsonValue MakeObject();
+
+  bool IsValid() const { return impl_ != nullptr; }
+  Type GetType() const;
+  bool IsNull() const { return GetType() == Type::Null; }
+  bool IsBool() const { return GetType() == Type::Bool; }
+  bool IsNumber() const { return GetType() == Type::Int || GetType() == Type::Float; }
+  bool IsString() const { return GetType() == Type::String; }
+  bool IsArray() const { return GetType() == Type::Array; }
+  bool IsObject() const { return GetType() == Type::Object; }
+
+  // Compact text without blanks ("[0,0,0]"); empty for none. Invalid UTF-8 inside strings is
+  // replaced by U+FFFD rather than failing.
+  std::string Print() const;
+  // Indented by two spaces, for files people read.
+  std::string PrintPretty() const;
+
+  // Elements of an array, members of an object; 0 for anything else.
+  int Count() const;
+  // A copy of element `index`; none if this is not an array or the index is out of range.
+  JsonValue operator[](int index) const;
+  // A copy of member `key`; none if this is not an object or has no such member.
+  JsonValue operator[](std::string_view key) const { return Get(key); }
+  JsonValue Get(std::string_view key) const;
+  bool Has(std::string_view key) const;
+  std::vector<std::string> Keys() const;
+
+  // Appends to an array (a none value becomes an array first). Appending to anything else logs
+  // one line and does nothing; so does appending none.
+  void Append(const JsonValue& element);
+  // Sets an object member (a none value becomes an object first). Same refusals as Append.
+  void Set(std::string_view key, const JsonValue& member);
+  // True if the member existed.
+  bool Remove(std::string_view key);
+
+  // Typed reads. AsInt takes integers and floats with an integral value within int's range;
+  // AsFloat takes any number.
+  int AsInt(int defaultValue = 0) const;
+  std::int64_t AsInt64(std::int64_t defaultValue = 0) const;
+  double AsFloat(double defaultValue = 0.0) const;
+  bool AsBool(bool defaultValue = false) const;
+  std::string AsString(std::string_view defaultValue = {}) const;
+
+  // Deep equality; none equals only none.
+  bool operator==(const JsonValue& other) const;
+
+  struct Impl;  // internal (the nlohmann value)
+
+ private:
+  struct BoolTag {};
+  JsonValue(BoolTag, bool value);
+  explicit JsonValue(std::unique_ptr<Impl> impl) noexcept;
+  std::unique_ptr<Impl> impl_;  // null means none
+};
+
+}  // namespace bl

@@ -1,0 +1,481 @@
+#include "platform/services/KeyValueStore.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <limits>
+#include <mutex>
+#include <system_error>
+#include <unordered_set>
+
+#include "platform/core/Log.h"
+
+namespace bl {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kTag = "SAVE";
+
+// The `type` column: what the game wrote, so a read with the wrong getter is caught even where
+// SQLite would happily convert (it reads "12abc" as 12).
+enum ValueType : int { kInt = 0, kBool = 1, kFloat = 2, kString = 3 };
+
+const char* TypeName(int type) {
+  switch (type) {
+    case kInt: return "an int";
+    case kBool: return "a bool";
+    case kFloat: return "a float";
+    case kString: return "a string";
+  }
+  return "an unknown type";
+}
+
+std::string Describe(sqlite3* db, int rc) {
+  std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  return text + " (code " + std::to_string(rc) + ")";
+}
+
+bool IsCorruption(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// sqlite3_bind_text binds NULL for a null pointer, which an empty string_view may carry.
+const char* TextPointer(std::string_view s) { return s.data() ? s.data() : ""; }
+
+// The files SQLite keeps beside a database; moved together with it.
+constexpr std::array<const char*, 3> kSidecars = {"-wal", "-shm", "-journal"};
+
+}  // namespace
+
+struct KeyValueStore::Impl {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* select = nullptr;
+  sqlite3_stmt* upsert = nullptr;
+  sqlite3_stmt* remove = nullptr;
+  fs::path path;        // empty in memory
+  fs::path movedAside;  // set when a corrupt file was moved away at open
+  mutable std::mutex mutex;
+  mutable std::unordered_set<std::string> warnedKeys;
+
+  ~Impl() {
+    sqlite3_finalize(select);
+    sqlite3_finalize(upsert);
+    sqlite3_finalize(remove);
+    sqlite3_close_v2(db);
+  }
+
+  // Resets the statement (and drops its bindings) when a call is done with it.
+  struct Use {
+    sqlite3_stmt* stmt;
+    ~Use() {
+      sqlite3_reset(stmt);
+      sqlite3_clear_bindings(stmt);
+    }
+  };
+
+  int BindKey(sqlite3_stmt* stmt, std::string_view key) const {
+    if (key.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return SQLITE_TOOBIG;
+    return sqlite3_bind_text(stmt, 1, TextPointer(key), static_cast<int>(key.size()), SQLITE_STATIC);
+  }
+
+  void WarnWrongType(std::string_view key, const char* stored, const char* wanted) const {
+    // Once per key: a getter called every frame must not flood the log.
+    if (!warnedKeys.emplace(key).second) return;
+    Log::Warning(kTag, "key \"", key, "\" holds ", stored, ", read as ", wanted, "; returning the default");
+  }
+
+  // Runs the lookup and calls `read(type, stmt)` on a hit; returns false on a miss or an error.
+  template <class Read>
+  bool Lookup(std::string_view key, Read&& read) const {
+    Use use{select};
+    int rc = BindKey(select, key);
+    if (rc == SQLITE_OK) rc = sqlite3_step(select);
+    if (rc == SQLITE_ROW) {
+      read(sqlite3_column_int(select, 0));
+      return true;
+    }
+    if (rc != SQLITE_DONE) Log::Warning(kTag, "could not read key \"", key, "\": ", Describe(db, rc));
+    return false;
+  }
+
+  template <class Bind>
+  bool Write(std::string_view key, int type, Bind&& bindValue) {
+    Use use{upsert};
+    int rc = BindKey(upsert, key);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert, 2, type);
+    if (rc == SQLITE_OK) rc = bindValue(upsert);
+    if (rc == SQLITE_OK) rc = sqlite3_step(upsert);
+    if (rc == SQLITE_DONE) {
+      warnedKeys.erase(std::string(key));
+      return true;
+    }
+    Log::Warning(kTag, "could not save key \"", key, "\": ", Describe(db, rc));
+    return false;
+  }
+};
+
+namespace {
+
+struct Attempt {
+  enum class Failure { None, Corrupt, Unusable };
+  std::unique_ptr<KeyValueStore::Impl> impl;
+  Failure failure = Failure::None;
+  std::string why;
+};
+
+// A non-empty file that does not start with SQLite's header is not a database. Checked before
+// SQLite sees the file so that nothing at all is written to it.
+bool HasForeignHeader(const fs::path& path, std::string& why) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return false;
+  auto size = fs::file_size(path, ec);
+  if (ec || size == 0) return false;
+  static constexpr char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+  std::ifstream in(path, std::ios::binary);
+  if (!in.is_open()) return false;  // unreadable: SQLite will say why
+  char header[16] = {};
+  in.read(header, sizeof header);
+  // A real database is at least one page, far more than the 100-byte header.
+  if (in.gcount() == static_cast<std::streamsize>(sizeof header) && size >= 100 && std::equal(std::begin(kMagic), std::end(kMagic), header))
+    return false;
+  why = "not a database (" + std::to_string(size) + " bytes without an SQLite header)";
+  return true;
+}
+
+int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+// Runs a statement that yields one text row (a PRAGMA); stores the first column in `result`.
+int QueryText(sqlite3* db, const char* sql, std::string& result) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+      const unsigned char* text = sqlite3_column_text(stmt, 0);
+      result = text ? reinterpret_cast<const char*>(text) : "";
+      rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+      rc = SQLITE_OK;
+    }
+  }
+  sqlite3_finalize(stmt);
+  return rc;
+}
+
+Attempt TryOpen(const std::string& name, bool isFile, KeyValueStore::Sync sync) {
+  using Failure = Attempt::Failure;
+  Attempt a;
+  a.impl = std::make_unique<KeyValueStore::Impl>();
+  if (isFile && HasForeignHeader(name, a.why)) {
+    a.failure = Failure::Corrupt;
+    return a;
+  }
+  auto fail = [&a](int rc, const std::string& what) {
+    a.failure = IsCorruption(rc) ? Failure::Corrupt : Failure::Unusable;
+    a.why = what + ": " + Describe(a.impl->db, rc);
+    return std::move(a);
+  };
+
+  sqlite3*& db = a.impl->db;
+  // No URI flag: the name is a plain path (absolute, so never taken for "file:..." either).
+  int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) return fail(rc, "cannot open");
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, 1000);
+  // Until the file passes the check, closing must not checkpoint the WAL into it (that would
+  // write to a file we may be about to move aside).
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+  std::string check;
+  rc = QueryText(db, "PRAGMA quick_check(1)", check);
+  if (rc != SQLITE_OK) return fail(rc, "integrity check failed");
+  if (check != "ok") {
+    a.failure = Failure::Corrupt;
+    // The first problem is enough for the log; SQLite splits it over lines.
+    std::replace(check.begin(), check.end(), '\n', ' ');
+    a.why = "integrity check: " + check;
+    return a;
+  }
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+
+  if (isFile) {
+    std::string mode;
+    rc = QueryText(db, "PRAGMA journal_mode=WAL", mode);
+    if (rc != SQLITE_OK) return fail(rc, "cannot switch to WAL");
+    if (mode != "wal") Log::Warning(kTag, "journal mode of ", name, " is ", mode, ", not wal");
+  }
+  rc = Exec(db, sync == KeyValueStore::Sync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+  if (rc != SQLITE_OK) return fail(rc, "cannot set synchronous");
+  // `value` has no declared type, so SQLite keeps each value as it was bound.
+  rc = Exec(db, "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"
+                " WITHOUT ROWID");
+  if (rc != SQLITE_OK) return fail(rc, "cannot create the table");
+  if (sqlite3_db_readonly(db, "main") == 1) {
+    a.failure = Failure::Unusable;
+    a.why = "the file is read-only";
+    return a;
+  }
+
+  struct Statement {
+    sqlite3_stmt** stmt;
+    const char* sql;
+  };
+  const Statement statements[] = {
+      {&a.impl->select, "SELECT type, value FROM kv WHERE key = ?1"},
+      {&a.impl->upsert,
+       "INSERT INTO kv (key, type, value) VALUES (?1, ?2, ?3)"
+       " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+      {&a.impl->remove, "DELETE FROM kv WHERE key = ?1"},
+  };
+  for (const Statement& s : statements) {
+    rc = sqlite3_prepare_v3(db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
+    if (rc != SQLITE_OK) {
+      // A database whose kv table has other columns is not a save of ours: treat as corrupt
+      // (moved aside, never deleted).
+      Attempt bad = fail(rc, "not a save store");
+      bad.failure = Failure::Corrupt;
+      return bad;
+    }
+  }
+  if (isFile) a.impl->path = name;
+  return a;
+}
+
+// "20261223-031500", UTC.
+std::string TimeStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+  return text;
+}
+
+// Renames `path` (and its sidecar files) to "<path>.corrupt-<stamp>[-N]". Sidecars go first:
+// a WAL left beside a fresh database would be replayed into it. Nothing is deleted.
+bool MoveAside(const fs::path& path, fs::path& target, std::string& error) {
+  std::string base = path.string() + ".corrupt-" + TimeStamp();
+  std::error_code ec;
+  target = base;
+  for (int n = 2; fs::exists(target, ec) || fs::exists(target.string() + "-wal", ec); ++n) {
+    if (n > 1000) {
+      error = "no free name beside it";
+      return false;
+    }
+    target = base + "-" + std::to_string(n);
+  }
+  for (const char* suffix : kSidecars) {
+    fs::path from = path.string() + suffix;
+    if (!fs::exists(from, ec)) continue;
+    fs::rename(from, target.string() + suffix, ec);
+    if (ec) {
+      error = "cannot rename " + from.string() + ": " + ec.message();
+      return false;
+    }
+  }
+  fs::rename(path, target, ec);
+  if (ec) {
+    error = ec.message();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+KeyValueStore::KeyValueStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+KeyValueStore::KeyValueStore(KeyValueStore&& other) noexcept = default;
+KeyValueStore& KeyValueStore::operator=(KeyValueStore&& other) noexcept = default;
+KeyValueStore::~KeyValueStore() = default;
+
+KeyValueStore KeyValueStore::InMemory() {
+  Attempt a = TryOpen(":memory:", false, Sync::Normal);
+  if (a.failure != Attempt::Failure::None) {
+    // Only out of memory gets here; the store then answers every call with defaults.
+    Log::Error(kTag, "cannot create an in-memory store: ", a.why);
+    return KeyValueStore(nullptr);
+  }
+  return KeyValueStore(std::move(a.impl));
+}
+
+KeyValueStore KeyValueStore::Open(const fs::path& path, Sync sync) {
+  if (path == ":memory:") return InMemory();
+  const char* fallback = "; using an in-memory store, progress will not be saved this session";
+  if (path.empty()) {
+    Log::Warning(kTag, "no save file given", fallback);
+    return InMemory();
+  }
+  std::error_code ec;
+  fs::path file = fs::absolute(path, ec);
+  if (ec) file = path;
+  fs::path dir = file.parent_path();
+  if (!dir.empty() && !fs::is_directory(dir, ec)) {
+    fs::create_directories(dir, ec);
+    if (ec) {
+      Log::Warning(kTag, "cannot create save directory ", dir.string(), " (", ec.message(), ")", fallback);
+      return InMemory();
+    }
+  }
+
+  Attempt a = TryOpen(file.string(), true, sync);
+  if (a.failure == Attempt::Failure::None) return KeyValueStore(std::move(a.impl));
+  if (a.failure == Attempt::Failure::Unusable) {
+    Log::Warning(kTag, "cannot use save file ", file.string(), " (", a.why, ")", fallback);
+    return InMemory();
+  }
+
+  a.impl.reset();  // close it before moving the files
+  fs::path aside;
+  std::string error;
+  if (!MoveAside(file, aside, error)) {
+    Log::Error(kTag, "save file ", file.string(), " is corrupt (", a.why, ") and could not be moved aside (", error,
+               ")", fallback);
+    return InMemory();
+  }
+  Log::Error(kTag, "save file ", file.string(), " is corrupt (", a.why, "); moved it to ", aside.string(),
+             " and started a fresh save");
+  Attempt fresh = TryOpen(file.string(), true, sync);
+  if (fresh.failure != Attempt::Failure::None) {
+    Log::Warning(kTag, "cannot use save file ", file.string(), " (", fresh.why, ")", fallback);
+    KeyValueStore store = InMemory();
+    if (store.impl_) store.impl_->movedAside = aside;
+    return store;
+  }
+  fresh.impl->movedAside = aside;
+  return KeyValueStore(std::move(fresh.impl));
+}
+
+bool KeyValueStore::HasKey(std::string_view key) const {
+  if (!impl_) return false;
+  std::lock_guard lock(impl_->mutex);
+  return impl_->Lookup(key, [](int) {});
+}
+
+int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
+  if (!impl_) return defaultValue;
+  std::lock_guard lock(impl_->mutex);
+  int result = defaultValue;
+  impl_->Lookup(key, [&](int type) {
+    sqlite3_stmt* s = impl_->select;
+    if (type != kInt || sqlite3_column_type(s, 1) != SQLITE_INTEGER) {
+      impl_->WarnWrongType(key, TypeName(type), "an int");
+      return;
+    }
+    sqlite3_int64 v = sqlite3_column_int64(s, 1);
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+      impl_->WarnWrongType(key, "an int out of range", "an int");
+      return;
+    }
+    result = static_cast<int>(v);
+  });
+  return result;
+}
+
+bool KeyValueStore::GetBool(std::string_view key, bool defaultValue) const {
+  if (!impl_) return defaultValue;
+  std::lock_guard lock(impl_->mutex);
+  bool result = defaultValue;
+  impl_->Lookup(key, [&](int type) {
+    sqlite3_stmt* s = impl_->select;
+    if (type != kBool || sqlite3_column_type(s, 1) != SQLITE_INTEGER) {
+      impl_->WarnWrongType(key, TypeName(type), "a bool");
+      return;
+    }
+    result = sqlite3_column_int64(s, 1) != 0;
+  });
+  return result;
+}
+
+float KeyValueStore::GetFloat(std::string_view key, float defaultValue) const {
+  if (!impl_) return defaultValue;
+  std::lock_guard lock(impl_->mutex);
+  float result = defaultValue;
+  impl_->Lookup(key, [&](int type) {
+    sqlite3_stmt* s = impl_->select;
+    if (type != kFloat || sqlite3_column_type(s, 1) != SQLITE_FLOAT) {
+      impl_->WarnWrongType(key, TypeName(type), "a float");
+      return;
+    }
+    result = static_cast<float>(sqlite3_column_double(s, 1));
+  });
+  return result;
+}
+
+std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
+  if (!impl_) return std::string(defaultValue);
+  std::lock_guard lock(impl_->mutex);
+  std::string result(defaultValue);
+  impl_->Lookup(key, [&](int type) {
+    sqlite3_stmt* s = impl_->select;
+    if (type != kString || sqlite3_column_type(s, 1) != SQLITE_TEXT) {
+      impl_->WarnWrongType(key, TypeName(type), "a string");
+      return;
+    }
+    const unsigned char* text = sqlite3_column_text(s, 1);
+    int bytes = sqlite3_column_bytes(s, 1);
+    result.assign(text ? reinterpret_cast<const char*>(text) : "", static_cast<size_t>(bytes));
+  });
+  return result;
+}
+
+bool KeyValueStore::SetInt(std::string_view key, int value) {
+  if (!impl_) return false;
+  std::lock_guard lock(impl_->mutex);
+  return impl_->Write(key, kInt, [value](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, value); });
+}
+
+bool KeyValueStore::SetBool(std::string_view key, bool value) {
+  if (!impl_) return false;
+  std::lock_guard lock(impl_->mutex);
+  return impl_->Write(key, kBool, [value](sqlite3_stmt* s) { return sqlite3_bind_int(s, 3, value ? 1 : 0); });
+}
+
+bool KeyValueStore::SetFloat(std::string_view key, float value) {
+  if (!impl_) return false;
+  if (!std::isfinite(value)) {
+    Log::Warning(kTag, "refused to save ", value, " under key \"", key, "\" (not a finite number)");
+    return false;
+  }
+  std::lock_guard lock(impl_->mutex);
+  return impl_->Write(key, kFloat, [value](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, value); });
+}
+
+bool KeyValueStore::SetString(std::string_view key, std::string_view value) {
+  if (!impl_) return false;
+  if (value.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+    Log::Warning(kTag, "refused to save a string of ", value.size(), " bytes under key \"", key, "\"");
+    return false;
+  }
+  std::lock_guard lock(impl_->mutex);
+  return impl_->Write(key, kString, [value](sqlite3_stmt* s) {
+    return sqlite3_bind_text(s, 3, TextPointer(value), static_cast<int>(value.size()), SQLITE_STATIC);
+  });
+}
+
+bool KeyValueStore::DeleteKey(std::string_view key) {
+  if (!impl_) return false;
+  std::lock_guard lock(impl_->mutex);
+  Impl::Use use{impl_->remove};
+  int rc = impl_->BindKey(impl_->remove, key);
+  if (rc == SQLITE_OK) rc = sqlite3_step(impl_->remove);
+  if (rc != SQLITE_DONE) {
+    Log::Warning(kTag, "could not delete key \"", key, "\": ", Describe(impl_->db, rc));
+    return false;
+  }
+  impl_->warnedKeys.erase(std::string(key));
+  return sqlite3_changes(impl_->db) > 0;
+}
+
+bool KeyValueStore::IsPersistent() const { return impl_ && !impl_->path.empty(); }
+fs::path KeyValueStore::Path() const { return impl_ ? impl_->path : fs::path(); }
+fs::path KeyValueStore::MovedAsidePath() const { return impl_ ? impl_->movedAside : fs::path(); }
+
+}  // namespace bl

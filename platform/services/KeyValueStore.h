@@ -1,0 +1,67 @@
+#pragma once
+// The save store: typed values (int, bool, float, string) under arbitrary string keys, kept in
+// one SQLite file. Every Set* is committed on return (its own transaction, WAL journal), so a
+// crash of the game never loses a committed value and never corrupts the file.
+//
+// Opening never fails: a corrupt file is moved aside (never deleted) and a fresh store starts;
+// a path that cannot be created or written gives an in-memory store (IsPersistent() == false)
+// so the game still runs. Each case logs one line tagged "SAVE".
+//
+// Reads never write. A value read with the wrong getter (a string read with GetInt) returns the
+// default and logs one line (once per key). Thread-safe: calls are serialised by a mutex.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace bl {
+
+class KeyValueStore {
+ public:
+  // How hard each commit pushes to disk. Normal (the default): a commit survives a crash of the
+  // game; a power cut may lose the last commits but never corrupts the file. Full: the WAL is
+  // synced on every commit, which also survives a power cut, at the cost of an fsync per write.
+  enum class Sync { Normal, Full };
+
+  // A store on the file at `path` (its directory is created if missing). ":memory:" gives the
+  // same as InMemory().
+  static KeyValueStore Open(const std::filesystem::path& path, Sync sync = Sync::Normal);
+  // A private in-memory store (tests, and the fallback when the file cannot be used).
+  static KeyValueStore InMemory();
+
+  KeyValueStore(KeyValueStore&& other) noexcept;
+  KeyValueStore& operator=(KeyValueStore&& other) noexcept;
+  KeyValueStore(const KeyValueStore&) = delete;
+  KeyValueStore& operator=(const KeyValueStore&) = delete;
+  ~KeyValueStore();
+
+  bool HasKey(std::string_view key) const;
+  int GetInt(std::string_view key, int defaultValue = 0) const;
+  bool GetBool(std::string_view key, bool defaultValue = false) const;
+  float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+  std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+
+  // Each returns true once the value is committed; false (and one log line) if it could not be
+  // written. Setting a key replaces its value and its type.
+  bool SetInt(std::string_view key, int value);
+  bool SetBool(std::string_view key, bool value);
+  bool SetFloat(std::string_view key, float value);  // NaN and infinities are refused
+  bool SetString(std::string_view key, std::string_view value);
+  // True if the key existed and is now gone.
+  bool DeleteKey(std::string_view key);
+
+  // False for an in-memory store, including the fallback after a failed open.
+  bool IsPersistent() const;
+  // The file backing the store (absolute), empty when in memory.
+  std::filesystem::path Path() const;
+  // Where a corrupt file found at open was moved to; empty if none was.
+  std::filesystem::path MovedAsidePath() const;
+
+  struct Impl;  // internal (the SQLite connection and its statements)
+
+ private:
+  explicit KeyValueStore(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace bl
