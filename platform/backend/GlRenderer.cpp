@@ -300,6 +300,9 @@ struct GpuMesh {
 struct GpuTexture {
   GLuint id = 0;
   uint32_t version = 0;
+  // Which image the upload came from: a new store reuses ids from 1 with version 1 again.
+  const Image* source = nullptr;
+  std::string name;
   bool reported = false;
 };
 
@@ -380,20 +383,23 @@ struct GlRenderer::Impl {
       t.reported = true;
       return white;
     }
-    if (t.id && t.version == img->version) return t.id;
+    const bool same = t.version == img->version && t.source == img && t.name == img->name;
+    if (same && t.id) return t.id;
+    if (same && t.reported) return white;  // known broken image, already logged
+    t.source = img;
+    t.name = img->name;
+    t.version = img->version;
     const size_t need = static_cast<size_t>(std::max(img->width, 0)) * std::max(img->height, 0) * 4;
     if (img->width <= 0 || img->height <= 0 || img->rgba.size() < need) {
-      if (!t.reported || t.version != img->version)
-        Log::Warning("BACKEND", "texture '", img->name, "' has ", img->rgba.size(), " bytes for ", img->width, "x",
-                     img->height, ", drawing plain colour");
+      Log::Warning("BACKEND", "texture '", img->name, "' has ", img->rgba.size(), " bytes for ", img->width, "x",
+                   img->height, ", drawing plain colour");
       t.reported = true;
-      t.version = img->version;
       if (t.id) glDeleteTextures(1, &t.id);
       t.id = 0;
       return white;
     }
+    t.reported = false;
     if (!t.id) glGenTextures(1, &t.id);
-    t.version = img->version;
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);

@@ -1,0 +1,446 @@
+// Draws hand-built DrawLists in a real window on a private Xvfb (software GL) and checks the
+// pixels that come back.
+#define GLM_ENABLE_EXPERIMENTAL
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include <glm/gtx/string_cast.hpp>
+
+#include "platform/backend/GlRenderer.h"
+#include "platform/backend/Png.h"
+#include "platform/backend/Window.h"
+#include "platform/core/Log.h"
+#include "tests/platform/backend/XvfbSupport.h"
+
+namespace bl {
+namespace {
+
+constexpr int kW = 270, kH = 480;
+const Color kClear{0.1f, 0.2f, 0.4f, 1};
+const Color kGround{0.35f, 0.3f, 0.25f, 1};
+
+struct Frame {
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  glm::ivec3 At(int x, int y) const {
+    const uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
+    return {p[0], p[1], p[2]};
+  }
+  template <class Pred>
+  int Count(int x0, int y0, int x1, int y1, Pred pred) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += pred(At(x, y));
+    return n;
+  }
+};
+
+bool Near(glm::ivec3 a, glm::ivec3 b, int tol = 4) {
+  return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+int Sum(glm::ivec3 c) { return c.r + c.g + c.b; }
+int MaxOf(glm::ivec3 c) { return std::max({c.r, c.g, c.b}); }
+glm::ivec3 Bytes(const Color& c) { return glm::ivec3(glm::round(Vec3(c) * 255.f)); }
+bool IsRed(glm::ivec3 c) { return c.r > 120 && c.g < 40 && c.b < 40; }
+bool IsGreen(glm::ivec3 c) { return c.g > 120 && c.r < 40 && c.b < 40; }
+
+MeshInstance Mesh(PrimitiveMesh kind, Vec3 pos, Vec3 scale, Color color) {
+  MeshInstance m;
+  m.mesh = kind;
+  m.world = glm::scale(glm::translate(Mat4(1.f), pos), scale);
+  m.color = color;
+  return m;
+}
+
+// The scene the task list asks for: ground, a lit red box on the left, a green sphere on the
+// right, a blue UI quad top-left and a line of text near the bottom.
+DrawList Scene(bool leftHandedProjection = false) {
+  DrawList list;
+  list.viewportWidth = kW;
+  list.viewportHeight = kH;
+  list.hasCamera = true;
+  list.camera.position = {0, 5, -7};
+  list.camera.view = test::LookAtView(list.camera.position, {0, 0.5f, 0});
+  const float aspect = float(kW) / kH;
+  list.camera.projection = leftHandedProjection ? glm::perspectiveLH_NO(glm::radians(60.f), aspect, 0.3f, 100.f)
+                                                : glm::perspective(glm::radians(60.f), aspect, 0.3f, 100.f);
+  list.camera.clearColor = kClear;
+  MeshInstance ground = Mesh(PrimitiveMesh::Plane, {0, 0, 0}, {1, 1, 1}, kGround);
+  ground.castsShadow = false;
+  list.meshes.push_back(ground);
+  list.meshes.push_back(Mesh(PrimitiveMesh::Box, {-1.2f, 0.5f, 0}, {1, 1, 1}, {1, 0, 0, 1}));
+  list.meshes.push_back(Mesh(PrimitiveMesh::Sphere, {1.2f, 0.6f, 0}, {1.2f, 1.2f, 1.2f}, {0, 1, 0, 1}));
+  UiQuad q;
+  q.min = {10, 10};
+  q.max = {70, 50};
+  q.color = {0, 0, 1, 1};
+  list.AddUiQuad(q);
+  UiText t;
+  t.text = "SCORE 42";
+  t.min = {0, 420};
+  t.max = {kW, 470};
+  t.pixelSize = 36;
+  t.color = {1, 0.9f, 0.1f, 1};
+  t.bold = true;
+  list.AddUiText(t);
+  return list;
+}
+
+bool IsText(glm::ivec3 c) { return c.r > 200 && c.g > 170 && c.b < 90; }
+
+class RenderTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!test::XvfbEnvironment::Ensure()) return;
+    window_ = new Window;
+    WindowOptions o;
+    o.width = kW;
+    o.height = kH;
+    o.resizable = false;
+    o.errorDialog = false;
+    if (!window_->Open(o)) return;
+    Input input;
+    window_->PumpEvents(input);  // lets the window map before the first frame
+    renderer_ = new GlRenderer;
+    renderer_->Init(*window_);
+  }
+  static void TearDownTestSuite() {
+    delete renderer_;
+    renderer_ = nullptr;
+    delete window_;
+    window_ = nullptr;
+  }
+  void SetUp() override {
+    BL_REQUIRE_DISPLAY();
+    ASSERT_TRUE(window_ && window_->IsOpen()) << (window_ ? window_->Error() : "");
+    ASSERT_TRUE(renderer_->Ready());
+    ASSERT_EQ(window_->DrawableWidth(), kW);
+    ASSERT_EQ(window_->DrawableHeight(), kH);
+  }
+
+  Frame Render(const DrawList& list) {
+    renderer_->Draw(list, textures);
+    Frame f;
+    EXPECT_TRUE(renderer_->ReadPixels(f.rgba, f.w, f.h));
+    if (const char* dir = std::getenv("BREACHLINE_SHOTS")) {
+      const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+      WritePng(std::string(dir) + "/" + name + ".png", f.w, f.h, f.rgba);
+    }
+    window_->Present();
+    return f;
+  }
+
+  TextureStore textures;
+  static Window* window_;
+  static GlRenderer* renderer_;
+};
+
+Window* RenderTest::window_ = nullptr;
+GlRenderer* RenderTest::renderer_ = nullptr;
+
+TEST_F(RenderTest, DrawsTheHandBuiltScene) {
+  const Frame f = Render(Scene());
+  ASSERT_EQ(f.w, kW);
+  ASSERT_EQ(f.h, kH);
+  // Sky above the far edge of the ground.
+  EXPECT_TRUE(Near(f.At(kW - 5, 3), Bytes(kClear))) << glm::to_string(f.At(kW - 5, 3));
+  EXPECT_TRUE(Near(f.At(kW / 2, 80), Bytes(kClear)));
+  // Left-handed world: -X is on the left of a camera looking along +Z.
+  const int redLeft = f.Count(0, 0, kW / 2, kH, IsRed), redRight = f.Count(kW / 2, 0, kW, kH, IsRed);
+  const int greenLeft = f.Count(0, 0, kW / 2, kH, IsGreen), greenRight = f.Count(kW / 2, 0, kW, kH, IsGreen);
+  EXPECT_GT(redLeft, 800);
+  EXPECT_EQ(redRight, 0);
+  EXPECT_GT(greenRight, 800);
+  EXPECT_EQ(greenLeft, 0);
+  // The UI quad is exactly its colour, on top of everything.
+  EXPECT_TRUE(Near(f.At(40, 30), {0, 0, 255}, 1)) << glm::to_string(f.At(40, 30));
+  EXPECT_TRUE(Near(f.At(11, 11), {0, 0, 255}, 1));
+  EXPECT_FALSE(Near(f.At(72, 52), {0, 0, 255}, 30));
+  // Text ink inside its box, centred, and nothing text-coloured elsewhere.
+  const int inkLeft = f.Count(0, 420, kW / 2, 470, IsText), inkRight = f.Count(kW / 2, 420, kW, 470, IsText);
+  EXPECT_GT(inkLeft, 80);
+  EXPECT_GT(inkRight, 80);
+  EXPECT_LT(std::abs(inkLeft - inkRight), (inkLeft + inkRight) / 3);
+  EXPECT_EQ(f.Count(0, 0, kW, 415, IsText) + f.Count(0, 475, kW, kH, IsText), 0);
+}
+
+TEST_F(RenderTest, LightComesFromItsDirection) {
+  const Frame f = Render(Scene());
+  // Light travels +X, -Y, +Z: the sphere's upper-left (toward -X, +Y) is lit, its lower-right dark.
+  int x0 = kW, x1 = 0, y0 = kH, y1 = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = kW / 2; x < kW; ++x)
+      if (f.At(x, y).g > 40 && f.At(x, y).r < 40 && f.At(x, y).b < 40) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+  ASSERT_GT(x1 - x0, 30);
+  const int cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, r = (x1 - x0) / 4;
+  const int lit = f.At(cx - r, cy - r).g, shaded = f.At(cx + r, cy + r).g;
+  EXPECT_GT(lit, shaded + 60) << "lit " << lit << " shaded " << shaded;
+  // Ambient keeps the shaded side from going black.
+  EXPECT_GT(shaded, 60);
+  // The box's top face (facing the light) is brighter than its front face (light travels away
+  // from the camera) and its right face (facing away from the light) is darkest.
+  int top = kH, bottom = 0, left = kW, right = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW / 2; ++x)
+      if (IsRed(f.At(x, y))) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  const int midX = (left + right) / 2 - 4;
+  const int topFace = f.At(midX, top + 4).r, frontFace = f.At(midX, bottom - 4).r, sideFace = f.At(right - 1, (top + bottom) / 2).r;
+  EXPECT_GE(topFace, 250);
+  EXPECT_LT(frontFace, topFace - 30);
+  EXPECT_LT(sideFace, frontFace - 30);
+}
+
+TEST_F(RenderTest, EitherProjectionHandednessGivesTheSameImage) {
+  const Frame rh = Render(Scene(false));
+  const Frame lh = Render(Scene(true));
+  int differing = 0;
+  for (size_t i = 0; i < rh.rgba.size(); ++i) differing += std::abs(int(rh.rgba[i]) - int(lh.rgba[i])) > 8;
+  EXPECT_LT(differing, 50);
+}
+
+TEST_F(RenderTest, ShadowsDarkenTheGroundAndMerge) {
+  DrawList noShadow = Scene();
+  for (MeshInstance& m : noShadow.meshes) m.castsShadow = false;
+  const Frame plain = Render(noShadow);
+  const Frame shadowed = Render(Scene());
+  int darker = 0, brighter = 0, darkest = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const int d = Sum(plain.At(x, y)) - Sum(shadowed.At(x, y));
+      darker += d > 30;
+      brighter += d < -6;
+      darkest = std::max(darkest, d);
+    }
+  EXPECT_GT(darker, 200);
+  EXPECT_EQ(brighter, 0);
+  // The red box stays red: shadows only land on the ground.
+  EXPECT_EQ(plain.Count(0, 0, kW / 2, kH, IsRed), shadowed.Count(0, 0, kW / 2, kH, IsRed));
+
+  if (!renderer_->Stats().mergedShadows) GTEST_SKIP() << "no framebuffer alpha: shadows stack";
+  // Three casters in one spot darken no more than one.
+  DrawList stacked = Scene();
+  stacked.meshes.push_back(stacked.meshes[1]);
+  stacked.meshes.push_back(stacked.meshes[1]);
+  const Frame three = Render(stacked);
+  int darkestThree = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      darkestThree = std::max(darkestThree, Sum(plain.At(x, y)) - Sum(three.At(x, y)));
+  EXPECT_LE(darkestThree, darkest + 6);
+}
+
+TEST_F(RenderTest, RimTextureAndUnlitChangeTheSurface) {
+  DrawList list = Scene();
+  list.uiOrder.clear();
+  Image img;
+  img.name = "stripes";
+  img.width = 2;
+  img.height = 1;
+  img.rgba = {255, 255, 255, 255, 0, 0, 0, 255};
+  img.smooth = false;
+  const TextureId stripes = textures.Add(img);
+  const Frame base = Render(list);
+  list.meshes[2].texture = stripes;
+  list.meshes[2].textureScale = {4, 1};
+  const Frame textured = Render(list);
+  // Black stripes now cut through the green sphere.
+  EXPECT_LT(textured.Count(kW / 2, 0, kW, kH, IsGreen), base.Count(kW / 2, 0, kW, kH, IsGreen) * 3 / 4);
+  EXPECT_GT(textured.Count(kW / 2, 0, kW, kH, [](glm::ivec3 c) { return MaxOf(c) < 10; }), 200);
+
+  list.meshes[2].texture = 0;
+  list.meshes[2].rimColor = {1, 0, 0, 1};
+  const Frame rim = Render(list);
+  // A red rim appears on the sphere's silhouette.
+  EXPECT_GT(rim.Count(kW / 2, 0, kW, kH, [](glm::ivec3 c) { return c.r > 120 && c.g > 60; }), 50);
+
+  list.meshes[2].rimColor = {};
+  list.meshes[2].unlit = true;
+  const Frame unlit = Render(list);
+  // Unlit: every sphere pixel has the plain material colour.
+  EXPECT_GT(unlit.Count(kW / 2, 0, kW, kH, [](glm::ivec3 c) { return Near(c, {0, 255, 0}, 2); }), 1500);
+}
+
+TEST_F(RenderTest, TexturesUploadOnceAndAgainWhenTheirVersionChanges) {
+  Image img;
+  img.name = "ui";
+  img.width = img.height = 2;
+  img.rgba.assign(16, 0);
+  for (int i = 0; i < 4; ++i) img.rgba[i * 4 + 0] = img.rgba[i * 4 + 3] = 255;  // red
+  const TextureId id = textures.Add(img);
+  DrawList list;
+  list.viewportWidth = kW;
+  list.viewportHeight = kH;
+  UiQuad q;
+  q.min = {100, 100};
+  q.max = {200, 200};
+  q.texture = id;
+  list.AddUiQuad(q);
+  EXPECT_TRUE(Near(Render(list).At(150, 150), {255, 0, 0}, 1));
+  // Edit in place: nothing changes until the version says so.
+  Image* edit = textures.GetMutable(id);
+  for (int i = 0; i < 4; ++i) {
+    edit->rgba[i * 4 + 0] = 0;
+    edit->rgba[i * 4 + 2] = 255;
+  }
+  EXPECT_TRUE(Near(Render(list).At(150, 150), {255, 0, 0}, 1));
+  ++edit->version;
+  EXPECT_TRUE(Near(Render(list).At(150, 150), {0, 0, 255}, 1));
+}
+
+TEST_F(RenderTest, UiQuadsFillClipTintAndScaleFromTheViewport) {
+  DrawList list;
+  list.viewportWidth = kW * 2;  // UI laid out at twice the drawable size
+  list.viewportHeight = kH * 2;
+  list.camera.clearColor = {0, 0, 0, 1};
+  UiQuad fill;
+  fill.min = {0, 0};
+  fill.max = {200, 100};  // 100 x 50 drawable pixels
+  fill.color = {1, 1, 1, 1};
+  fill.fillAmount = 0.25f;
+  list.AddUiQuad(fill);
+  UiQuad vertical = fill;
+  vertical.min = {0, 200};
+  vertical.max = {200, 400};  // drawable rows 100..200
+  vertical.fillVertical = true;
+  vertical.fillAmount = 0.5f;
+  vertical.color = {0, 1, 0, 1};
+  list.AddUiQuad(vertical);
+  UiQuad clipped = fill;
+  clipped.min = {300, 0};
+  clipped.max = {500, 200};
+  clipped.fillAmount = 1;
+  clipped.clipMin = {350, 0};
+  clipped.clipMax = {400, 1e9f};
+  clipped.color = {1, 0, 0, 0.5f};  // half alpha over black
+  list.AddUiQuad(clipped);
+  const Frame f = Render(list);
+  EXPECT_TRUE(Near(f.At(20, 25), {255, 255, 255}, 1));
+  EXPECT_TRUE(Near(f.At(30, 25), {0, 0, 0}, 1));  // past a quarter of 100
+  EXPECT_TRUE(Near(f.At(50, 125), {0, 0, 0}, 1));  // top half of the vertical fill is empty
+  EXPECT_TRUE(Near(f.At(50, 175), {0, 255, 0}, 1));
+  EXPECT_TRUE(Near(f.At(160, 50), {0, 0, 0}, 1));  // clipped away
+  EXPECT_TRUE(Near(f.At(187, 50), {128, 0, 0}, 2));
+  EXPECT_TRUE(Near(f.At(205, 50), {0, 0, 0}, 1));
+}
+
+TEST_F(RenderTest, RibbonsAndBillboardsAreVisible) {
+  DrawList list = Scene();
+  list.uiOrder.clear();
+  const auto first = uint32_t(list.linePoints.size());
+  list.linePoints.insert(list.linePoints.end(), {{-3, 0.2f, -2}, {0, 0.2f, -2.5f}, {3, 0.2f, -2}});
+  LineStrip strip;
+  strip.firstPoint = first;
+  strip.pointCount = 3;
+  strip.startWidth = strip.endWidth = 0.3f;
+  strip.color = {1, 0, 1, 1};
+  list.lines.push_back(strip);
+  LineStrip flat = strip;
+  flat.alignToZ = true;  // lies flat on the ground
+  flat.color = {1, 1, 0, 1};
+  list.linePoints.insert(list.linePoints.end(), {{-3, 0.05f, 3}, {3, 0.05f, 3}});
+  flat.firstPoint = first + 3;
+  flat.pointCount = 2;
+  list.lines.push_back(flat);
+  Billboard b;
+  b.position = {0, 3, 0};
+  b.size = 1;
+  b.color = {0, 1, 1, 1};
+  list.billboards.push_back(b);
+  const Frame f = Render(list);
+  const int magenta = f.Count(0, 0, kW, kH, [](glm::ivec3 c) { return c.r > 200 && c.g < 40 && c.b > 200; });
+  const int yellow = f.Count(0, 0, kW, kH, [](glm::ivec3 c) { return c.r > 200 && c.g > 200 && c.b < 40; });
+  const int cyan = f.Count(0, 0, kW, kH, [](glm::ivec3 c) { return c.r < 40 && c.g > 200 && c.b > 200; });
+  EXPECT_GT(magenta, 500);  // ~270 px long, several pixels wide
+  EXPECT_GT(yellow, 150);   // far and seen at a slant, still visible
+  EXPECT_GT(cyan, 600);     // a square a metre wide, facing the camera
+}
+
+TEST_F(RenderTest, BadReferencesAreSkippedWithOneLogLineEach) {
+  DrawList list = Scene();
+  list.meshes[1].texture = 999;  // not in the store: plain colour
+  LineStrip broken;
+  broken.firstPoint = 100;
+  broken.pointCount = 5;
+  list.lines.push_back(broken);
+  list.uiOrder.push_back({UiItem::Kind::Quad, 77});
+  list.uiOrder.push_back({UiItem::Kind::Text, 77});
+  list.meshes.push_back(list.meshes[1]);
+  list.meshes.back().mesh = PrimitiveMesh::Count;
+  LogCapture log;
+  const Frame f = Render(list);
+  Render(list);  // the second frame logs nothing new
+  EXPECT_EQ(log.Count("texture id 999"), 1);
+  EXPECT_EQ(log.Count("line strip"), 1);
+  EXPECT_EQ(log.Count("UI item"), 1);
+  EXPECT_GT(f.Count(0, 0, kW / 2, kH, IsRed), 800);
+}
+
+TEST_F(RenderTest, TextCacheStaysBoundedAndRedrawsCorrectly) {
+  renderer_->SetTextCacheLimit(3);
+  auto textList = [](const std::string& s) {
+    DrawList list;
+    list.viewportWidth = kW;
+    list.viewportHeight = kH;
+    list.camera.clearColor = {0, 0, 0, 1};
+    UiText t;
+    t.text = s;
+    t.min = {0, 0};
+    t.max = {kW, 60};
+    t.pixelSize = 40;
+    t.color = {1, 1, 1, 1};
+    list.AddUiText(t);
+    return list;
+  };
+  const Frame first = Render(textList("Wave 1"));
+  for (int i = 2; i <= 8; ++i) Render(textList("Wave " + std::to_string(i)));
+  EXPECT_LE(renderer_->Stats().textCacheSize, 3);
+  const Frame again = Render(textList("Wave 1"));  // evicted long ago: rasterised anew
+  EXPECT_EQ(first.rgba, again.rgba);
+  EXPECT_GT(first.Count(0, 0, kW, 60, [](glm::ivec3 c) { return c.r > 200; }), 100);
+  // More texts on screen than the limit: all of them still draw.
+  DrawList many = textList("A");
+  for (int i = 0; i < 5; ++i) {
+    UiText t = many.uiTexts[0];
+    t.text = std::string(1, char('B' + i));
+    t.min.y = 80.f + 60.f * i;
+    t.max.y = t.min.y + 60;
+    many.AddUiText(t);
+  }
+  const Frame f = Render(many);
+  for (int i = 0; i < 6; ++i)
+    EXPECT_GT(f.Count(0, 60 * i + (i ? 20 : 0), kW, 60 * i + 60 + (i ? 20 : 0), [](glm::ivec3 c) { return c.r > 200; }), 30)
+        << "text " << i;
+  renderer_->SetTextCacheLimit(256);
+}
+
+TEST_F(RenderTest, ScreenshotIsAValidPngOfTheFrame) {
+  renderer_->Draw(Scene(), textures);
+  const std::string path = ::testing::TempDir() + "/backend_screenshot.png";
+  ASSERT_TRUE(renderer_->SaveScreenshot(path));
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  ASSERT_TRUE(renderer_->ReadPixels(rgba, w, h));
+  window_->Present();
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(file, EncodePng(w, h, rgba.data(), rgba.size()));
+  // Opaque everywhere, even where shadows used the alpha channel.
+  for (size_t i = 3; i < rgba.size(); i += 4) ASSERT_EQ(rgba[i], 255) << "pixel " << i / 4;
+  std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace bl
