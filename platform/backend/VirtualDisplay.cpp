@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -38,6 +39,16 @@ bool CanConnect(const std::string& socketPath) {
   return ok;
 }
 
+// The pid written in an X server's lock file, or 0.
+int LockOwner(const std::string& lockPath) {
+  FILE* f = std::fopen(lockPath.c_str(), "r");
+  if (!f) return 0;
+  int pid = 0;
+  if (std::fscanf(f, "%d", &pid) != 1) pid = 0;
+  std::fclose(f);
+  return pid;
+}
+
 std::string FindXvfb() {
   for (const char* p : {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb", "/bin/Xvfb"})
     if (::access(p, X_OK) == 0) return p;
@@ -57,7 +68,8 @@ bool VirtualDisplay::Start(int width, int height, int firstDisplay) {
   for (int n = firstDisplay; n < firstDisplay + kAttempts; ++n) {
     const std::string display = ":" + std::to_string(n);
     const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-    if (PathExists("/tmp/.X" + std::to_string(n) + "-lock") || PathExists(socket)) continue;
+    const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+    if (PathExists(lock) || PathExists(socket)) continue;
 
     const pid_t pid = ::fork();
     if (pid < 0) {
@@ -77,7 +89,9 @@ bool VirtualDisplay::Start(int width, int height, int firstDisplay) {
       ::_exit(127);
     }
 
-    // Ready once its socket accepts; a server that exits lost a race for the number.
+    // Ready once the lock names our server and its socket accepts. Another program starting
+    // a server on the same number at the same moment makes one of the two exit; checking the
+    // lock keeps us from adopting the other's server.
     const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
     bool ready = false, exited = false;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -86,7 +100,7 @@ bool VirtualDisplay::Start(int width, int height, int firstDisplay) {
         exited = true;
         break;
       }
-      if (CanConnect(socket)) {
+      if (LockOwner(lock) == pid && CanConnect(socket)) {
         ready = true;
         break;
       }
