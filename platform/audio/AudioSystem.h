@@ -1,0 +1,54 @@
+#pragma once
+// The audio engine: tracks playing sources, ends them after their clip length of scaled time,
+// keeps their left/right gains up to date relative to the listener and plays them through an
+// AudioOutput - a NullAudioOutput by default; the app installs the device's with SetOutput.
+// Runs in the Render phase (after every placement of the frame).
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/audio/AudioOutput.h"
+#include "platform/core/Engine.h"
+
+namespace bl {
+
+class AudioSource;
+class AudioListener;
+
+class AudioSystem final : public EngineSystem {
+ public:
+  explicit AudioSystem(Engine& engine);
+  ~AudioSystem() override;
+  static AudioSystem& Get() { return Engine::Current().System<AudioSystem>(); }
+
+  // Not owned; must outlive its use here (null returns to the null output). Voices playing on
+  // the old output are stopped; playing sources go on silently on the new one.
+  void SetOutput(AudioOutput* output);
+  AudioOutput& output() { return *output_; }
+
+  AudioListener* listener() const { return listeners_.empty() ? nullptr : listeners_.front(); }
+  // Sources currently playing.
+  int playingCount() const;
+  // Left and right gains for a source at this moment.
+  void ComputeGains(const AudioSource& source, float& left, float& right) const;
+
+  // Registration from the components.
+  void Add(AudioSource& s);
+  void Remove(AudioSource& s);
+  void Add(AudioListener& l);
+  void Remove(AudioListener& l);
+  // Starts / stops a source's voice.
+  void Start(AudioSource& s);
+  void Stop(AudioSource& s);
+
+  void OnPhase(FramePhase phase) override;
+
+ private:
+  Engine& engine_;
+  NullAudioOutput null_;
+  AudioOutput* output_ = &null_;
+  std::vector<AudioSource*> sources_;
+  std::vector<AudioListener*> listeners_;
+};
+
+}  // namespace bl

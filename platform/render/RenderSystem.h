@@ -1,0 +1,71 @@
+#pragma once
+// The culling pass. Each frame in the Render phase it advances particle effects, then, from the
+// main camera (Camera::Main), rewrites the world part of its DrawList - camera, light, meshes,
+// lines (sorted by sortingOrder), particle billboards - with what is inside that camera's
+// frustum, and sets every renderer's isVisible() to whether any camera that is on sees it. The
+// UI part of the list (uiQuads, uiTexts, uiOrder) belongs to the UI, which clears and fills it
+// itself. The list is reused: once warm, a frame allocates nothing.
+//
+// Headless runs cull the same way; a backend draws drawList() after each frame.
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/render/DrawList.h"
+
+namespace bl {
+
+class Camera;
+class Light;
+class Renderer;
+class ParticleEffect;
+
+class RenderSystem final : public EngineSystem {
+ public:
+  explicit RenderSystem(Engine& engine);
+  ~RenderSystem() override;
+  static RenderSystem& Get() { return Engine::Current().System<RenderSystem>(); }
+
+  const DrawList& drawList() const { return list_; }
+  DrawList& mutableDrawList() { return list_; }
+  // Viewport in pixels (window drawable, or the portrait reference size headless).
+  void SetViewport(int width, int height);
+  int viewportWidth() const { return list_.viewportWidth; }
+  int viewportHeight() const { return list_.viewportHeight; }
+  Color ambient{0.45f, 0.45f, 0.5f, 1};
+
+  Camera* MainCamera() const;
+  Light* MainLight() const;
+  // Cameras that are on, in the order they came on.
+  const std::vector<Camera*>& cameras() const { return cameras_; }
+  size_t rendererCount() const { return renderers_.size(); }
+  uint64_t passCount() const { return passes_; }
+
+  // The pass, also callable directly (tools, tests).
+  void Cull();
+
+  // Registration, used by the components' OnEnable / OnDisable.
+  void Add(Renderer& r);
+  void Remove(Renderer& r);
+  void Add(Camera& c);
+  void Remove(Camera& c);
+  void Add(Light& l);
+  void Remove(Light& l);
+  void Add(ParticleEffect& p);
+  void Remove(ParticleEffect& p);
+
+  void OnPhase(FramePhase phase) override;
+
+ private:
+  Engine& engine_;
+  DrawList list_;
+  std::vector<Renderer*> renderers_;
+  std::vector<Camera*> cameras_;
+  std::vector<Light*> lights_;
+  std::vector<ParticleEffect*> particles_;
+  std::vector<uint32_t> lineOrder_;  // scratch for sorting lines
+  uint64_t passes_ = 0;
+  uint64_t enableCounter_ = 0;
+};
+
+}  // namespace bl

@@ -1,0 +1,53 @@
+#pragma once
+// Base of everything the culling pass draws from the scene (meshes, lines). A renderer is drawn
+// while its object is active and it is enabled; `isVisible()` tells whether it was inside the
+// frustum of an active camera in the last frame's culling pass (headless runs cull too; false
+// before the first pass, without any camera, and while disabled).
+#include <cstdint>
+#include <memory>
+
+#include "platform/core/Behaviour.h"
+#include "platform/render/Bounds.h"
+#include "platform/render/FeedbackReceiver.h"
+#include "platform/render/Material.h"
+
+namespace bl {
+
+class RenderSystem;
+
+class Renderer : public Behaviour, public FeedbackReceiver {
+ public:
+  Renderer() = default;
+  Renderer(const Renderer& other)
+      : Behaviour(other), material_(other.material_), flashColor_(other.flashColor_) {}
+
+  // Shared; may be null (drawn plain white).
+  const std::shared_ptr<Material>& material() const { return material_; }
+  void SetMaterial(std::shared_ptr<Material> material) { material_ = std::move(material); }
+
+  bool isVisible() const { return visible_; }
+  // World-space box used by the culling pass.
+  virtual Bounds bounds() const = 0;
+
+  // Tints the drawn colour toward `color` (its alpha = strength), fading out over `seconds` of
+  // scaled time. The material is not touched, so other renderers sharing it do not flash.
+  void Flash(const Color& color, float seconds);
+  // The current flash tint (alpha = remaining strength, 0 when none).
+  Color flashTint() const;
+  void OnFeedback(const FeedbackHit& hit) override;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ protected:
+  friend class RenderSystem;
+  virtual bool IsLine() const { return false; }
+  std::shared_ptr<Material> material_;
+  Color flashColor_{0, 0, 0, 0};
+  double flashStart_ = 0;
+  float flashSeconds_ = 0;
+  bool visible_ = false;
+  int32_t systemIndex_ = -1;
+};
+
+}  // namespace bl

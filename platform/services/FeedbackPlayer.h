@@ -1,0 +1,43 @@
+#pragma once
+// A feedback-effects player: Play(position, intensity) gives a short scale punch to its target
+// (grow by punchScale x intensity and settle back over punchDuration seconds of scaled time) and
+// hands a FeedbackHit to its receivers - particle effects burst at the position, renderers
+// flash. Receivers are the listed `receivers`, or, when the list is empty, every
+// FeedbackReceiver behaviour among this object's descendants (the player's own object excluded)
+// at the time of the play. Intensity is clamped to [0, 10]; NaN counts as 0 (one log line).
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
+namespace bl {
+
+class FeedbackPlayer final : public Behaviour {
+  BL_COMPONENT(FeedbackPlayer)
+
+ public:
+  FeedbackPlayer() = default;
+  FeedbackPlayer(const FeedbackPlayer& other);
+
+  Ref<Transform> punchTarget;  // empty = nothing punches
+  float punchScale = 0.2f;     // relative growth at intensity 1
+  float punchDuration = 0.18f;
+  Color flashColor{1, 1, 1, 0.8f};
+  float flashDuration = 0.12f;
+  std::vector<Ref<Behaviour>> receivers;
+
+  void Play(const Vec3& position, float intensity = 1.f);
+  int playCount() const { return plays_; }
+
+  void VisitRefs(RefVisitor& v) override;
+
+ private:
+  Vec3 baseScale_{1};
+  bool punching_ = false;
+  bool reportedBadIntensity_ = false;
+  int plays_ = 0;
+  std::vector<Behaviour*> scratch_;
+};
+
+}  // namespace bl
