@@ -1,0 +1,34 @@
+#pragma once
+// Something a canvas draws: a colour (multiplied into whatever it shows) and whether it takes
+// pointer hits. A disabled graphic is neither drawn nor hit; one whose object is inactive, or not
+// below an enabled canvas, neither. Only one graphic per object is drawn (the first).
+#include "platform/core/Behaviour.h"
+#include "platform/core/Math.h"
+#include "platform/render/DrawList.h"
+#include "platform/ui/RectTransform.h"
+
+namespace bl {
+
+class Graphic : public Behaviour {
+ public:
+  Color color{1, 1, 1, 1};
+  // A raycast target under the pointer takes it even when nothing handles it (a panel blocks
+  // what lies behind it).
+  bool raycastTarget = true;
+
+  // Appends this graphic to `list`: `pixels` is its rect in window pixels (min top-left),
+  // `pixelsPerUnit` converts canvas units (font sizes), `tint` multiplies `color` (a button's
+  // press tint). Called by UiSystem.
+  virtual void AppendTo(DrawList& list, const UiRect& pixels, float pixelsPerUnit, const Color& tint) const = 0;
+
+ protected:
+  Graphic() = default;
+  Graphic(const Graphic& other) : Behaviour(other), color(other.color), raycastTarget(other.raycastTarget) {}
+
+ private:
+  friend class UiSystem;
+  Color tint_{1, 1, 1, 1};  // set by the selectable that targets it, for the draw of tintSerial_
+  uint64_t tintSerial_ = 0;
+};
+
+}  // namespace bl

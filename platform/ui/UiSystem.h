@@ -1,0 +1,67 @@
+#pragma once
+// The engine's UI: lays out every enabled canvas, hands pointer input to widgets and draws the
+// canvases. Made on first use (a Canvas or widget being enabled makes it).
+//
+// Each frame:
+//   EarlyUpdate  layout, then this frame's pointer events (Input::Current()) in order: a down
+//                goes to the top-most raycast target under it (see Selectable), moves and the
+//                release to whatever took the down;
+//   Render       layout again (Update may have changed things), then the canvases are appended
+//                to a DrawList as UiQuad / UiText items, world canvases first.
+// By default the UI draws into a list of its own (OwnList, cleared each frame). The owner of
+// the frame's DrawList instead calls SetDrawsOwnList(false) and DrawInto(list) after filling the
+// world part; world-space canvases then use that list's camera.
+#include <functional>
+#include <memory>
+
+#include "platform/core/Engine.h"
+#include "platform/render/DrawList.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
+
+namespace bl {
+
+class UiSystem final : public EngineSystem {
+ public:
+  explicit UiSystem(Engine& engine);
+  ~UiSystem() override;
+  static UiSystem& Get();
+
+  // World position -> window pixels (origin top-left) and distance from the camera; false when
+  // it is not in front of the camera. Set, it replaces the camera below.
+  using WorldToScreen = std::function<bool(const Vec3& world, Vec2& pixel, float& distance)>;
+  void SetWorldToScreen(WorldToScreen projection);
+  // The camera world canvases are projected through when no callback is set (DrawInto also
+  // takes the list's camera when it has one). Without either, world canvases are not drawn.
+  void SetCamera(const CameraView& camera);
+
+  // Appends every canvas (layout first) to `list`, whose camera places world canvases.
+  void DrawInto(DrawList& list);
+  void SetDrawsOwnList(bool drawsOwnList);
+  // What the last Render phase drew when drawing into its own list.
+  const DrawList& OwnList() const;
+
+  // Lays out every enabled canvas now and rebuilds the hit list.
+  void Layout();
+  // The top-most raycast target (or joystick area) under a window pixel at the last layout,
+  // or nullptr.
+  Component* Raycast(Vec2 pixel) const;
+  // The pointer went down on the UI this frame or earlier and is still held: game code
+  // should not treat it as a touch on the world.
+  bool IsPointerConsumed(int pointerId) const;
+
+  void OnPhase(FramePhase phase) override;
+
+  // Kept by Canvas and Selectable in OnEnable / OnDisable.
+  void Register(Canvas& canvas);
+  void Unregister(Canvas& canvas);
+  void Register(Selectable& selectable);
+  void Unregister(Selectable& selectable);
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
+
+}  // namespace bl
