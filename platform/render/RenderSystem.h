@@ -57,6 +57,10 @@ class RenderSystem final : public EngineSystem {
   void OnPhase(FramePhase phase) override;
 
  private:
+  template <class T> static void AddIndexed(std::vector<T*>& list, T& item);
+  template <class T> static void RemoveIndexed(std::vector<T*>& list, T& item);
+  template <class T> static void AddOrdered(std::vector<T*>& list, T& item);
+  template <class T> static void RemoveOrdered(std::vector<T*>& list, T& item);
   Engine& engine_;
   DrawList list_;
   std::vector<Renderer*> renderers_;

@@ -108,6 +108,7 @@ class CameraBrain final : public Behaviour {
   friend class CameraSystem;
   Ref<VirtualCamera> live_;
   CameraState blendFrom_;
+  CameraState base_;    // the last output without noise
   CameraState output_;
   float blendElapsed_ = 0;
   float blendDuration_ = 0;

@@ -1,0 +1,244 @@
+#include "platform/render/RenderSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/render/Bounds.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/TextureLibrary.h"
+
+namespace bl {
+
+namespace {
+
+Color Tinted(Color c, const Color& flash) {
+  if (flash.a > 0) c = Vec4(glm::mix(Vec3(c), Vec3(flash), flash.a), c.a);
+  return c;
+}
+
+}  // namespace
+
+// O(1) removal from an unordered registry: the last entry takes the slot.
+template <class T>
+void RenderSystem::AddIndexed(std::vector<T*>& list, T& item) {
+  if (item.systemIndex_ >= 0) return;
+  item.systemIndex_ = static_cast<int32_t>(list.size());
+  list.push_back(&item);
+}
+
+template <class T>
+void RenderSystem::RemoveIndexed(std::vector<T*>& list, T& item) {
+  const int32_t i = item.systemIndex_;
+  if (i < 0 || static_cast<size_t>(i) >= list.size() || list[static_cast<size_t>(i)] != &item) return;
+  list[static_cast<size_t>(i)] = list.back();
+  list[static_cast<size_t>(i)]->systemIndex_ = i;
+  list.pop_back();
+  item.systemIndex_ = -1;
+}
+
+// Ordered registry (cameras and lights: few, and their order decides ties).
+template <class T>
+void RenderSystem::AddOrdered(std::vector<T*>& list, T& item) {
+  if (item.systemIndex_ >= 0) return;
+  item.systemIndex_ = 0;
+  list.push_back(&item);
+}
+
+template <class T>
+void RenderSystem::RemoveOrdered(std::vector<T*>& list, T& item) {
+  if (item.systemIndex_ < 0) return;
+  item.systemIndex_ = -1;
+  std::erase(list, &item);
+}
+
+RenderSystem::RenderSystem(Engine& engine) : engine_(engine) {
+  engine_.Subscribe(FramePhase::Render, *this);
+}
+
+RenderSystem::~RenderSystem() {
+  for (Renderer* r : renderers_) r->systemIndex_ = -1;
+  for (Camera* c : cameras_) c->systemIndex_ = -1;
+  for (Light* l : lights_) l->systemIndex_ = -1;
+  for (ParticleEffect* p : particles_) p->systemIndex_ = -1;
+  engine_.Unsubscribe(*this);
+}
+
+void RenderSystem::SetViewport(int width, int height) {
+  list_.viewportWidth = std::max(1, width);
+  list_.viewportHeight = std::max(1, height);
+}
+
+Camera* RenderSystem::MainCamera() const {
+  Camera* best = nullptr;
+  for (Camera* c : cameras_)
+    if (!best || c->depth > best->depth) best = c;
+  return best;
+}
+
+Light* RenderSystem::MainLight() const {
+  Light* best = nullptr;
+  for (Light* l : lights_)
+    if (!best || l->intensity > best->intensity) best = l;
+  return best;
+}
+
+void RenderSystem::Add(Renderer& r) { AddIndexed(renderers_, r); }
+void RenderSystem::Remove(Renderer& r) { RemoveIndexed(renderers_, r); }
+void RenderSystem::Add(Camera& c) {
+  c.enableOrder_ = ++enableCounter_;
+  AddOrdered(cameras_, c);
+}
+void RenderSystem::Remove(Camera& c) { RemoveOrdered(cameras_, c); }
+void RenderSystem::Add(Light& l) { AddOrdered(lights_, l); }
+void RenderSystem::Remove(Light& l) { RemoveOrdered(lights_, l); }
+void RenderSystem::Add(ParticleEffect& p) { AddIndexed(particles_, p); }
+void RenderSystem::Remove(ParticleEffect& p) { RemoveIndexed(particles_, p); }
+
+void RenderSystem::OnPhase(FramePhase phase) {
+  if (phase != FramePhase::Render) return;
+  const float scaled = engine_.Time().deltaTime;
+  const float unscaled = std::min(engine_.Time().unscaledDeltaTime, engine_.Time().maximumDeltaTime);
+  for (ParticleEffect* p : particles_) p->Simulate(p->useUnscaledTime ? unscaled : scaled);
+  Cull();
+}
+
+void RenderSystem::Cull() {
+  ++passes_;
+  list_.hasCamera = false;
+  list_.meshes.clear();
+  list_.linePoints.clear();
+  list_.lines.clear();
+  list_.billboards.clear();
+  list_.ambient = ambient;
+
+  Camera* main = MainCamera();
+  // Frustums of every camera that is on: a handful, kept on the stack.
+  constexpr size_t kMaxCameras = 16;
+  Frustum frustums[kMaxCameras];
+  size_t frustumCount = 0;
+  size_t mainIndex = kMaxCameras;
+  for (Camera* c : cameras_) {
+    if (frustumCount == kMaxCameras) break;
+    if (c == main) mainIndex = frustumCount;
+    frustums[frustumCount++] = Frustum::FromViewProjection(c->ViewProjection());
+  }
+
+  if (main) {
+    list_.hasCamera = true;
+    list_.camera = main->View();
+  }
+  if (Light* light = MainLight()) {
+    list_.light.direction = light->direction();
+    list_.light.color = light->color;
+    list_.light.intensity = std::max(0.f, light->intensity);
+  } else {
+    list_.light.intensity = 0.f;
+  }
+
+  TextureStore& store = engine_.System<TextureLibrary>().store;
+  lineOrder_.clear();
+  for (Renderer* r : renderers_) {
+    const Bounds box = r->bounds();
+    bool inMain = false, inAny = false;
+    for (size_t i = 0; i < frustumCount; ++i) {
+      if (frustums[i].Intersects(box)) {
+        inAny = true;
+        if (i == mainIndex) inMain = true;
+      }
+    }
+    r->visible_ = inAny;
+    if (!inMain) continue;
+
+    const Material* m = r->material_.get();
+    const Color base = m ? m->color : Colors::White;
+    const Color flash = r->flashTint();
+    if (!r->IsLine()) {
+      const auto& mesh = static_cast<const MeshRenderer&>(*r);
+      MeshInstance inst;
+      inst.world = mesh.transform().LocalToWorldMatrix();
+      inst.mesh = mesh.mesh;
+      inst.color = Tinted(base, flash);
+      if (m) {
+        inst.texture = m->mainTexture(&store);
+        inst.textureOffset = m->mainTextureOffset;
+        inst.textureScale = m->mainTextureScale;
+        inst.rimColor = m->rimColor();
+        inst.unlit = m->unlit;
+      }
+      inst.castsShadow = mesh.castShadows;
+      list_.meshes.push_back(inst);
+    } else {
+      const auto& line = static_cast<const LineRenderer&>(*r);
+      if (line.positionCount() < 2) continue;
+      LineStrip strip;
+      strip.firstPoint = static_cast<uint32_t>(list_.linePoints.size());
+      strip.pointCount = static_cast<uint32_t>(line.positionCount());
+      if (line.useWorldSpace) {
+        for (const Vec3& p : line.positions()) list_.linePoints.push_back(p);
+      } else {
+        const Mat4 world = line.transform().LocalToWorldMatrix();
+        for (const Vec3& p : line.positions()) list_.linePoints.push_back(Vec3(world * Vec4(p, 1.f)));
+      }
+      strip.startWidth = line.startWidth;
+      strip.endWidth = line.endWidth;
+      strip.color = Tinted(base * line.color, flash);
+      if (m) {
+        strip.texture = m->mainTexture(&store);
+        strip.textureOffset = m->mainTextureOffset;
+      }
+      strip.tileTexture = line.textureMode == LineTextureMode::Tile;
+      strip.alignToZ = line.alignment == LineAlignment::TransformZ;
+      strip.alignNormal = line.transform().forward();
+      strip.sortingOrder = line.sortingOrder;
+      lineOrder_.push_back(static_cast<uint32_t>(list_.lines.size()));
+      list_.lines.push_back(strip);
+    }
+  }
+
+  // Lines drawn by sorting order, ties in registration order. Sorted through an index list and
+  // rebuilt in place, so no buffer is allocated.
+  if (list_.lines.size() > 1) {
+    auto& lines = list_.lines;
+    std::sort(lineOrder_.begin(), lineOrder_.end(), [&](uint32_t a, uint32_t b) {
+      return lines[a].sortingOrder != lines[b].sortingOrder ? lines[a].sortingOrder < lines[b].sortingOrder : a < b;
+    });
+    // Apply the permutation by cycles.
+    for (uint32_t i = 0; i < lineOrder_.size(); ++i) {
+      uint32_t current = i;
+      while (lineOrder_[current] != i) {
+        const uint32_t next = lineOrder_[current];
+        std::swap(lines[current], lines[next]);
+        lineOrder_[current] = current;
+        current = next;
+      }
+      lineOrder_[current] = current;
+    }
+  }
+
+  if (mainIndex < frustumCount) {
+    const Frustum& view = frustums[mainIndex];
+    for (ParticleEffect* p : particles_) {
+      if (!p->isPlaying() || p->particles().empty() || !view.Intersects(p->bounds())) continue;
+      const ParticleBurst& b = p->burst;
+      const Material* m = p->material.get();
+      const Color tint = m ? m->color : Colors::White;
+      const TextureId tex = m ? m->mainTexture(&store) : 0;
+      for (const ParticleEffect::Particle& q : p->particles()) {
+        const float t = q.lifetime > 0 ? std::clamp(q.age / q.lifetime, 0.f, 1.f) : 1.f;
+        Billboard bb;
+        bb.position = q.position;
+        bb.size = std::max(0.f, Lerp(b.sizeStart, b.sizeEnd, t) * q.sizeScale);
+        bb.color = glm::mix(b.colorStart, b.colorEnd, t) * tint;
+        bb.texture = tex;
+        list_.billboards.push_back(bb);
+      }
+    }
+  }
+}
+
+}  // namespace bl

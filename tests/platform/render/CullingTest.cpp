@@ -1,0 +1,231 @@
+// The culling pass: visibility against every camera that is on, the main camera's draw list,
+// and its reuse between frames.
+#include <gtest/gtest.h>
+
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/RenderSystem.h"
+#include "tests/support/EngineFixture.h"
+
+namespace bl {
+namespace {
+
+class CullingTest : public test::EngineTest {
+ protected:
+  CullingTest() : scene(&MakeScene()) {}
+
+  GameObject& Object(const std::string& name, const Vec3& position) {
+    GameObject& o = scene->CreateObject(name);
+    o.transform().SetPosition(position);
+    return o;
+  }
+  // A camera at `position` looking along +Z.
+  Camera& MakeCamera(const Vec3& position, float depth = 0) {
+    Camera& c = Object("Camera", position).AddComponent<Camera>();
+    c.depth = depth;
+    c.farClipPlane = 100.f;
+    return c;
+  }
+  MeshRenderer& MakeBox(const Vec3& position) {
+    return Object("Box", position).AddComponent<MeshRenderer>();
+  }
+
+  Scene* scene;
+};
+
+TEST_F(CullingTest, RendererInsideTheFrustumIsVisibleOutsideIsNot) {
+  MakeCamera(Vec3(0));
+  struct Case {
+    const char* what;
+    Vec3 position;
+    bool visible;
+  };
+  const Case cases[] = {
+      {"straight ahead", {0, 0, 10}, true},
+      {"behind the camera", {0, 0, -10}, false},
+      {"past the far plane", {0, 0, 150}, false},
+      {"far off to the side", {60, 0, 10}, false},
+      {"just inside the near plane's reach", {0, 0, 0.5f}, true},
+      {"straddling the right edge", {3.6f, 0, 10}, true},  // edge at x 3.25; the box reaches 3.1
+      {"above the top edge", {0, 10, 10}, false},
+  };
+  std::vector<MeshRenderer*> boxes;
+  for (const Case& c : cases) boxes.push_back(&MakeBox(c.position));
+  for (MeshRenderer* b : boxes) EXPECT_FALSE(b->isVisible()) << "before the first pass";
+  Frames(1);
+  for (size_t i = 0; i < boxes.size(); ++i) EXPECT_EQ(boxes[i]->isVisible(), cases[i].visible) << cases[i].what;
+}
+
+TEST_F(CullingTest, VisibilityFollowsTheObjectAndTheCamera) {
+  Camera& cam = MakeCamera(Vec3(0));
+  MeshRenderer& box = MakeBox({0, 0, 10});
+  Frames(1);
+  ASSERT_TRUE(box.isVisible());
+
+  box.transform().SetPosition({0, 0, -10});  // moved behind: invisible from the next pass
+  Frames(1);
+  EXPECT_FALSE(box.isVisible());
+
+  box.transform().SetPosition({0, 0, 10});
+  cam.gameObject().SetActive(false);  // no camera on: nothing is visible
+  Frames(1);
+  EXPECT_FALSE(box.isVisible());
+
+  cam.gameObject().SetActive(true);
+  Frames(1);
+  EXPECT_TRUE(box.isVisible());
+  box.SetEnabled(false);  // a renderer that is off is not visible
+  EXPECT_FALSE(box.isVisible());
+  Frames(1);
+  EXPECT_FALSE(box.isVisible());
+}
+
+TEST_F(CullingTest, AnyCameraThatIsOnMakesARendererVisibleButOnlyTheMainOneDraws) {
+  Camera& front = MakeCamera(Vec3(0), /*depth*/ 1);
+  Camera& back = MakeCamera(Vec3(0), /*depth*/ 0);
+  back.transform().SetEulerAngles({0, 180, 0});  // looks along -Z
+  MeshRenderer& ahead = MakeBox({0, 0, 10});
+  MeshRenderer& behind = MakeBox({0, 0, -10});
+  Frames(1);
+  EXPECT_EQ(Camera::Main(), &front);
+  EXPECT_TRUE(ahead.isVisible());
+  EXPECT_TRUE(behind.isVisible()) << "seen by the second camera";
+  const DrawList& list = RenderSystem::Get().drawList();
+  ASSERT_TRUE(list.hasCamera);
+  ASSERT_EQ(list.meshes.size(), 1u) << "only what the main camera sees is drawn";
+  EXPECT_FLOAT_EQ(list.meshes[0].world[3].z, 10.f);
+
+  front.depth = -1;  // the other camera becomes the main one
+  Frames(1);
+  EXPECT_EQ(Camera::Main(), &back);
+  ASSERT_EQ(list.meshes.size(), 1u);
+  EXPECT_FLOAT_EQ(list.meshes[0].world[3].z, -10.f);
+}
+
+TEST_F(CullingTest, WithoutACameraTheListHasNoCameraAndNothingIsVisible) {
+  MeshRenderer& box = MakeBox({0, 0, 10});
+  Frames(2);
+  EXPECT_EQ(Camera::Main(), nullptr);
+  EXPECT_FALSE(box.isVisible());
+  EXPECT_FALSE(RenderSystem::Get().drawList().hasCamera);
+  EXPECT_TRUE(RenderSystem::Get().drawList().meshes.empty());
+}
+
+TEST_F(CullingTest, LightsAndCamerasAreOnlyUsedWhileTheirObjectIsActive) {
+  Camera& cam = MakeCamera(Vec3(0));
+  Light& dim = Object("Dim", Vec3(0)).AddComponent<Light>();
+  dim.intensity = 0.5f;
+  Light& bright = Object("Bright", Vec3(0)).AddComponent<Light>();
+  bright.intensity = 2.f;
+  bright.color = Colors::Red;
+  Frames(1);
+  const DrawList& list = RenderSystem::Get().drawList();
+  EXPECT_EQ(list.light.color, Colors::Red);
+  EXPECT_FLOAT_EQ(list.light.intensity, 2.f);
+
+  bright.gameObject().SetActive(false);
+  Frames(1);
+  EXPECT_FLOAT_EQ(list.light.intensity, 0.5f);
+  dim.SetEnabled(false);
+  Frames(1);
+  EXPECT_FLOAT_EQ(list.light.intensity, 0.f) << "no light on";
+
+  cam.SetEnabled(false);
+  EXPECT_EQ(Camera::Main(), nullptr);
+}
+
+TEST_F(CullingTest, LinesAreDrawnInSortingOrderWithTheirSettings) {
+  MakeCamera(Vec3(0, 0, -5));
+  auto addLine = [&](int order, float x) -> LineRenderer& {
+    LineRenderer& l = Object("Line", Vec3(0)).AddComponent<LineRenderer>();
+    const Vec3 pts[] = {{x, 0, 5}, {x, 0, 8}};
+    l.SetPositions(pts);
+    l.sortingOrder = order;
+    return l;
+  };
+  addLine(10, 1.f);
+  LineRenderer& tiled = addLine(-3, 2.f);
+  tiled.textureMode = LineTextureMode::Tile;
+  tiled.alignment = LineAlignment::TransformZ;
+  tiled.transform().SetEulerAngles({90, 0, 0});
+  tiled.SetWidth(0.4f);
+  addLine(0, 3.f);
+  // A line with one point draws nothing but does not disturb the others.
+  Object("Dot", Vec3(0)).AddComponent<LineRenderer>().SetPositionCount(1);
+  Frames(1);
+  const DrawList& list = RenderSystem::Get().drawList();
+  ASSERT_EQ(list.lines.size(), 3u);
+  EXPECT_EQ(list.lines[0].sortingOrder, -3);
+  EXPECT_EQ(list.lines[1].sortingOrder, 0);
+  EXPECT_EQ(list.lines[2].sortingOrder, 10);
+  const LineStrip& t = list.lines[0];
+  EXPECT_TRUE(t.tileTexture);
+  EXPECT_TRUE(t.alignToZ);
+  EXPECT_NEAR(t.alignNormal.y, -1.f, 1e-5f) << "the transform's Z after a 90 degree pitch";
+  EXPECT_FLOAT_EQ(t.startWidth, 0.4f);
+  ASSERT_EQ(t.pointCount, 2u);
+  EXPECT_FLOAT_EQ(list.linePoints[t.firstPoint].x, 2.f) << "each strip keeps its own points";
+  EXPECT_FLOAT_EQ(list.linePoints[list.lines[2].firstPoint].x, 1.f);
+}
+
+TEST_F(CullingTest, LocalSpaceLinePointsFollowTheTransform) {
+  MakeCamera(Vec3(0));
+  LineRenderer& l = Object("Line", {1, 0, 10}).AddComponent<LineRenderer>();
+  l.useWorldSpace = false;
+  l.SetPositionCount(2);
+  l.SetPosition(1, {0, 0, 2});
+  Frames(1);
+  EXPECT_TRUE(l.isVisible());
+  EXPECT_EQ(l.WorldPoint(1), Vec3(1, 0, 12));
+  const DrawList& list = RenderSystem::Get().drawList();
+  ASSERT_EQ(list.linePoints.size(), 2u);
+  EXPECT_EQ(list.linePoints[1], Vec3(1, 0, 12));
+}
+
+TEST_F(CullingTest, TheListIsReusedAndLeavesTheUiPartAlone) {
+  MakeCamera(Vec3(0));
+  for (int i = 0; i < 20; ++i) MakeBox({static_cast<float>(i % 5) - 2.f, 0, 10.f + i});
+  DrawList& list = RenderSystem::Get().mutableDrawList();
+  Frames(2);
+  list.AddUiQuad(UiQuad{});
+  const MeshInstance* meshes = list.meshes.data();
+  const size_t capacity = list.meshes.capacity();
+  Frames(5);
+  EXPECT_EQ(list.meshes.size(), 20u);
+  EXPECT_EQ(list.meshes.data(), meshes) << "no reallocation once warm";
+  EXPECT_EQ(list.meshes.capacity(), capacity);
+  EXPECT_EQ(list.uiQuads.size(), 1u) << "the UI clears its own part";
+}
+
+TEST_F(CullingTest, BadLineIndexesAreIgnoredWithOneLogLine) {
+  LineRenderer& l = Object("Line", Vec3(0)).AddComponent<LineRenderer>();
+  l.SetPositionCount(2);
+  LogCapture log;
+  for (int i = 0; i < 5; ++i) l.SetPosition(7, Vec3(1));
+  EXPECT_EQ(l.GetPosition(-1), Vec3(0));
+  EXPECT_EQ(l.positionCount(), 2);
+  EXPECT_EQ(log.Count("point index"), 1);
+}
+
+TEST_F(CullingTest, ScreenPointsUseTheViewportWithATopLeftOrigin) {
+  RenderSystem::Get().SetViewport(1000, 2000);
+  Camera& cam = MakeCamera(Vec3(0));
+  const Vec3 centre = cam.WorldToScreenPoint({0, 0, 10});
+  EXPECT_NEAR(centre.x, 500.f, 1e-2f);
+  EXPECT_NEAR(centre.y, 1000.f, 1e-2f);
+  EXPECT_NEAR(centre.z, 10.f, 1e-4f);
+  const Vec3 upRight = cam.WorldToScreenPoint({1, 1, 10});
+  EXPECT_GT(upRight.x, 500.f);
+  EXPECT_LT(upRight.y, 1000.f) << "up on screen is a smaller y";
+  const Ray ray = cam.ScreenPointToRay({upRight.x, upRight.y});
+  const Vec3 hit = ray.origin + ray.direction * ((10.f - ray.origin.z) / ray.direction.z);
+  EXPECT_NEAR(hit.x, 1.f, 1e-3f);
+  EXPECT_NEAR(hit.y, 1.f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace bl
