@@ -54,7 +54,7 @@ class ObjectRegistry {
   std::vector<uint32_t> free_;
 };
 
-struct Clock {
+struct FrameClock {
   float maximumDeltaTime = 0.1f;  // longer frames are clamped, so a hitch cannot tunnel bodies
   float timeScale = 1.f;
   float deltaTime = 0.f;
@@ -135,8 +135,8 @@ class Engine {
   TweenManager& Tweens() { return *tweens_; }
 
   // --- time, random, quit ---
-  Clock& Time() { return clock_; }
-  const Clock& Time() const { return clock_; }
+  FrameClock& Time() { return clock_; }
+  const FrameClock& Time() const { return clock_; }
   std::mt19937& Rng() { return rng_; }
   void Seed(uint32_t seed) { rng_.seed(seed); }
   void RequestQuit() { quitRequested_ = true; }
@@ -219,7 +219,7 @@ class Engine {
   std::unique_ptr<TemplateStore> templates_;
   std::unique_ptr<RoutineScheduler> routines_ = std::make_unique<RoutineScheduler>();
   std::unique_ptr<TweenManager> tweens_;
-  Clock clock_;
+  FrameClock clock_;
   std::mt19937 rng_{12345u};
   bool quitRequested_ = false;
   bool tearingDown_ = false;

@@ -77,7 +77,7 @@ void RoutineScheduler::WaitFrame(RoutineState& s) {
 }
 
 void RoutineScheduler::WaitSecondsFrom(RoutineState& s, float seconds) {
-  const Clock& c = Engine::Current().Time();
+  const FrameClock& c = Engine::Current().Time();
   s.wait = RoutineState::Wait::Seconds;
   s.waitFrame = c.frameCount;
   s.wakeTime = c.time + (seconds > 0 ? seconds : 0);

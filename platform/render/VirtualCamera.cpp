@@ -50,7 +50,7 @@ class CameraSystem final : public EngineSystem {
 
   void OnPhase(FramePhase phase) override {
     if (phase != FramePhase::Camera) return;
-    const Clock& clock = engine_.Time();
+    const FrameClock& clock = engine_.Time();
     for (VirtualCamera* v : cameras_) {
       const NoiseChannel& n = v->noise;
       const double step = static_cast<double>(clock.deltaTime) * n.frequency * n.frequencyGain;

@@ -1,0 +1,84 @@
+#include "app/WindowLoop.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/backend/GlRenderer.h"
+#include "platform/backend/SdlAudioOutput.h"
+#include "platform/backend/Window.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/TextureLibrary.h"
+
+namespace app {
+
+namespace {
+// Detaches the device from the audio system even on early returns.
+struct AudioAttachment {
+  bl::SdlAudioOutput device;
+  bool attached = false;
+  void Attach() {
+    device.Open();
+    bl::AudioSystem::Get().SetOutput(&device);
+    attached = true;
+  }
+  ~AudioAttachment() {
+    if (attached && bl::Engine::Exists()) bl::AudioSystem::Get().SetOutput(nullptr);
+  }
+};
+}  // namespace
+
+WindowResult RunWindowed(bl::Engine& engine, const Options& options, const std::string& sizeFile) {
+  bl::WindowOptions wo;
+  if (options.width > 0) wo.width = options.width;
+  if (options.height > 0) wo.height = options.height;
+  wo.fullscreen = options.fullscreen;
+  wo.idleWhenInactive = options.focusPause;
+  // Explicit sizes win over the remembered one.
+  wo.sizeFile = options.width > 0 || options.height > 0 ? std::string() : sizeFile;
+  // Screenshot runs are for tools and tests: no pacing, no dialogs.
+  if (!options.screenshot.empty()) {
+    wo.vsync = false;
+    wo.frameCap = 0;
+    wo.errorDialog = false;
+    wo.idleWhenInactive = false;
+  }
+
+  bl::Window window;
+  if (!window.Open(wo)) return WindowResult::CouldNotOpen;
+  bl::GlRenderer renderer;
+  if (!renderer.Init(window)) {
+    bl::Log::Error("APP", "the renderer could not start on this GL context");
+    return WindowResult::CouldNotOpen;
+  }
+  AudioAttachment audio;
+  audio.Attach();
+  window.SetAudio(&audio.device);
+
+  bl::Input& input = bl::Input::Current();
+  bl::RenderSystem& render = bl::RenderSystem::Get();
+  const bool fixedStep = !options.screenshot.empty();
+  auto last = std::chrono::steady_clock::now();
+  for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+    window.PumpEvents(input);
+    if (window.QuitRequested() || engine.QuitRequested()) break;
+    const auto now = std::chrono::steady_clock::now();
+    float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    if (fixedStep) dt = 1.f / 60.f;
+    engine.Frame(std::clamp(dt, 0.f, 0.25f));
+    renderer.Draw(render.drawList(), bl::TextureLibrary::Store());
+    const bool lastFrame = options.frames >= 0 && frame == options.frames - 1;
+    if (lastFrame && !options.screenshot.empty() && !renderer.SaveScreenshot(options.screenshot)) {
+      bl::Log::Error("APP", "could not write the screenshot '", options.screenshot, "'");
+      return WindowResult::Failed;
+    }
+    window.Present();
+  }
+  return WindowResult::Finished;
+}
+
+}  // namespace app

@@ -1,0 +1,20 @@
+#pragma once
+// Runs the engine in a real window: events into Input, a frame of the engine, the frame's draw
+// list through the GL renderer, sound through the mixer.
+#include <string>
+
+#include "app/Options.h"
+
+namespace bl {
+class Engine;
+}
+
+namespace app {
+
+enum class WindowResult { Finished, CouldNotOpen, Failed };
+
+// Runs until the window closes, the engine asks to quit, or options.frames frames have run
+// (then writes options.screenshot when set). `sizeFile` remembers the window size.
+WindowResult RunWindowed(bl::Engine& engine, const Options& options, const std::string& sizeFile);
+
+}  // namespace app
