@@ -3,9 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Game.h"
 #include "app/Options.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -19,9 +18,13 @@ int main(int argc, char** argv) {
     std::fputs(app::Usage().c_str(), stdout);
     return 0;
   }
-  bl::Engine engine;
-  if (options.hasSeed) engine.Seed(options.seed);
-  const int frames = options.frames < 0 ? 600 : options.frames;
-  for (int i = 0; i < frames && !engine.QuitRequested(); ++i) engine.Frame(1.f / 60.f);
-  return 0;
+  if (options.headless) return app::RunHeadless(options);
+
+  // ---- Window path (the lead integrates the backend here) -----------------------------------
+  // Make an app::Game with `options`, call Start() (print Error() and return 1 when it fails),
+  // then each frame: pump the window's events into bl::Input::Current(), game.Frame(delta),
+  // draw; stop on close, game.QuitRequested() or options.frames. Until then the window build
+  // runs the game without a window.
+  return app::RunHeadless(options);
+  // ---------------------------------------------------------------------------------------------
 }

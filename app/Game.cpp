@@ -1,0 +1,101 @@
+#include "app/Game.h"
+
+#include <cstdio>
+
+#include "content/Content.h"
+#include "content/LevelCatalogue.h"
+#include "game/flow/GameServices.h"
+#include "game/ui/MenuPage.h"
+#include "game/ui/UI_Manager.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/services/SaveLocation.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+
+namespace app {
+
+Game::Game(Options options) : options_(std::move(options)), engine_(std::make_unique<bl::Engine>()) {
+  if (options_.hasSeed) engine_->Seed(options_.seed);
+}
+
+Game::~Game() = default;
+
+bool Game::Start() {
+  const bl::SaveLocation location = bl::SaveLocation::Resolve(options_.saveDir);
+  GameServices& services = engine_->System<GameServices>();
+  services.saveStore = bl::KeyValueStore::Open(location.SaveFile());
+  if (location.IsUsable()) services.analytics = std::make_unique<bl::AnalyticsClient>(location.AnalyticsLog());
+
+  content::RegisterTemplatesAndLevels(*engine_);
+  const std::filesystem::path catalogueFile = content::FindDataFile("levels.json");
+  if (catalogueFile.empty()) {
+    error_ = "data/levels.json not found (looked upward from the executable and from the working directory)";
+    return false;
+  }
+  content::LevelCatalogue catalogue = content::LoadLevelCatalogue(catalogueFile, *engine_);
+  if (!catalogue.ok()) {
+    error_ = catalogue.error;
+    return false;
+  }
+  content::RegisterMenuScene(*engine_, std::move(catalogue.levels));
+  if (!engine_->LoadScene(content::kMenuScene, false)) {
+    error_ = "the menu scene could not be loaded";
+    return false;
+  }
+  return true;
+}
+
+bool Game::QuitRequested() const { return engine_->QuitRequested(); }
+
+void Game::Frame(float delta) {
+  engine_->Frame(delta);
+  ++frames_;
+  UI_Manager* ui = UI_Manager::instance.Get();
+  if (menuUpFrame_ < 0 && ui && ui->mainMenu && ui->TopPage() == ui->mainMenu.Get() &&
+      ui->mainMenu->gameObject().activeInHierarchy()) {
+    menuUpFrame_ = frames_;
+    if (onMenuUp) onMenuUp(*this);
+  }
+  if (options_.headless && !options_.autoplay) ScriptedStartPress();
+  // --autoplay: the bot that plays the levels hooks in here.
+}
+
+void Game::ScriptedStartPress() {
+  if (menuUpFrame_ < 0 || pressStage_ >= 2 || frames_ < menuUpFrame_ + kScriptedPressDelayFrames) return;
+  MenuPage* menu = MenuPage::instance.Get();
+  bl::Button* button = nullptr;
+  if (menu)
+    for (bl::Button* b : menu->gameObject().GetComponentsInChildren<bl::Button>())
+      if (b->gameObject().name() == "Start Button") button = b;
+  if (!button) {
+    if (pressStage_ == 0) bl::Log::Warning("APP", "no start button on the main menu to press");
+    pressStage_ = 2;
+    return;
+  }
+  const bl::RectTransform* rect = button->gameObject().GetComponent<bl::RectTransform>();
+  const bl::Vec2 centre = rect ? rect->PixelRect().Center() : bl::Vec2(0);
+  bl::PointerEvent event;
+  event.position = centre;
+  event.type = pressStage_ == 0 ? bl::PointerEvent::Type::Down : bl::PointerEvent::Type::Up;
+  bl::Input::Current().PushPointer(event);
+  ++pressStage_;
+}
+
+int RunHeadless(const Options& options, const std::function<void(Game&)>& setup,
+                const std::function<void(Game&)>& finish) {
+  Options headless = options;
+  headless.headless = true;
+  Game game(headless);
+  if (setup) setup(game);
+  if (!game.Start()) {
+    std::fprintf(stderr, "breachline: cannot start: %s\n", game.Error().c_str());
+    return 1;
+  }
+  const int frames = headless.frames < 0 ? 600 : headless.frames;
+  for (int i = 0; i < frames && !game.QuitRequested(); ++i) game.Frame(1.f / 60.f);
+  if (finish) finish(game);
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,63 @@
+#pragma once
+// The game on an engine: the content, the level catalogue from data/levels.json, the save store
+// at the save location (--save-dir), the analytics log beside it, the seed; then the menu scene.
+// A window path drives Frame() from its own loop; RunHeadless runs a fixed number of frames.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/Options.h"
+#include "platform/core/Engine.h"
+
+namespace app {
+
+class Game {
+ public:
+  explicit Game(Options options);
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  // Opens the save, registers the content, loads and checks the level catalogue and loads the
+  // menu scene. False when the game cannot start; Error() then says why (naming the file, the
+  // entry and the problem for bad data).
+  bool Start();
+  const std::string& Error() const { return error_; }
+
+  // One frame of `delta` seconds; in headless runs also the scripted start press once the main
+  // menu is up.
+  void Frame(float delta);
+  bool QuitRequested() const;
+
+  bl::Engine& engine() { return *engine_; }
+  const Options& options() const { return options_; }
+  // Frames run so far, and the frame on which the main menu was first up (-1: not yet).
+  int FrameCount() const { return frames_; }
+  int MenuUpFrame() const { return menuUpFrame_; }
+  // Whether the scripted start press has been made (its release included).
+  bool StartPressed() const { return pressStage_ >= 2; }
+
+  // Called once, on the frame the main menu is first up (before the scripted press).
+  std::function<void(Game&)> onMenuUp;
+
+ private:
+  void ScriptedStartPress();
+
+  Options options_;
+  std::unique_ptr<bl::Engine> engine_;
+  std::string error_;
+  int frames_ = 0;
+  int menuUpFrame_ = -1;
+  int pressStage_ = 0;  // 0 none, 1 pointer down, 2 released
+};
+
+// Frames the main menu stays up before the scripted start press of a headless run.
+inline constexpr int kScriptedPressDelayFrames = 30;
+
+// The --headless run: start, then options.frames frames (600 when not given), stopping early if
+// the game quits. Returns the process exit code (0 fine, 1 the game could not start). `setup`
+// may attach hooks to the game before it starts; `finish` sees it after the last frame.
+int RunHeadless(const Options& options, const std::function<void(Game&)>& setup = {},
+                const std::function<void(Game&)>& finish = {});
+
+}  // namespace app

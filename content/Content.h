@@ -1,0 +1,29 @@
+#pragma once
+// The game's scene data: monster templates, the level scenes and the menu scene, registered by
+// name on an engine. Order at start-up: RegisterTemplatesAndLevels, then load the level catalogue
+// (LevelCatalogue.h, which checks the names against what is registered), then RegisterMenuScene
+// with the catalogue's records, then load kMenuScene.
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "game/flow/LevelInfo.h"
+#include "platform/core/Engine.h"
+
+namespace content {
+
+inline constexpr const char* kMenuScene = "Menu";
+
+// Monster templates ("Monster_Grunt", "Monster_Splitter", "Monster_Brute") and level scenes
+// ("Level01").
+void RegisterTemplatesAndLevels(bl::Engine& engine);
+// The menu scene: its camera and light, the save store, the start-up object, the catalogue
+// holding `levels` (shared records), the UI manager and its pages.
+void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo>> levels);
+
+// data/<name> of the game: searched upward from the executable's folder, then from the working
+// directory. Empty when not found.
+std::filesystem::path FindDataFile(std::string_view name);
+
+}  // namespace content

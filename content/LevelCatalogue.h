@@ -1,0 +1,41 @@
+#pragma once
+// The level catalogue file (data/levels.json): read, checked and turned into the records the
+// menu scene's LevelManager holds. The templates and level scenes it names must be registered on
+// the engine first. Any fault rejects the whole file with one message naming the file, the entry
+// and the problem, e.g.
+//   data/levels.json: level 2 ("Level02"): monsterCount is 6 but enemiesTemplates is empty
+//
+// The file:
+//   { "levels": [ { "sceneName": "Level01", "enemiesTemplates": ["Monster_Grunt"],
+//                   "monsterCount": 6, "spawnMinDelay": 2.5, "spawnMaxDelay": 5,
+//                   "minWallDummyCount": 1, "maxWallDummyCount": 3,
+//                   "enviromentDatas": [ { "objectType": "Grass", "objectCount": 8 } ] } ] }
+// Every field is required except enviromentDatas; unknown fields are rejected (they are typos).
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/flow/LevelInfo.h"
+#include "platform/core/Engine.h"
+
+class Enemy_Base;
+
+namespace content {
+
+struct LevelCatalogue {
+  std::vector<std::shared_ptr<LevelInfo>> levels;  // empty when rejected
+  std::string error;                               // empty when accepted
+  bool ok() const { return error.empty(); }
+};
+
+// `fileName` is how the file is named in messages.
+LevelCatalogue ParseLevelCatalogue(std::string_view text, std::string_view fileName, bl::Engine& engine);
+LevelCatalogue LoadLevelCatalogue(const std::filesystem::path& file, bl::Engine& engine);
+
+// The first template reachable from `root` through `childs` that is its own descendant, as the
+// chain that shows it ("A -> B -> A"); empty when there is none.
+std::string FindSplitLoop(const Enemy_Base& root);
+
+}  // namespace content

@@ -1,0 +1,82 @@
+// The level scenes: a camera driven by the battle's virtual camera, a light, the ground, the
+// monsters' parent (the centre of the spawn square), the first spawn point, the allies' parent,
+// the dormant tutorial and the battle manager wired to them.
+#include <string>
+
+#include "content/Content.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/TutorialManager.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/VirtualCamera.h"
+
+namespace content {
+
+void RegisterMonsterTemplates(bl::Engine& engine);
+
+namespace {
+
+struct LevelLook {
+  bl::Color ground;
+  bl::Color light;
+};
+
+void BuildLevel(bl::Scene& scene, const LevelLook& look) {
+  bl::GameObject& cameraObject = scene.CreateObject("Main Camera");
+  cameraObject.transform().SetPosition({0, 18, -14});
+  cameraObject.transform().LookAt(bl::Vec3{0, 0, 6});
+  auto& camera = cameraObject.AddComponent<bl::Camera>();
+  camera.depth = 1;
+  cameraObject.AddComponent<bl::CameraBrain>();
+
+  bl::GameObject& lightObject = scene.CreateObject("Directional Light");
+  lightObject.transform().SetEulerAngles({50, -30, 0});
+  lightObject.AddComponent<bl::Light>().color = look.light;
+
+  bl::GameObject& ground = scene.CreateObject("Ground");
+  ground.transform().SetLocalScale({4, 1, 4});
+  auto& groundMesh = ground.AddComponent<bl::MeshRenderer>();
+  groundMesh.mesh = bl::PrimitiveMesh::Plane;
+  groundMesh.SetMaterial(bl::Material::Create("Ground", look.ground));
+
+  bl::GameObject& battleCamera = scene.CreateObject("Battle Camera");
+  battleCamera.transform().SetPosition({0, 18, -14});
+  battleCamera.transform().LookAt(bl::Vec3{0, 0, 6});
+  auto& battleVirtualCamera = battleCamera.AddComponent<bl::VirtualCamera>();
+  battleVirtualCamera.priority = 10;
+
+  bl::GameObject& monsters = scene.CreateObject("Monsters");
+  monsters.transform().SetPosition({0, 0, 12});
+  bl::GameObject& firstSpawn = scene.CreateObject("First Spawn Point");
+  firstSpawn.transform().SetPosition({0, 0, 22});
+  firstSpawn.transform().SetLocalEulerAngles({0, 180, 0});
+  bl::GameObject& wallDummies = scene.CreateObject("Wall Dummies");
+
+  bl::GameObject& tutorialObject = scene.CreateObject("Tutorial");
+  auto& tutorial = tutorialObject.AddComponent<TutorialManager>();
+  tutorialObject.SetActive(false);  // the battle wakes it while the tutorial is due
+
+  auto& game = scene.CreateObject("Game Manager").AddComponent<GameManager>();
+  game.enemiesParent = &monsters;
+  game.firstEnemySpawnPoint = &firstSpawn;
+  game.wallDummiesParent = &wallDummies;
+  game.mainCamera = &camera;
+  game.MainVirtualCamera = &battleVirtualCamera;
+  game.tutorial = &tutorial;
+}
+
+}  // namespace
+
+void RegisterTemplatesAndLevels(bl::Engine& engine) {
+  RegisterMonsterTemplates(engine);
+  engine.RegisterScene("Level01", [](bl::Scene& scene) {
+    BuildLevel(scene, {{0.36f, 0.55f, 0.3f, 1}, {1, 0.96f, 0.88f, 1}});
+  });
+  engine.RegisterScene("Level02", [](bl::Scene& scene) {
+    BuildLevel(scene, {{0.62f, 0.52f, 0.36f, 1}, {1, 0.9f, 0.78f, 1}});
+  });
+}
+
+}  // namespace content

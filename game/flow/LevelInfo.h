@@ -1,0 +1,44 @@
+#pragma once
+// One level of the catalogue. A plain record, shared by the catalogue, the battle and the walls
+// (everyone holds the same shared_ptr). The two properties keep each maximum at or above its
+// minimum; a read can therefore change the record it reads.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/flow/EnviromentData.h"
+#include "platform/core/Ref.h"
+#include "platform/core/RefVisitor.h"
+
+class Enemy_Base;
+
+class LevelInfo {
+ public:
+  // Monster templates of the level in authored order; the battle builds its spawn list from them.
+  std::vector<bl::Ref<Enemy_Base>> enemiesTemplates;
+  int monsterCount = 0;
+  float spawnMinDelay = 0;  // seconds
+
+ private:
+  float spawnMaxDelay = 0;  // seconds; through SpawnMaxDelay
+
+ public:
+  std::string sceneName;
+  int minWallDummyCount = 0;
+
+ private:
+  int maxWallDummyCount = 0;  // through MaxWallDummyCount
+
+ public:
+  std::vector<std::shared_ptr<EnviromentData>> enviromentDatas;
+
+  // Reading raises a stored maximum below spawnMinDelay to spawnMinDelay first; writing v stores
+  // max(v, spawnMinDelay).
+  float SpawnMaxDelay();
+  void SpawnMaxDelay(float value);
+  // The same rule against minWallDummyCount.
+  int MaxWallDummyCount();
+  void MaxWallDummyCount(int value);
+
+  void VisitRefs(bl::RefVisitor& v);
+};

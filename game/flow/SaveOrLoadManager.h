@@ -1,0 +1,73 @@
+#pragma once
+// The one gateway to everything kept between runs. Every property reads from and writes straight
+// through to the key-value save store (GameServices::saveStore) under "Data.txt?tag=" + tag; no
+// value is cached, so read the properties on events, not every frame. A missing key is never an
+// error: each property has its default (CurrentLevel, CurrentSkinIndex and the two arrays write
+// theirs back; Coins, TutorialIndex, SoundMute and VibrationEnabled do not).
+//
+// The two arrays are returned as fresh JSON values on every read: change one and assign it back
+// through its setter for the change to persist.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+#include "platform/services/Json.h"
+
+class SaveOrLoadManager final : public bl::Behaviour {
+  BL_COMPONENT(SaveOrLoadManager)
+
+ public:
+  // The live store; a second one removes its own behaviour when created.
+  static inline bl::Ref<SaveOrLoadManager> instance;
+
+  // Coin balance; -1 while nothing is stored. The setter refreshes the coin bar item.
+  int Coins() const;
+  void Coins(int value);
+  // One entry per upgrade: times bought. Missing: "[0,0,0]" is stored and returned.
+  bl::JsonValue upgradesLevels();
+  void upgradesLevels(const bl::JsonValue& value);
+  // Indices of owned skins in the order won. Missing: "[CurrentSkinIndex]" is stored and returned.
+  bl::JsonValue UnlockedSkins();
+  void UnlockedSkins(const bl::JsonValue& value);
+  bool SoundMute() const;
+  void SoundMute(bool value);
+  bool VibrationEnabled() const;
+  void VibrationEnabled(bool value);
+  // Worn skin; a missing value reads 0 and stores 0.
+  int CurrentSkinIndex();
+  void CurrentSkinIndex(int value);
+  // tutorialIndex of the last finished tutorial; -1 when none.
+  int TutorialIndex() const;
+  void TutorialIndex(int value);
+  // 0-based level to play next, never reset; a missing value reads 0 and stores 0.
+  int CurrentLevel();
+  void CurrentLevel(int value);
+
+  // Generic access by tag (the key is File + TagSign + tag). Missing keys: -1, none, false.
+  int GetInt(std::string_view tag) const;
+  void SetInt(int value, std::string_view tag);
+  std::optional<std::string> GetString(std::string_view tag) const;
+  void SetString(std::string_view value, std::string_view tag);
+  bool GetBool(std::string_view tag) const;
+  void SetBool(bool value, std::string_view tag);
+
+  // The whole key a tag is stored under.
+  static std::string Key(std::string_view tag);
+
+  void Awake() override;
+  void Start() override;
+
+ private:
+  static constexpr std::string_view File = "Data.txt";
+  static constexpr std::string_view TagSign = "?tag=";
+  static constexpr std::string_view currentLevelTag = "CURRENT_LEVEL";
+  static constexpr std::string_view coinTag = "COIN";
+  static constexpr std::string_view currentSkinIndexTag = "CURRENT_SKIN_TAG";
+  static constexpr std::string_view soundMuteTag = "SOUND_MUTE_TAG";
+  static constexpr std::string_view vibrationEnableTag = "VIBRATION_ENABLE_TAG";
+  static constexpr std::string_view unlockedSkingTag = "UNLOCKED_SKINS_TAG";
+  static constexpr std::string_view tutorialIndexTag = "TUTORIAL_INDEX";
+  static constexpr std::string_view upgradesLevelsTag = "UPGRADES_LEVELS_TAG";
+};
