@@ -5,7 +5,8 @@
 // conditions hold (any-state ones first; a trigger is consumed by the transition that used it)
 // and raises the clip events it passed.
 //
-// Triggers stay set until a transition uses them or ResetTrigger. A name the graph lacks is
+// Triggers stay set until a transition uses them or ResetTrigger; a trigger whose any-state
+// transition leads to the state already playing (and may not restart it) is used up at once. A name the graph lacks is
 // ignored with one log line per name. Clip events are raised once per pass over the clip (each
 // loop of a looping clip is a pass) on the behaviours of the animator's own object that are on,
 // never while the object is inactive; an event no behaviour handles logs one line per name.
@@ -94,7 +95,6 @@ class Animator final : public Behaviour {
   float passes_ = 0;       // completed passes of the current state
   float previousTime_ = 0;
   float fadeElapsed_ = 0, fadeDuration_ = 0;
-  bool eventFromStart_ = true;  // events at time 0 of the pass are still due
   bool reportedNoGraph_ = false;
   uint32_t generation_ = 0;  // bumped by every state change or graph swap, to stop stale work
   int32_t systemIndex_ = -1;

@@ -34,6 +34,7 @@ struct AnimatorState {
   float length = 1.f;   // seconds of one pass, > 0
   bool loop = true;
   float speed = 1.f;    // multiplies the animator's speed
+  bool ignoresAnyState = false;  // any-state transitions do not leave it (a death pose)
   std::vector<AnimationEvent> events;  // kept sorted by time
 };
 

@@ -28,6 +28,7 @@ inline constexpr int kRigBoneCount = static_cast<int>(RigBone::Count);
 struct BonePose {
   Vec3 position{0};       // local units
   Vec3 eulerDegrees{0};   // applied after the rest rotation
+  float scale = 1.f;      // multiplies the rest scale
 };
 using RigPose = std::array<BonePose, kRigBoneCount>;
 
@@ -63,6 +64,8 @@ class CharacterRig final : public Behaviour {
   std::array<Ref<Transform>, kRigBoneCount> bones_;
   std::array<Vec3, kRigBoneCount> restPosition_{};
   std::array<Quat, kRigBoneCount> restRotation_{};
+  std::array<Vec3, kRigBoneCount> restScale_{};
+  Ref<Animator> found_;  // the animator looked up when `animator` is empty
   bool bound_ = false;
   int32_t systemIndex_ = -1;
 };

@@ -1,0 +1,122 @@
+// Procedural poses: the rig finds its bones, every game trigger has a pose, and the pose
+// follows the animator.
+#include <gtest/gtest.h>
+
+#include "platform/anim/Animator.h"
+#include "platform/anim/CharacterGraph.h"
+#include "platform/anim/CharacterRig.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/MeshRenderer.h"
+#include "tests/support/EngineFixture.h"
+
+namespace bl {
+namespace {
+
+bool IsRest(const RigPose& p) {
+  for (const BonePose& b : p)
+    if (b.position != Vec3(0) || b.eulerDegrees != Vec3(0) || b.scale != 1.f) return false;
+  return true;
+}
+
+class CharacterRigTest : public test::EngineTest {
+ protected:
+  CharacterRigTest() : scene(&MakeScene()) {
+    model = &scene->CreateObject("Model");
+    rig = &BuildCharacterModel(*model);
+    animator = model->GetComponent<Animator>();
+  }
+  Scene* scene;
+  GameObject* model;
+  CharacterRig* rig;
+  Animator* animator;
+};
+
+TEST_F(CharacterRigTest, EveryGameTriggerHasAPose) {
+  const char* names[] = {"Walk", "Run", "Idle", "Rage", "PushBack", "Jump", "Stun",
+                         "Die", "Shoot", "Duplicate", "Dance", "Reload", "Superpower"};
+  for (const char* n : names) {
+    RigPose p;
+    ASSERT_TRUE(CharacterRig::SamplePose(n, 0.3f, 1.f, p)) << n;
+    EXPECT_FALSE(IsRest(p)) << n << " moves something";
+    EXPECT_GE(MakeCharacterGraph()->FindState(n), 0) << n << " is a state of the stock graph";
+  }
+  RigPose p;
+  EXPECT_FALSE(CharacterRig::SamplePose("Pushback", 0.3f, 1.f, p)) << "clip names are exact";
+  EXPECT_TRUE(IsRest(p));
+}
+
+TEST_F(CharacterRigTest, TheModelHasEveryBoneWithMeshes) {
+  for (int i = 0; i < kRigBoneCount; ++i) EXPECT_NE(rig->bone(static_cast<RigBone>(i)), nullptr) << i;
+  std::vector<MeshRenderer*> meshes;
+  model->GetComponentsInChildren(meshes);
+  EXPECT_GE(meshes.size(), 7u);
+  EXPECT_TRUE(meshes.front()->material()->HasProperty("_FresnelColor")) << "flashable body";
+  EXPECT_TRUE(rig->bone(RigBone::WeaponHand)->IsChildOf(*rig->bone(RigBone::ArmRight)));
+}
+
+TEST_F(CharacterRigTest, BonesFollowTheCurrentClipAndReturnToRestPlacements) {
+  Transform* leg = rig->bone(RigBone::LegLeft);
+  Transform* root = rig->bone(RigBone::Root);
+  const Vec3 legRest = leg->localPosition();
+  animator->SetTrigger("Run");
+  Frames(10);
+  const Quat a = leg->localRotation();
+  Frames(7);
+  EXPECT_GT(std::abs(glm::dot(a, leg->localRotation()) - 1.f), 1e-4f) << "the legs swing while running";
+  EXPECT_EQ(leg->localPosition(), legRest) << "rotations only: the hip stays put";
+
+  animator->SetTrigger("Die");
+  Frames(90);  // the clip is a second long; it holds its end
+  const Vec3 up = root->localRotation() * kUp;
+  EXPECT_NEAR(up.y, 0.f, 1e-3f) << "lying down";
+  EXPECT_NEAR(up.z, -1.f, 1e-3f) << "on its back";
+  const Quat held = root->localRotation();
+  Frames(30);
+  EXPECT_EQ(root->localRotation(), held);
+}
+
+TEST_F(CharacterRigTest, ATriggerCrossFadesFromThePreviousPose) {
+  Transform* arm = rig->bone(RigBone::ArmRight);
+  animator->SetTrigger("Dance");
+  Frames(30);
+  animator->SetTrigger("Shoot");
+  Frames(1);
+  ASSERT_LT(animator->blendWeight(), 1.f);
+  RigPose shoot;
+  CharacterRig::SamplePose("Shoot", animator->stateTime(), 0.25f, shoot);
+  const Quat pure = EulerToQuat(shoot[static_cast<size_t>(RigBone::ArmRight)].eulerDegrees);
+  EXPECT_LT(std::abs(glm::dot(arm->localRotation(), pure)), 0.9999f) << "not yet the shot pose alone";
+  Frames(8);
+  EXPECT_EQ(animator->blendWeight(), 1.f);
+}
+
+TEST_F(CharacterRigTest, CopiesPoseTheirOwnBones) {
+  GameObject* copy = Instantiate(*model);
+  ASSERT_NE(copy, nullptr);
+  CharacterRig* other = copy->GetComponent<CharacterRig>();
+  ASSERT_NE(other, nullptr);
+  EXPECT_TRUE(other->bone(RigBone::Head)->IsChildOf(copy->transform()));
+  copy->GetComponent<Animator>()->SetTrigger("Jump");
+  Frames(20);
+  EXPECT_GT(other->bone(RigBone::Root)->localPosition().y, 0.1f);
+  EXPECT_EQ(rig->bone(RigBone::Root)->localPosition().y, 0.f) << "the original is not moved";
+}
+
+TEST_F(CharacterRigTest, MissingBonesAndUnknownClipsAreSkipped) {
+  GameObject& odd = scene->CreateObject("Odd");
+  GameObject& head = scene->CreateObject("Head", &odd.transform());
+  head.transform().SetLocalPosition({0, 2, 0});
+  auto g = std::make_shared<AnimatorController>("Odd");
+  g->AddState("Float", "Hover", 1, true);
+  odd.AddComponent<Animator>().SetController(g);
+  CharacterRig& r = odd.AddComponent<CharacterRig>();
+  EXPECT_EQ(r.bone(RigBone::Body), nullptr);
+  EXPECT_EQ(r.bone(RigBone::Head), &head.transform());
+  LogCapture log;
+  Frames(10);
+  EXPECT_EQ(log.Count("'Hover'"), 1);
+  EXPECT_EQ(head.transform().localPosition(), Vec3(0, 2, 0)) << "rest pose";
+}
+
+}  // namespace
+}  // namespace bl
