@@ -22,9 +22,8 @@ int main(int argc, char** argv) {
 
   // ---- Window path (the lead integrates the backend here) -----------------------------------
   // Make an app::Game with `options`, call Start() (print Error() and return 1 when it fails),
-  // then each frame: pump the window's events into bl::Input::Current(), game.Frame(delta),
-  // draw; stop on close, game.QuitRequested() or options.frames. Until then the window build
-  // runs the game without a window.
+  // then run app::RunWindowed(game.engine(), options, <SaveLocation's WindowSettingsFile()>)
+  // (app/WindowLoop.h). Until then the window build runs the game without a window.
   return app::RunHeadless(options);
   // ---------------------------------------------------------------------------------------------
 }

@@ -404,11 +404,11 @@ TEST_F(GameManagerTest, CheckWallsIsTrueWhileAnyWallStands) {
 
 TEST_F(GameManagerTest, ObjectsMovedIntoTheLevelGoWithIt) {
   GameManager& game = LoadBattle(MakeLevel("", {&MakeTemplate("Grunt")}, 1));
-  bl::GameObject& bullet = Menu().CreateObject("Bullet");
-  game.MoveObjectToGameScene(bullet);
-  EXPECT_EQ(bullet.scene(), engine->GetSceneAt(1));
+  bl::Ref<bl::GameObject> bullet = &Menu().CreateObject("Bullet");
+  game.MoveObjectToGameScene(*bullet);
+  EXPECT_EQ(bullet->scene(), engine->GetSceneAt(1));
   engine->UnloadScene(*engine->GetSceneAt(1));
-  EXPECT_FALSE(bullet.IsAlive());
+  EXPECT_FALSE(bullet);
 }
 
 }  // namespace
