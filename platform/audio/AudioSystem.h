@@ -21,20 +21,18 @@ class AudioSystem final : public EngineSystem {
   ~AudioSystem() override;
   static AudioSystem& Get() { return Engine::Current().System<AudioSystem>(); }
 
-  // Not owned; must outlive its use here (null returns to the null output). Voices playing on
-  // the old output are stopped; playing sources go on silently on the new one.
+  // Not owned; must outlive its use here (null returns to the null output). Voices on the old
+  // output are stopped and the sources still playing start again on the new one.
   void SetOutput(AudioOutput* output);
   AudioOutput& output() { return *output_; }
 
   AudioListener* listener() const { return listeners_.empty() ? nullptr : listeners_.front(); }
   // Sources currently playing.
-  int playingCount() const;
+  int playingCount() const { return static_cast<int>(sources_.size()); }
   // Left and right gains for a source at this moment.
   void ComputeGains(const AudioSource& source, float& left, float& right) const;
 
   // Registration from the components.
-  void Add(AudioSource& s);
-  void Remove(AudioSource& s);
   void Add(AudioListener& l);
   void Remove(AudioListener& l);
   // Starts / stops a source's voice.
@@ -47,7 +45,7 @@ class AudioSystem final : public EngineSystem {
   Engine& engine_;
   NullAudioOutput null_;
   AudioOutput* output_ = &null_;
-  std::vector<AudioSource*> sources_;
+  std::vector<AudioSource*> sources_;  // the playing ones
   std::vector<AudioListener*> listeners_;
 };
 

@@ -1,0 +1,119 @@
+#include "platform/audio/AudioSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+
+namespace bl {
+
+namespace {
+constexpr float kGainEpsilon = 1e-3f;
+float Unit(float v) { return std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 0.f; }
+}  // namespace
+
+AudioSystem::AudioSystem(Engine& engine) : engine_(engine) { engine_.Subscribe(FramePhase::Render, *this); }
+
+AudioSystem::~AudioSystem() {
+  for (AudioSource* s : sources_) {
+    output_->Stop(s->voice_);
+    s->voice_ = 0;
+    s->playing_ = false;
+    s->systemIndex_ = -1;
+  }
+  for (AudioListener* l : listeners_) l->systemIndex_ = -1;
+  engine_.Unsubscribe(*this);
+}
+
+void AudioSystem::SetOutput(AudioOutput* output) {
+  AudioOutput* next = output ? output : &null_;
+  if (next == output_) return;
+  for (AudioSource* s : sources_) output_->Stop(s->voice_);
+  output_ = next;
+  for (AudioSource* s : sources_) {
+    float l, r;
+    ComputeGains(*s, l, r);
+    s->gainLeft_ = l;
+    s->gainRight_ = r;
+    s->voice_ = output_->Play(s->clip->data(), l, r, s->loop);
+  }
+}
+
+void AudioSystem::ComputeGains(const AudioSource& s, float& left, float& right) const {
+  const float volume = s.mute ? 0.f : Unit(s.volume);
+  const float blend = Unit(s.spatialBlend);
+  const AudioListener* l = listener();
+  if (blend <= 0 || !l) {
+    left = right = volume;
+    return;
+  }
+  const Vec3 at = s.transform().position();
+  const Vec3 ear = l->transform().position();
+  const Vec3 offset = at - ear;
+  const float distance = glm::length(offset);
+  const float gain = volume * ((1.f - blend) + blend * s.Attenuation(distance));
+  const float pan = distance > 1e-4f ? std::clamp(glm::dot(offset / distance, l->transform().right()), -1.f, 1.f) * blend : 0.f;
+  left = gain * std::min(1.f, 1.f - pan);
+  right = gain * std::min(1.f, 1.f + pan);
+  if (!std::isfinite(left) || !std::isfinite(right)) left = right = 0.f;
+}
+
+void AudioSystem::Add(AudioListener& l) {
+  if (l.systemIndex_ >= 0) return;
+  l.systemIndex_ = 0;
+  listeners_.push_back(&l);
+}
+
+void AudioSystem::Remove(AudioListener& l) {
+  if (l.systemIndex_ < 0) return;
+  l.systemIndex_ = -1;
+  std::erase(listeners_, &l);
+}
+
+void AudioSystem::Start(AudioSource& s) {
+  float l, r;
+  ComputeGains(s, l, r);
+  s.gainLeft_ = l;
+  s.gainRight_ = r;
+  s.voice_ = output_->Play(s.clip->data(), l, r, s.loop);
+  if (s.systemIndex_ < 0) {
+    s.systemIndex_ = static_cast<int32_t>(sources_.size());
+    sources_.push_back(&s);
+  }
+}
+
+void AudioSystem::Stop(AudioSource& s) {
+  if (s.voice_) output_->Stop(s.voice_);
+  s.voice_ = 0;
+  s.playing_ = false;
+  const int32_t i = s.systemIndex_;
+  s.systemIndex_ = -1;
+  if (i < 0 || static_cast<size_t>(i) >= sources_.size() || sources_[static_cast<size_t>(i)] != &s) return;
+  sources_[static_cast<size_t>(i)] = sources_.back();
+  sources_[static_cast<size_t>(i)]->systemIndex_ = i;
+  sources_.pop_back();
+}
+
+void AudioSystem::OnPhase(FramePhase phase) {
+  if (phase != FramePhase::Render) return;
+  for (size_t i = 0; i < sources_.size();) {
+    AudioSource& s = *sources_[i];
+    if (!s.isPlaying()) {
+      Stop(s);  // the last entry moved into slot i
+      continue;
+    }
+    // Volume, mute and placement may change while it plays; the output hears of real changes only.
+    float l, r;
+    ComputeGains(s, l, r);
+    if (std::abs(l - s.gainLeft_) > kGainEpsilon || std::abs(r - s.gainRight_) > kGainEpsilon) {
+      s.gainLeft_ = l;
+      s.gainRight_ = r;
+      output_->SetGains(s.voice_, l, r);
+    }
+    ++i;
+  }
+}
+
+}  // namespace bl
