@@ -53,6 +53,7 @@ class FloatingJoystick : public Selectable {
   void OnPointerMove(const PointerData& p) override;
   void OnPointerUp(const PointerData& p) override;
   void OnPointerCancel() override;
+  void OnLayout() override;
 
  private:
   void Release();

@@ -64,6 +64,7 @@ class RectTransform final : public Component {
  private:
   friend struct UiLayout;
   Vec2 syncedLocal_{0};  // Transform local x, y written by the last layout pass
+  mutable bool reportedBad_ = false;
 };
 
 }  // namespace bl

@@ -36,6 +36,7 @@ class ScrollBar : public Selectable {
  protected:
   bool OnPointerDown(const PointerData& p) override;
   void OnPointerMove(const PointerData& p) override;
+  void OnLayout() override { UpdateVisuals(); }
 
  private:
   void Set(float v, bool notify);

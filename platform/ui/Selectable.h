@@ -17,7 +17,8 @@ namespace bl {
 struct PointerData {
   int pointerId = 0;
   Vec2 pixel{0};  // window pixels, origin top-left
-  Vec2 local{0};  // the receiver's own layout space (canvas units, y up; see RectTransform)
+  Vec2 local{0};  // the receiver's layout space (canvas units, y up; where its children lie)
+  UiRect rect;    // the receiver's own rect in that space
   bool over = false;  // the receiver is what lies under the pointer now (for moves and release)
 };
 
@@ -56,14 +57,18 @@ class Selectable : public Behaviour {
   virtual bool OnPointerDown(const PointerData&) { return true; }
   virtual void OnPointerMove(const PointerData&) {}
   virtual void OnPointerUp(const PointerData&) {}
-  // The widget lost its pointer without a release over anything (disabled, deactivated).
+  // The widget lost its pointer without a release (disabled, deactivated, destroyed).
   virtual void OnPointerCancel() {}
+  // Each layout pass, before its children are laid out: place child rects from its state.
+  virtual void OnLayout() {}
   bool pressedOver_ = false;  // pressed and the pointer is over it
 
  private:
   friend class UiSystem;
   int pointerId_ = -1;
   int32_t systemIndex_ = -1;
+  int32_t layoutIndex_ = -1;  // entry in the UI system's receiver list of layoutSerial_
+  uint64_t layoutSerial_ = 0;
 };
 
 }  // namespace bl

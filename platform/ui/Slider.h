@@ -47,6 +47,7 @@ class Slider : public Selectable {
  protected:
   bool OnPointerDown(const PointerData& p) override;
   void OnPointerMove(const PointerData& p) override;
+  void OnLayout() override { UpdateVisuals(); }
 
  private:
   void Set(float v, bool notify);

@@ -8,9 +8,9 @@
 //                release to whatever took the down;
 //   Render       layout again (Update may have changed things), then the canvases are appended
 //                to a DrawList as UiQuad / UiText items, world canvases first.
-// By default the UI draws into a list of its own (OwnList, cleared each frame). The owner of
-// the frame's DrawList instead calls SetDrawsOwnList(false) and DrawInto(list) after filling the
-// world part; world-space canvases then use that list's camera.
+// By default the UI draws into a list of its own (OwnList). SetDrawTarget points it at the
+// frame's DrawList instead: each Render phase the UI clears that list's UI part (uiQuads,
+// uiTexts, uiOrder) and refills it, leaving the world part to its owner.
 #include <functional>
 #include <memory>
 
@@ -36,10 +36,12 @@ class UiSystem final : public EngineSystem {
   // takes the list's camera when it has one). Without either, world canvases are not drawn.
   void SetCamera(const CameraView& camera);
 
-  // Appends every canvas (layout first) to `list`, whose camera places world canvases.
+  // Appends every canvas (layout first) to `list`; without a projection callback, the list's
+  // camera (when it has one) places world canvases.
   void DrawInto(DrawList& list);
-  void SetDrawsOwnList(bool drawsOwnList);
-  // What the last Render phase drew when drawing into its own list.
+  // Not owned; must outlive its use here or be reset to nullptr (= draw into OwnList).
+  void SetDrawTarget(DrawList* list);
+  // What the last Render phase drew when there is no draw target.
   const DrawList& OwnList() const;
 
   // Lays out every enabled canvas now and rebuilds the hit list.
