@@ -189,8 +189,14 @@ struct Batch {
 };
 
 constexpr int kMeshKinds = static_cast<int>(PrimitiveMesh::Count);
-constexpr int kLods = 2;  // full detail, and a coarse one for round meshes a few pixels wide
-constexpr float kLowLodPixels = 10.f;
+// Round meshes come in four tessellations, picked by their radius on screen: a crowd of small
+// figures costs a software rasteriser mostly vertex work.
+constexpr int kLods = 4;
+struct LodLevel {
+  int segments, rings;
+  float minPixels;  // used from this on-screen radius up
+};
+constexpr LodLevel kLodLevels[kLods] = {{32, 16, 40.f}, {16, 8, 10.f}, {8, 6, 4.f}, {6, 4, 0.f}};
 constexpr float kShadowMaxHeight = 6.f;  // shadows fade out as the caster rises to this height
 constexpr float kShadowDarkness = 0.45f;
 constexpr float kShadowMaxLean = 2.f;  // world units a shadow may slide from under its caster
@@ -497,7 +503,7 @@ struct GlRenderer::Impl {
       for (int lod = 0; lod < kLods; ++lod) {
         const auto kind = static_cast<PrimitiveMesh>(k);
         const backend::MeshData data =
-            lod == 0 ? backend::BuildPrimitive(kind, 32, 16) : backend::BuildPrimitive(kind, 10, 6);
+            backend::BuildPrimitive(kind, kLodLevels[lod].segments, kLodLevels[lod].rings);
         GpuMesh& g = meshes[k][lod];
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
@@ -652,13 +658,14 @@ struct GlRenderer::Impl {
       if (IsRound(m.mesh)) {
         const float w = perspective ? std::max(1e-4f, (viewProj * Vec4(pos, 1)).w) : 1.f;
         const float pixels = radius * std::abs(list.camera.projection[1][1]) / w * halfHeightPx;
-        if (pixels < kLowLodPixels) lod = 1;
+        while (lod + 1 < kLods && pixels < kLodLevels[lod].minPixels) ++lod;
       }
       const uint64_t meshKey = static_cast<uint64_t>(m.mesh) * kLods + lod;
       const bool mirrored = glm::determinant(r) < 0;
       const bool transparent = m.color.a < 0.999f;
-      const uint64_t tex = m.texture & 0x3FFFFFF;
-      keys.push_back(static_cast<uint64_t>(transparent) << 63 | meshKey << 59 | static_cast<uint64_t>(mirrored) << 58 |
+      // Sort key: transparent (1 bit) | mesh and level (5) | mirrored (1) | texture (25) | index (32).
+      const uint64_t tex = m.texture & 0x1FFFFFF;
+      keys.push_back(static_cast<uint64_t>(transparent) << 63 | meshKey << 58 | static_cast<uint64_t>(mirrored) << 57 |
                      tex << 32 | i);
 
       if (m.castsShadow && m.mesh != PrimitiveMesh::Plane && m.mesh != PrimitiveMesh::Quad && pos.y > -0.5f) {
@@ -695,8 +702,8 @@ struct GlRenderer::Impl {
       if (batchKey != prevKey) {
         Batch b;
         b.first = static_cast<uint32_t>(k);
-        b.mesh = static_cast<uint8_t>((keys[k] >> 59) & 0xF);
-        b.mirrored = (keys[k] >> 58) & 1;
+        b.mesh = static_cast<uint8_t>((keys[k] >> 58) & 0x1F);
+        b.mirrored = (keys[k] >> 57) & 1;
         b.transparent = keys[k] >> 63;
         BeginGl();
         b.texture = Texture(m.texture, store);

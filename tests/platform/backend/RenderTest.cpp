@@ -168,7 +168,9 @@ TEST_F(RenderTest, DrawsTheHandBuiltScene) {
 }
 
 TEST_F(RenderTest, LightComesFromItsDirection) {
-  const Frame f = Render(Scene());
+  DrawList list = Scene();
+  list.meshes[2].color = {0, 0.6f, 0, 1};  // dim enough that the lit side does not saturate
+  const Frame f = Render(list);
   // Light travels +X, -Y, +Z: the sphere's upper-left (toward -X, +Y) is lit, its lower-right dark.
   int x0 = kW, x1 = 0, y0 = kH, y1 = 0;
   for (int y = 0; y < kH; ++y)
@@ -180,7 +182,7 @@ TEST_F(RenderTest, LightComesFromItsDirection) {
         y1 = std::max(y1, y);
       }
   ASSERT_GT(x1 - x0, 30);
-  const int cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, r = (x1 - x0) / 4;
+  const int cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, r = (x1 - x0) * 3 / 10;
   const int lit = f.At(cx - r, cy - r).g, shaded = f.At(cx + r, cy + r).g;
   EXPECT_GT(lit, shaded + 60) << "lit " << lit << " shaded " << shaded;
   // Ambient keeps the shaded side from going black.
