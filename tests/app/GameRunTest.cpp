@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+#include "app/Game.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameServices.h"
+#include "game/flow/SaveOrLoadManager.h"
+#include "game/ui/HUDPage.h"
+#include "game/ui/UI_Manager.h"
+#include "platform/core/Log.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SaveDir {
+ public:
+  SaveDir() {
+    std::string pattern = (fs::temp_directory_path() / "bl-game-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~SaveDir() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+Options Headless(const fs::path& saveDir, int frames) {
+  Options o;
+  o.headless = true;
+  o.frames = frames;
+  o.saveDir = saveDir.string();
+  o.seed = 7;
+  o.hasSeed = true;
+  return o;
+}
+
+// Runs `body` in a child process (a separate run of the game, with its own engine and its own
+// connection to the save file); returns what it wrote to `report` and its exit status.
+struct ChildResult {
+  int status = -1;
+  std::string report;
+};
+ChildResult InChild(const std::function<int(std::string& report)>& body) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    std::string report;
+    const int code = body(report);
+    if (write(fds[1], report.data(), report.size()) < 0) _exit(99);
+    close(fds[1]);
+    _exit(code);
+  }
+  close(fds[1]);
+  ChildResult result;
+  char buffer[512];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) result.report.append(buffer, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+TEST(GameRun, HeadlessRunOpensTheMenuStartsLevelOneAndSpawns) {
+  SaveDir dir;
+  bool checked = false;
+  const int code = RunHeadless(Headless(dir.path(), 2000), {}, [&](Game& game) {
+    checked = true;
+    EXPECT_GT(game.MenuUpFrame(), 0);
+    EXPECT_TRUE(game.StartPressed());
+    ASSERT_TRUE(UI_Manager::instance);
+    EXPECT_EQ(UI_Manager::instance->TopPage(), UI_Manager::instance->hud.Get()) << "the press entered the level";
+    ASSERT_TRUE(GameManager::instance);
+    EXPECT_EQ(GameManager::instance->gameObject().scene()->name(), "Level01");
+    EXPECT_GE(GameManager::instance->EnemiesSpawnedCount(), 1);
+    EXPECT_EQ(game.engine().SceneCount(), 2);
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(checked);
+  const std::string analytics = ReadAll(dir.path() / "analytics.jsonl");
+  EXPECT_NE(analytics.find(R"("event":"Level_Start","params":{"Level_Start":"Level 1"})"), std::string::npos) << analytics;
+}
+
+TEST(GameRun, CoinsAndLevelPersistAcrossTwoRunsOfTheGame) {
+  SaveDir dir;
+  const ChildResult first = InChild([&](std::string& report) {
+    return RunHeadless(Headless(dir.path(), 10), [&](Game& game) {
+      game.onMenuUp = [&](Game&) {
+        SaveOrLoadManager::instance->Coins(1234);
+        SaveOrLoadManager::instance->CurrentLevel(3);
+        report = "written";
+      };
+    });
+  });
+  ASSERT_EQ(first.status, 0);
+  ASSERT_EQ(first.report, "written");
+
+  const ChildResult second = InChild([&](std::string& report) {
+    return RunHeadless(Headless(dir.path(), 10), {}, [&](Game&) {
+      report = "coins=" + std::to_string(SaveOrLoadManager::instance->Coins()) +
+               " level=" + std::to_string(SaveOrLoadManager::instance->CurrentLevel()) +
+               " scene=" + (GameManager::instance ? GameManager::instance->gameObject().scene()->name() : "none");
+    });
+  });
+  ASSERT_EQ(second.status, 0);
+  EXPECT_EQ(second.report, "coins=1234 level=3 scene=Level02") << "level 3 of a two-level catalogue plays entry 1";
+}
+
+TEST(GameRun, ACorruptSaveIsMovedAsideAndAFreshOneStarts) {
+  SaveDir dir;
+  const std::string garbage = "this is not a database \x01\x02\x03 at all, just bytes";
+  std::ofstream(dir.path() / "save.db", std::ios::binary) << garbage;
+
+  bl::LogCapture log;
+  int coins = -99, level = -99;
+  const int code = RunHeadless(Headless(dir.path(), 5), {}, [&](Game&) {
+    coins = SaveOrLoadManager::instance->Coins();
+    level = SaveOrLoadManager::instance->CurrentLevel();
+    EXPECT_TRUE(GameServices::Get().saveStore.IsPersistent());
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(coins, 0) << "a fresh save: the coin bar set the missing total to 0";
+  EXPECT_EQ(level, 0);
+  EXPECT_GE(log.Count("corrupt", bl::LogLevel::Warning), 1);
+
+  int asideCount = 0;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("save.db.corrupt-", 0) != 0) continue;
+    ++asideCount;
+    EXPECT_EQ(ReadAll(e.path()), garbage) << "moved aside whole, nothing deleted";
+  }
+  EXPECT_EQ(asideCount, 1);
+  EXPECT_TRUE(fs::exists(dir.path() / "save.db"));
+  EXPECT_NE(ReadAll(dir.path() / "save.db"), garbage);
+}
+
+TEST(GameRun, TheBinaryRunsHeadlessAndExitsZero) {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  const fs::path binary = self.parent_path().parent_path() / "app" / "breachline";
+  if (ec || !fs::exists(binary)) GTEST_SKIP() << "no breachline binary beside this build";
+  SaveDir dir;
+  const std::string saveDir = dir.path().string();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int quiet = open("/dev/null", O_WRONLY);
+    if (quiet >= 0) {
+      dup2(quiet, STDOUT_FILENO);
+      dup2(quiet, STDERR_FILENO);
+    }
+    execl(binary.c_str(), binary.c_str(), "--headless", "--frames", "2000", "--seed", "3", "--save-dir",
+          saveDir.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(ReadAll(dir.path() / "analytics.jsonl").find("Level_Start"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace app
