@@ -3,8 +3,10 @@
 // (grow by punchScale x intensity and settle back over punchDuration seconds of scaled time) and
 // hands a FeedbackHit to its receivers - particle effects burst at the position, renderers
 // flash. Receivers are the listed `receivers`, or, when the list is empty, every
-// FeedbackReceiver behaviour among this object's descendants (the player's own object excluded)
-// at the time of the play. Intensity is clamped to [0, 10]; NaN counts as 0 (one log line).
+// FeedbackReceiver behaviour that is on, on this object or its descendants, at the time of the
+// play (so a player on its own child object with a burst under it needs no wiring). Intensity
+// is clamped to [0, 10]; NaN counts as 0 (one log line). Receivers live in the render module
+// (particle effects, renderers); the player reaches them through the header-only interface.
 #include <vector>
 
 #include "platform/core/Behaviour.h"
