@@ -34,10 +34,8 @@ void SaveOrLoadManager::Start() {
 
 // --- generic access --------------------------------------------------------------------------
 
-int SaveOrLoadManager::GetInt(std::string_view tag) const {
-  const std::string key = Key(tag);
-  return Store().HasKey(key) ? Store().GetInt(key, -1) : -1;
-}
+// One lookup each: the store hands back the default for a missing key.
+int SaveOrLoadManager::GetInt(std::string_view tag) const { return Store().GetInt(Key(tag), -1); }
 
 void SaveOrLoadManager::SetInt(int value, std::string_view tag) { Store().SetInt(Key(tag), value); }
 
@@ -49,10 +47,7 @@ std::optional<std::string> SaveOrLoadManager::GetString(std::string_view tag) co
 
 void SaveOrLoadManager::SetString(std::string_view value, std::string_view tag) { Store().SetString(Key(tag), value); }
 
-bool SaveOrLoadManager::GetBool(std::string_view tag) const {
-  const std::string key = Key(tag);
-  return Store().HasKey(key) && Store().GetBool(key, false);
-}
+bool SaveOrLoadManager::GetBool(std::string_view tag) const { return Store().GetBool(Key(tag), false); }
 
 void SaveOrLoadManager::SetBool(bool value, std::string_view tag) { Store().SetBool(Key(tag), value); }
 
