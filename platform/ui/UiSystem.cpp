@@ -7,6 +7,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/ui/FloatingJoystick.h"
 #include "platform/ui/Layout_internal.h"
 
@@ -132,8 +134,11 @@ void UiSystem::OnPhase(FramePhase phase) {
     s.Pass(nullptr);
     for (const PointerEvent& e : Input::Current().PointerEvents()) s.Dispatch(e);
   } else if (phase == FramePhase::Render) {
-    DrawList& list = s.target ? *s.target : s.own;
-    if (s.target) {
+    DrawList* shared = s.target;
+    if (!shared)
+      if (auto* render = s.engine->FindSystem<RenderSystem>()) shared = &render->mutableDrawList();
+    DrawList& list = shared ? *shared : s.own;
+    if (shared) {
       list.uiQuads.clear();
       list.uiTexts.clear();
       list.uiOrder.clear();
@@ -205,8 +210,20 @@ void UiSystem::State::PlaceWorldCanvas(Canvas& canvas, int width, int height) {
   Vec2 pixel{0};
   float distance = 0.f;
   bool ok = false;
-  if (projection) ok = projection(world, pixel, distance);
-  else if (hasCamera) ok = ProjectThrough(camera, width, height, world, pixel, distance);
+  if (projection) {
+    ok = projection(world, pixel, distance);
+  } else if (const Camera* main = Camera::Main()) {
+    // The camera works in the render viewport's pixels; the UI in the window's.
+    const auto* render = engine->FindSystem<RenderSystem>();
+    const Vec3 p = main->WorldToScreenPoint(world);
+    const float sx = render ? static_cast<float>(width) / static_cast<float>(render->viewportWidth()) : 1.f;
+    const float sy = render ? static_cast<float>(height) / static_cast<float>(render->viewportHeight()) : 1.f;
+    pixel = {p.x * sx, p.y * sy};
+    distance = p.z;
+    ok = p.z > 0.f;
+  } else if (hasCamera) {
+    ok = ProjectThrough(camera, width, height, world, pixel, distance);
+  }
   if (!ok || !std::isfinite(pixel.x) || !std::isfinite(pixel.y) || !std::isfinite(distance)) return;
   float k = canvas.ScaleFor(width, height);
   if (canvas.worldSizing == WorldCanvasSizing::ScaleWithDistance) {

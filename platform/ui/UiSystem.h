@@ -8,9 +8,11 @@
 //                release to whatever took the down;
 //   Render       layout again (Update may have changed things), then the canvases are appended
 //                to a DrawList as UiQuad / UiText items, world canvases first.
-// By default the UI draws into a list of its own (OwnList). SetDrawTarget points it at the
-// frame's DrawList instead: each Render phase the UI clears that list's UI part (uiQuads,
-// uiTexts, uiOrder) and refills it, leaving the world part to its owner.
+// The UI draws into the frame's DrawList: the one set with SetDrawTarget, else the RenderSystem's
+// when there is one, else a list of its own (OwnList). Each Render phase it clears that list's UI
+// part (uiQuads, uiTexts, uiOrder) and refills it, leaving the world part to the render system.
+// World-space canvases are projected through, in order: the callback set with SetWorldToScreen,
+// the main Camera (Camera::Main()), the camera set with SetCamera or taken from a DrawInto list.
 #include <functional>
 #include <memory>
 
@@ -29,19 +31,19 @@ class UiSystem final : public EngineSystem {
   static UiSystem& Get();
 
   // World position -> window pixels (origin top-left) and distance from the camera; false when
-  // it is not in front of the camera. Set, it replaces the camera below.
+  // it is not in front of the camera. Set, it replaces the main camera.
   using WorldToScreen = std::function<bool(const Vec3& world, Vec2& pixel, float& distance)>;
   void SetWorldToScreen(WorldToScreen projection);
-  // The camera world canvases are projected through when no callback is set (DrawInto also
-  // takes the list's camera when it has one). Without either, world canvases are not drawn.
+  // The camera world canvases are projected through when there is neither a callback nor a main
+  // camera (DrawInto also takes the list's camera). With none of them they are not drawn.
   void SetCamera(const CameraView& camera);
 
   // Appends every canvas (layout first) to `list`; without a projection callback, the list's
   // camera (when it has one) places world canvases.
   void DrawInto(DrawList& list);
-  // Not owned; must outlive its use here or be reset to nullptr (= draw into OwnList).
+  // Not owned; must outlive its use here or be reset to nullptr (= the default above).
   void SetDrawTarget(DrawList* list);
-  // What the last Render phase drew when there is no draw target.
+  // What the last Render phase drew when there was neither a target nor a render system.
   const DrawList& OwnList() const;
 
   // Lays out every enabled canvas now and rebuilds the hit list.

@@ -1,5 +1,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/render/Camera.h"
+#include "platform/render/RenderSystem.h"
 #include "tests/platform/ui/UiFixture.h"
 
 namespace bl::test {
@@ -127,6 +129,36 @@ TEST_F(UiTest, WorldCanvasThroughTheListCamera) {
   o.transform().SetPosition({0, 0, -10});
   UiSystem::Get().DrawInto(list);
   EXPECT_FALSE(c.WasOnScreen());
+}
+
+TEST_F(UiTest, DrawsIntoTheRenderSystemThroughTheMainCamera) {
+  RenderSystem& render = RenderSystem::Get();
+  render.SetViewport(1080, 1920);  // twice the window: the UI still places in window pixels
+  GameObject& eye = scene->CreateObject("Camera");
+  eye.transform().SetPosition({0, 0, -10});  // looking along +Z at the origin
+  eye.AddComponent<Camera>();
+  GameObject& label = scene->CreateObject("Label");
+  label.AddComponent<RectTransform>().sizeDelta = {100, 20};
+  Canvas& c = label.AddComponent<Canvas>();
+  c.renderMode = CanvasRenderMode::WorldSpace;
+  label.AddComponent<Image>();
+  Rect("hud", nullptr, {100, 100}).gameObject().AddComponent<Text>().text = "HUD";
+  Frames(1);
+  const DrawList& d = render.drawList();
+  EXPECT_TRUE(d.hasCamera);
+  ASSERT_EQ(d.uiQuads.size(), 1u);
+  ASSERT_EQ(d.uiTexts.size(), 1u);
+  ASSERT_TRUE(c.WasOnScreen());
+  EXPECT_NEAR(c.ProjectedPivot().x, 270, 1e-2f);
+  EXPECT_NEAR(c.ProjectedPivot().y, 480, 1e-2f);
+  EXPECT_NEAR(d.uiQuads[0].min.x, 270 - 25, 1e-2f);
+  Frames(1);
+  EXPECT_EQ(d.uiOrder.size(), 2u);  // refilled, not appended
+  EXPECT_TRUE(Drawn().uiOrder.empty());
+  label.transform().SetPosition({0, 0, -20});  // behind the camera
+  Frames(1);
+  EXPECT_FALSE(c.WasOnScreen());
+  EXPECT_EQ(d.uiQuads.size(), 0u);
 }
 
 }  // namespace
