@@ -758,8 +758,11 @@ struct GlRenderer::Impl {
     batches.clear();
     order.clear();
     for (uint32_t i = 0; i < list.lines.size(); ++i) order.push_back(i);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](uint32_t a, uint32_t b) { return list.lines[a].sortingOrder < list.lines[b].sortingOrder; });
+    // std::sort with the index as tie-break: stable without stable_sort's temporary buffer.
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+      const int oa = list.lines[a].sortingOrder, ob = list.lines[b].sortingOrder;
+      return oa != ob ? oa < ob : a < b;
+    });
     for (uint32_t li : order) {
       const LineStrip& s = list.lines[li];
       if (s.pointCount < 2) continue;
@@ -820,8 +823,10 @@ struct GlRenderer::Impl {
     order.clear();
     billboards.clear();
     for (uint32_t i = 0; i < list.billboards.size(); ++i) order.push_back(i);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](uint32_t a, uint32_t b) { return list.billboards[a].texture < list.billboards[b].texture; });
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+      const TextureId ta = list.billboards[a].texture, tb = list.billboards[b].texture;
+      return ta != tb ? ta < tb : a < b;
+    });
     for (uint32_t bi : order) {
       const Billboard& b = list.billboards[bi];
       billboards.push_back({{b.position.x, b.position.y, b.position.z}, b.size, {b.color.r, b.color.g, b.color.b, b.color.a}});

@@ -262,6 +262,7 @@ bool Window::Open(const WindowOptions& options) {
 #endif
   std::string tried;
   for (const GlProfile& p : profiles) {
+    if (options.glesOnly && p.profile != SDL_GL_CONTEXT_PROFILE_ES) continue;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, p.profile);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, p.major);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, p.minor);
@@ -273,7 +274,8 @@ bool Window::Open(const WindowOptions& options) {
     tried += std::string(tried.empty() ? "" : "; ") + p.name + ": " + SDL_GetError();
   }
   if (!m.context) {
-    m.Fail("neither OpenGL 3.3 core nor OpenGL ES 3.0 is available (" + tried + ")");
+    m.Fail(std::string(options.glesOnly ? "OpenGL ES 3.0 is not available (" :
+                                          "neither OpenGL 3.3 core nor OpenGL ES 3.0 is available (") + tried + ")");
     Close();
     return false;
   }

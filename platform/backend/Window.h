@@ -40,6 +40,8 @@ struct WindowOptions {
   std::string sizeFile;
   // On failure also show a message box (when there is a display to show it on).
   bool errorDialog = true;
+  // Ask for OpenGL ES 3.0 only (as phones have), e.g. to check the ES path on a desktop.
+  bool glesOnly = false;
 };
 
 class Window {

@@ -13,6 +13,7 @@
 #include "platform/backend/Png.h"
 #include "platform/backend/Window.h"
 #include "platform/core/Log.h"
+#include "tests/platform/backend/AllocationCounter.h"
 #include "tests/platform/backend/XvfbSupport.h"
 
 namespace bl {
@@ -244,6 +245,43 @@ TEST_F(RenderTest, ShadowsDarkenTheGroundAndMerge) {
   EXPECT_LE(darkestThree, darkest + 6);
 }
 
+// What a player sees: a few figures from the game's high camera. Their shadows, leaning with
+// the light, must show on the ground beside them.
+TEST_F(RenderTest, FiguresFromAboveShowTheirShadows) {
+  DrawList list;
+  list.viewportWidth = kW;
+  list.viewportHeight = kH;
+  list.hasCamera = true;
+  list.camera.position = {0, 9, -6};
+  list.camera.view = test::LookAtView(list.camera.position, {0, 0, 1});
+  list.camera.projection = glm::perspective(glm::radians(55.f), float(kW) / kH, 0.3f, 100.f);
+  list.camera.clearColor = kClear;
+  MeshInstance ground = Mesh(PrimitiveMesh::Plane, {0, 0, 0}, {1, 1, 1}, {0.45f, 0.55f, 0.35f, 1});
+  ground.castsShadow = false;
+  list.meshes.push_back(ground);
+  const Color bodies[3] = {{0.2f, 0.5f, 1, 1}, {0.9f, 0.3f, 0.2f, 1}, {0.9f, 0.7f, 0.2f, 1}};
+  for (int i = 0; i < 3; ++i) {
+    const Vec3 at{-2.f + 2.f * i, 0, 1.f + (i == 1 ? 1.5f : 0.f)};
+    list.meshes.push_back(Mesh(PrimitiveMesh::Capsule, at + Vec3(0, 1.0f, 0), {0.5f, 0.35f, 0.35f}, bodies[i]));
+    list.meshes.push_back(Mesh(PrimitiveMesh::Sphere, at + Vec3(0, 1.6f, 0), Vec3(0.4f), {0.95f, 0.8f, 0.65f, 1}));
+    list.meshes.push_back(Mesh(PrimitiveMesh::Cylinder, at + Vec3(-0.13f, 0.3f, 0), {0.16f, 0.3f, 0.16f}, {0.2f, 0.2f, 0.25f, 1}));
+    list.meshes.push_back(Mesh(PrimitiveMesh::Cylinder, at + Vec3(0.13f, 0.3f, 0), {0.16f, 0.3f, 0.16f}, {0.2f, 0.2f, 0.25f, 1}));
+    list.meshes.push_back(Mesh(PrimitiveMesh::Box, at + Vec3(0.33f, 0.95f, 0.35f), {0.1f, 0.12f, 0.5f}, {0.2f, 0.2f, 0.25f, 1}));
+  }
+  DrawList unshadowed = list;
+  for (MeshInstance& m : unshadowed.meshes) m.castsShadow = false;
+  const Frame plain = Render(unshadowed);
+  const Frame f = Render(list);
+  // Each figure's shadow is a patch of clearly darker ground.
+  for (int i = 0; i < 3; ++i) {
+    const int x0 = i * kW / 3, x1 = x0 + kW / 3;
+    int dark = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = x0; x < x1; ++x) dark += Sum(plain.At(x, y)) - Sum(f.At(x, y)) > 40;
+    EXPECT_GT(dark, 150) << "figure " << i;
+  }
+}
+
 TEST_F(RenderTest, RimTextureAndUnlitChangeTheSurface) {
   DrawList list = Scene();
   list.uiOrder.clear();
@@ -428,6 +466,23 @@ TEST_F(RenderTest, TextCacheStaysBoundedAndRedrawsCorrectly) {
   renderer_->SetTextCacheLimit(256);
 }
 
+TEST_F(RenderTest, AWarmedUpFrameAllocatesNothing) {
+  DrawList list = Scene();
+  list.linePoints = {{-3, 0.2f, -2}, {0, 0.2f, -2.5f}, {3, 0.2f, -2}};
+  LineStrip strip;
+  strip.pointCount = 3;
+  list.lines = {strip, strip};
+  list.lines[0].sortingOrder = 2;
+  Billboard b;
+  list.billboards = {b, b, b};
+  list.billboards[1].texture = 5;  // unknown: logged once in warm-up
+  for (int i = 0; i < 3; ++i) Render(list);
+  const long before = test::AllocationCount();
+  renderer_->Draw(list, textures);
+  EXPECT_EQ(test::AllocationCount() - before, 0);
+  window_->Present();
+}
+
 TEST_F(RenderTest, ScreenshotIsAValidPngOfTheFrame) {
   renderer_->Draw(Scene(), textures);
   const std::string path = ::testing::TempDir() + "/backend_screenshot.png";
@@ -442,6 +497,30 @@ TEST_F(RenderTest, ScreenshotIsAValidPngOfTheFrame) {
   // Opaque everywhere, even where shadows used the alpha channel.
   for (size_t i = 3; i < rgba.size(); i += 4) ASSERT_EQ(rgba[i], 255) << "pixel " << i / 4;
   std::remove(path.c_str());
+}
+
+// Phones run OpenGL ES 3.0: the same shaders and scene through an ES context.
+TEST(RenderTestEs, TheSceneDrawsTheSameOnOpenGlEs) {
+  BL_REQUIRE_DISPLAY();
+  Window window;
+  WindowOptions o;
+  o.width = kW;
+  o.height = kH;
+  o.errorDialog = false;
+  o.glesOnly = true;
+  if (!window.Open(o)) GTEST_SKIP() << "no OpenGL ES 3.0 here: " << window.Error();
+  ASSERT_TRUE(window.IsGles());
+  GlRenderer renderer;
+  ASSERT_TRUE(renderer.Init(window));
+  TextureStore textures;
+  renderer.Draw(Scene(), textures);
+  Frame f;
+  ASSERT_TRUE(renderer.ReadPixels(f.rgba, f.w, f.h));
+  EXPECT_TRUE(Near(f.At(kW - 5, 3), Bytes(kClear)));
+  EXPECT_GT(f.Count(0, 0, kW / 2, kH, IsRed), 800);
+  EXPECT_GT(f.Count(kW / 2, 0, kW, kH, IsGreen), 800);
+  EXPECT_TRUE(Near(f.At(40, 30), {0, 0, 255}, 1));
+  EXPECT_GT(f.Count(0, 420, kW, 470, IsText), 160);
 }
 
 }  // namespace
