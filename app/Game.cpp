@@ -28,12 +28,12 @@ bool Game::Start() {
   if (location.IsUsable()) services.analytics = std::make_unique<bl::AnalyticsClient>(location.AnalyticsLog());
 
   content::RegisterTemplatesAndLevels(*engine_);
-  const std::filesystem::path catalogueFile = content::FindDataFile("levels.json");
-  if (catalogueFile.empty()) {
+  const std::filesystem::path file = catalogueFile.empty() ? content::FindDataFile("levels.json") : catalogueFile;
+  if (file.empty()) {
     error_ = "data/levels.json not found (looked upward from the executable and from the working directory)";
     return false;
   }
-  content::LevelCatalogue catalogue = content::LoadLevelCatalogue(catalogueFile, *engine_);
+  content::LevelCatalogue catalogue = content::LoadLevelCatalogue(file, *engine_);
   if (!catalogue.ok()) {
     error_ = catalogue.error;
     return false;

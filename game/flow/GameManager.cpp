@@ -1,5 +1,6 @@
 #include "game/flow/GameManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "game/flow/AnalyticsEventManager.h"
@@ -135,13 +136,17 @@ void GameManager::SpawnEnemy() {
   if (monster && !parent) MoveObjectToGameScene(monster->gameObject());
   if (monster && first) ChangeCamera(monster->virtualCamera.Get());
 
-  if (entry) spawnedDeathTotal += GetThisEnemyCount(*entry);
   ++enemiesSpawnedCount;
   currentEnemySpawnTime = bl::Random::Range(enemySpawnMinDelay, enemySpawnMaxDelay);
 }
 
 void GameManager::CheckEnemiesExistInBattlefield() {
-  if (spawnedDeathTotal == enemiesDieCount && currentEnemySpawnTime > 1) currentEnemySpawnTime = 1;
+  // A walk over the monsters spawned so far (a few dozen templates at most), without allocating.
+  int expected = 0;
+  const size_t spawned = std::min(static_cast<size_t>(enemiesSpawnedCount), enemyTemplates.size());
+  for (size_t k = 0; k < spawned; ++k)
+    if (const Enemy_Base* entry = enemyTemplates[k].Get()) expected += GetThisEnemyCount(*entry);
+  if (expected == enemiesDieCount && currentEnemySpawnTime > 1) currentEnemySpawnTime = 1;
 }
 
 int GameManager::GetThisEnemyCount(const Enemy_Base& enemy) const { return CountDeaths(enemy, 0); }

@@ -62,9 +62,6 @@ class GameManager final : public bl::Behaviour {
   float currentEnemySpawnTime = 0;   // seconds to the next spawn attempt; may go negative
   int enemiesDieCount = 0;
   int enemiesSpawnedCount = 0;       // spawned by the timer (split-born monsters not counted)
-  // Deaths the monsters spawned so far stand for, kept as they spawn so the per-frame
-  // empty-field check does not re-walk the spawn list.
-  int spawnedDeathTotal = 0;
 
  public:
   // Rebuilds the spawn list from the current level's record (random picks when the level has

@@ -28,7 +28,9 @@ void SaveOrLoadManager::Awake() {
 }
 
 void SaveOrLoadManager::Start() {
-  if (!UI_Manager::instance) return;
+  // A second store removes itself at the end of the frame it was created in, which is after its
+  // first frame step; only the registered one applies the settings.
+  if (instance.Get() != this || !UI_Manager::instance) return;
   if (SettingDialog* settings = UI_Manager::instance->GetDialogOfType<SettingDialog>()) settings->LoadSetting();
 }
 

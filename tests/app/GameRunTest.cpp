@@ -158,6 +158,22 @@ TEST(GameRun, ACorruptSaveIsMovedAsideAndAFreshOneStarts) {
   EXPECT_NE(ReadAll(dir.path() / "save.db"), garbage);
 }
 
+TEST(GameRun, ABadCatalogueStopsStartUpWithAMessageNamingFileEntryAndProblem) {
+  SaveDir dir;
+  const fs::path bad = dir.path() / "levels.json";
+  std::ofstream(bad) << R"({"levels": [{"sceneName": "Level01", "enemiesTemplates": [], "monsterCount": 5,
+      "spawnMinDelay": 1, "spawnMaxDelay": 2, "minWallDummyCount": 0, "maxWallDummyCount": 0}]})";
+  Game game(Headless(dir.path(), 10));
+  game.catalogueFile = bad;
+  EXPECT_FALSE(game.Start());
+  for (const std::string& part : {bad.string(), std::string("level 1 (\"Level01\")"), std::string("monsterCount is 5")})
+    EXPECT_NE(game.Error().find(part), std::string::npos) << game.Error();
+  EXPECT_EQ(game.engine().SceneCount(), 0) << "nothing starts";
+
+  const int code = RunHeadless(Headless(dir.path(), 10), [&](Game& g) { g.catalogueFile = bad; });
+  EXPECT_EQ(code, 1);
+}
+
 TEST(GameRun, TheBinaryRunsHeadlessAndExitsZero) {
   std::error_code ec;
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
