@@ -156,9 +156,9 @@ void BuildSandbox(Scene& scene) {
   GameObject& view = scene.CreateObject("Sandbox View");
   VirtualCamera& vcam = view.AddComponent<VirtualCamera>();
   vcam.follow = &gunner.transform();
-  vcam.followOffset = {0, 6, -8};
+  vcam.followOffset = {3.5f, 4.5f, -6.5f};
   vcam.lookAt = &gunner.transform();
-  vcam.lookAtOffset = {0, 1.5f, 3};
+  vcam.lookAtOffset = {0, 1.2f, 2};
   vcam.lens.fieldOfView = 50;
   vcam.noise.amplitudeGain = 0.1f;  // a gentle hand-held sway
 
@@ -181,7 +181,7 @@ void BuildSandbox(Scene& scene) {
 
   // A looping particle burst.
   GameObject& sparks = scene.CreateObject("Sparks");
-  sparks.transform().SetPosition({3, 0.2f, 3});
+  sparks.transform().SetPosition({1.8f, 0.2f, 4.5f});
   ParticleEffect& fx = sparks.AddComponent<ParticleEffect>();
   fx.burst.count = 30;
   fx.burst.loop = true;

@@ -298,19 +298,20 @@ CharacterRig& BuildCharacterModel(GameObject& model, const CharacterLook& look) 
   };
 
   Transform& root = bone("Root", model.transform(), Vec3(0));
+  // Proportions in heights: legs to 0.45, torso to 0.8, head to 1.
   Transform& hips = bone("Body", root, {0, 0.45f * h, 0});
-  mesh("Torso", hips, PrimitiveMesh::Box, {0, 0.2f * h, 0}, {0.42f * h, 0.4f * h, 0.25f * h}, body);
-  Transform& headBone = bone("Head", hips, {0, 0.42f * h, 0});
-  mesh("Skull", headBone, PrimitiveMesh::Sphere, {0, 0.065f * h, 0}, Vec3(0.16f * h), head);
+  mesh("Torso", hips, PrimitiveMesh::Box, {0, 0.175f * h, 0}, {0.36f * h, 0.35f * h, 0.22f * h}, body);
+  Transform& headBone = bone("Head", hips, {0, 0.36f * h, 0});
+  mesh("Skull", headBone, PrimitiveMesh::Sphere, {0, 0.095f * h, 0}, Vec3(0.2f * h), head);
   for (int side = -1; side <= 1; side += 2) {
-    Transform& arm = bone(side < 0 ? "ArmL" : "ArmR", hips, {0.26f * h * side, 0.38f * h, 0});
-    mesh(side < 0 ? "ArmL Mesh" : "ArmR Mesh", arm, PrimitiveMesh::Capsule, {0, -0.17f * h, 0},
-         {0.09f * h, 0.17f * h, 0.09f * h}, limbs);
+    Transform& arm = bone(side < 0 ? "ArmL" : "ArmR", hips, {0.23f * h * side, 0.32f * h, 0});
+    mesh(side < 0 ? "ArmL Mesh" : "ArmR Mesh", arm, PrimitiveMesh::Capsule, {0, -0.15f * h, 0},
+         {0.09f * h, 0.15f * h, 0.09f * h}, limbs);
     Transform& leg = bone(side < 0 ? "LegL" : "LegR", root, {0.11f * h * side, 0.45f * h, 0});
     mesh(side < 0 ? "LegL Mesh" : "LegR Mesh", leg, PrimitiveMesh::Cylinder, {0, -0.225f * h, 0},
          {0.13f * h, 0.225f * h, 0.13f * h}, limbs);
     if (side > 0) {
-      Transform& hand = bone("WeaponHand", arm, {0, -0.34f * h, 0.02f * h});
+      Transform& hand = bone("WeaponHand", arm, {0, -0.3f * h, 0.02f * h});
       if (look.withWeapon)
         mesh("Weapon", hand, PrimitiveMesh::Box, {0, 0, 0.12f * h}, {0.06f * h, 0.07f * h, 0.3f * h}, weapon);
     }
