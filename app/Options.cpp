@@ -23,6 +23,7 @@ std::string Usage() {
          "  --screenshot FILE   write the last frame as a PNG (with --frames)\n"
          "  --width N --height N  window size in pixels\n"
          "  --fullscreen        fill the screen\n"
+         "  --scene NAME        show one scene instead of the game (Sandbox: the renderer test bed)\n"
          "  --no-focus-pause    keep running at full speed while unfocused or minimised\n"
          "  --help              this list\n";
 }
@@ -68,6 +69,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       const std::string* v = value("--save-dir");
       ok = v != nullptr;
       if (v) o.saveDir = *v;
+    } else if (a == "--scene") {
+      const std::string* v = value("--scene");
+      ok = v != nullptr;
+      if (v) o.scene = *v;
     } else if (a == "--screenshot") {
       const std::string* v = value("--screenshot");
       ok = v != nullptr;

@@ -20,6 +20,7 @@ struct Options {
   bool hasSeed = false;
   std::string saveDir;
   std::string screenshot;
+  std::string scene;  // start in this scene instead of the game ("Sandbox")
 };
 
 struct ParseResult {

@@ -31,7 +31,8 @@ struct AudioAttachment {
 };
 }  // namespace
 
-WindowResult RunWindowed(bl::Engine& engine, const Options& options, const std::string& sizeFile) {
+WindowResult RunWindowed(bl::Engine& engine, const Options& options, const std::string& sizeFile,
+                         const std::function<void(float)>& frame) {
   bl::WindowOptions wo;
   if (options.width > 0) wo.width = options.width;
   if (options.height > 0) wo.height = options.height;
@@ -62,16 +63,18 @@ WindowResult RunWindowed(bl::Engine& engine, const Options& options, const std::
   bl::RenderSystem& render = bl::RenderSystem::Get();
   const bool fixedStep = !options.screenshot.empty();
   auto last = std::chrono::steady_clock::now();
-  for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+  for (int i = 0; options.frames < 0 || i < options.frames; ++i) {
     window.PumpEvents(input);
     if (window.QuitRequested() || engine.QuitRequested()) break;
     const auto now = std::chrono::steady_clock::now();
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     if (fixedStep) dt = 1.f / 60.f;
-    engine.Frame(std::clamp(dt, 0.f, 0.25f));
+    dt = std::clamp(dt, 0.f, 0.25f);
+    if (frame) frame(dt);
+    else engine.Frame(dt);
     renderer.Draw(render.drawList(), bl::TextureLibrary::Store());
-    const bool lastFrame = options.frames >= 0 && frame == options.frames - 1;
+    const bool lastFrame = options.frames >= 0 && i == options.frames - 1;
     if (lastFrame && !options.screenshot.empty() && !renderer.SaveScreenshot(options.screenshot)) {
       bl::Log::Error("APP", "could not write the screenshot '", options.screenshot, "'");
       return WindowResult::Failed;

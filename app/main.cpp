@@ -5,6 +5,7 @@
 
 #include "app/Game.h"
 #include "app/Options.h"
+#include "app/Launch.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -18,12 +19,7 @@ int main(int argc, char** argv) {
     std::fputs(app::Usage().c_str(), stdout);
     return 0;
   }
+  if (!options.scene.empty()) return app::RunScene(options);
   if (options.headless) return app::RunHeadless(options);
-
-  // ---- Window path (the lead integrates the backend here) -----------------------------------
-  // Make an app::Game with `options`, call Start() (print Error() and return 1 when it fails),
-  // then run app::RunWindowed(game.engine(), options, <SaveLocation's WindowSettingsFile()>)
-  // (app/WindowLoop.h). Until then the window build runs the game without a window.
-  return app::RunHeadless(options);
-  // ---------------------------------------------------------------------------------------------
+  return app::RunGameWindowed(options);
 }
