@@ -135,7 +135,10 @@ struct Window::Impl {
           case SDL_WINDOWEVENT_HIDDEN: SetActive(focused, true); break;
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_SHOWN: SetActive(focused, false); break;
-          case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateDrawable(); break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_DISPLAY_CHANGED:  // a move to a screen of other density
+            UpdateDrawable();
+            break;
           default: break;
         }
         break;

@@ -22,6 +22,9 @@ using TextureId = uint32_t;
 struct CameraView {
   Mat4 view{1.f};        // world -> eye, left-handed world; the eye looks along +Z in view space
   Mat4 projection{1.f};  // eye -> clip, OpenGL clip conventions (z in [-1, 1])
+  // (The GL backend accepts a right-handed projection, looking along -Z as glm::perspective
+  // builds it, and flips Z after `view`; one built left-handed, e.g. glm::perspectiveLH_NO, is
+  // used as it is. Both show what lies along +Z of the view.)
   Vec3 position{0};
   Color clearColor{0.19f, 0.3f, 0.47f, 1};
   bool clearsColor = true;
