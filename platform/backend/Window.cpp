@@ -54,6 +54,7 @@ struct Window::Impl {
   int drawableW = 0, drawableH = 0;
   int reportedW = -1, reportedH = -1;  // last size given to Input
   bool leftHeld = false;
+  Vec2 lastMouse{0};
   backend::FingerIds fingers;
   std::vector<SDL_GameController*> controllers;
   Vec2 lastSteer{0};
@@ -130,7 +131,12 @@ struct Window::Impl {
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE: quit = true; break;
           case SDL_WINDOWEVENT_FOCUS_GAINED: SetActive(true, minimised); break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: SetActive(false, minimised); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            // The button's release may happen elsewhere and never reach us.
+            if (leftHeld) input.PushPointer({PointerEvent::Type::Up, 0, lastMouse});
+            leftHeld = false;
+            SetActive(false, minimised);
+            break;
           case SDL_WINDOWEVENT_MINIMIZED:
           case SDL_WINDOWEVENT_HIDDEN: SetActive(focused, true); break;
           case SDL_WINDOWEVENT_RESTORED:
@@ -152,12 +158,14 @@ struct Window::Impl {
         // Touches arrive as finger events; SDL's mouse copies of them would double them.
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
         leftHeld = e.type == SDL_MOUSEBUTTONDOWN;
-        input.PushPointer({leftHeld ? PT::Down : PT::Up, 0, MouseToDrawable(e.button.x, e.button.y)});
+        lastMouse = MouseToDrawable(e.button.x, e.button.y);
+        input.PushPointer({leftHeld ? PT::Down : PT::Up, 0, lastMouse});
         break;
       case SDL_MOUSEMOTION:
         // A Move means "held and moved" to Input, so hovering is not reported.
         if (e.motion.which == SDL_TOUCH_MOUSEID || !leftHeld) break;
-        input.PushPointer({PT::Move, 0, MouseToDrawable(e.motion.x, e.motion.y)});
+        lastMouse = MouseToDrawable(e.motion.x, e.motion.y);
+        input.PushPointer({PT::Move, 0, lastMouse});
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
@@ -219,7 +227,8 @@ bool Window::Open(const WindowOptions& options) {
   m = Impl{};
   m.options = options;
 
-  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");  // back arrives as a key, not an exit
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     m.Fail(std::string("no display (") + SDL_GetError() + "); set DISPLAY or run with --headless");
     return false;

@@ -149,9 +149,16 @@ TEST_F(WindowTest, FocusSuspendsAndResumesAudio) {
   SuspendSpy audio;
   window.SetAudio(&audio);
   ASSERT_EQ(audio.calls, std::vector<bool>{false});
+  Push(Button(SDL_MOUSEBUTTONDOWN, 10, 20));
   Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
   window.PumpEvents(input);
   EXPECT_FALSE(window.IsActive());
+  // A press that loses focus is released for the game, or the joystick would stay held.
+  input.BeginFrame();
+  ASSERT_EQ(input.PointerEvents().size(), 2u);
+  EXPECT_EQ(input.PointerEvents()[1].type, PointerEvent::Type::Up);
+  EXPECT_EQ(input.PointerEvents()[1].position, Vec2(10, 20));
+  EXPECT_FALSE(input.PointerHeld());
   Push(WindowEvent(SDL_WINDOWEVENT_MINIMIZED));
   window.PumpEvents(input);  // already inactive: no second suspend
   Push(WindowEvent(SDL_WINDOWEVENT_RESTORED));
