@@ -57,7 +57,13 @@ Vec2 Canvas::Size() const {
 }
 
 void Canvas::Awake() {
-  if (!gameObject().GetComponent<RectTransform>()) gameObject().AddComponent<RectTransform>();
+  auto* rt = gameObject().GetComponent<RectTransform>();
+  if (!rt) rt = &gameObject().AddComponent<RectTransform>();
+  rt->isCanvas_ = true;
+}
+
+void Canvas::OnDestroy() {
+  if (auto* rt = gameObject().GetComponent<RectTransform>()) rt->isCanvas_ = false;
 }
 
 void Canvas::OnEnable() { UiSystem::Get().Register(*this); }

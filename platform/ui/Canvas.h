@@ -68,6 +68,7 @@ class Canvas final : public Behaviour {
   float ProjectedScale() const { return projectedScale_; }
 
   void Awake() override;
+  void OnDestroy() override;
   void OnEnable() override;
   void OnDisable() override;
 

@@ -54,6 +54,7 @@ class FloatingJoystick : public Selectable {
   void OnPointerUp(const PointerData& p) override;
   void OnPointerCancel() override;
   void OnLayout() override;
+  bool IsPointerArea() const override { return raycastArea; }
 
  private:
   void Release();

@@ -1,7 +1,7 @@
 #pragma once
 // Something a canvas draws: a colour (multiplied into whatever it shows) and whether it takes
 // pointer hits. A disabled graphic is neither drawn nor hit; one whose object is inactive, or not
-// below an enabled canvas, neither. Only one graphic per object is drawn (the first).
+// below an enabled canvas, neither. An object shows one graphic (give each its own object).
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
 #include "platform/render/DrawList.h"
@@ -20,6 +20,10 @@ class Graphic : public Behaviour {
   // `pixelsPerUnit` converts canvas units (font sizes), `tint` multiplies `color` (a button's
   // press tint). Called by UiSystem.
   virtual void AppendTo(DrawList& list, const UiRect& pixels, float pixelsPerUnit, const Color& tint) const = 0;
+
+  // Keep the object's RectTransform informed; subclasses that override these call them first.
+  void OnEnable() override;
+  void OnDisable() override;
 
  protected:
   Graphic() = default;

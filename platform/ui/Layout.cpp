@@ -1,9 +1,13 @@
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Layout_internal.h"
+#include "platform/ui/Selectable.h"
 
 namespace bl {
 
@@ -19,8 +23,68 @@ UiRect Affine2::Apply(const UiRect& r) const {
   return {glm::min(a, b), glm::max(a, b)};
 }
 
+RectTransform* UiLayout::FindRect(const GameObject& o) {
+  // RectTransform is final: an exact type test finds it.
+  for (const auto& c : o.components())
+    if (typeid(*c) == typeid(RectTransform)) return static_cast<RectTransform*>(c.get());
+  return nullptr;
+}
+
+namespace {
+template <class T>
+T* FirstEnabled(const GameObject& o) {
+  for (const auto& c : o.components())
+    if (auto* t = dynamic_cast<T*>(c.get()); t && t->IsEnabled()) return t;
+  return nullptr;
+}
+}  // namespace
+
+NodeParts UiLayout::Parts(const GameObject& o) {
+  NodeParts p;
+  p.rect = FindRect(o);
+  if (!p.rect) {
+    p.graphic = FirstEnabled<Graphic>(o);
+    p.selectable = FirstEnabled<Selectable>(o);
+    p.canvas = o.GetComponent<Canvas>() != nullptr;
+    return p;
+  }
+  RectTransform& rt = *p.rect;
+  if (!rt.scanned_) {
+    rt.scanned_ = true;
+    rt.graphic_ = FirstEnabled<Graphic>(o);
+    rt.selectable_ = FirstEnabled<Selectable>(o);
+    rt.isCanvas_ = o.GetComponent<Canvas>() != nullptr;
+  }
+  p.graphic = rt.graphic_.Get();
+  p.selectable = rt.selectable_.Get();
+  p.canvas = rt.isCanvas_;
+  return p;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Graphics and widgets keep their object's RectTransform informed.
+
+void Graphic::OnEnable() {
+  if (RectTransform* rt = UiLayout::FindRect(gameObject())) rt->graphic_ = this;
+}
+
+void Graphic::OnDisable() {
+  if (RectTransform* rt = UiLayout::FindRect(gameObject()); rt && rt->graphic_ == this) rt->graphic_ = nullptr;
+}
+
+void Selectable::OnEnable() {
+  if (RectTransform* rt = UiLayout::FindRect(gameObject())) rt->selectable_ = this;
+  UiSystem::Get().Register(*this);
+}
+
+void Selectable::OnDisable() {
+  if (RectTransform* rt = UiLayout::FindRect(gameObject()); rt && rt->selectable_ == this) rt->selectable_ = nullptr;
+  if (auto* ui = Engine::Current().FindSystem<UiSystem>()) ui->Unregister(*this);
+  pressedOver_ = false;
+}
+
 NodeLayout UiLayout::Root(const Canvas& canvas, int windowWidth, int windowHeight) {
-  const auto* rt = canvas.gameObject().GetComponent<RectTransform>();
+  const RectTransform* rt = FindRect(canvas.gameObject());
   Vec2 size{0};
   if (canvas.IsWorldSpace()) {
     size = rt ? rt->sizeDelta : Vec2{100.f};
@@ -122,7 +186,7 @@ NodeLayout UiLayout::Of(const Transform& t, const Canvas*& canvas) {
   } else {
     canvas = nullptr;
   }
-  const auto* rt = o.GetComponent<RectTransform>();
+  const RectTransform* rt = FindRect(o);
   if (!rt) return parent;
   Vec2 ap;
   return Child(parent, *rt, t, ap);

@@ -37,7 +37,22 @@ struct PixelMap {
   }
 };
 
+class Graphic;
+class Selectable;
+
+// What a layout pass needs of an object.
+struct NodeParts {
+  RectTransform* rect = nullptr;
+  Graphic* graphic = nullptr;        // enabled
+  Selectable* selectable = nullptr;  // enabled
+  bool canvas = false;
+};
+
 struct UiLayout {
+  // The object's RectTransform, without a dynamic cast per component.
+  static RectTransform* FindRect(const GameObject& o);
+  static NodeParts Parts(const GameObject& o);
+
   // Root of a canvas: its whole rect for a window of this size.
   static NodeLayout Root(const Canvas& canvas, int windowWidth, int windowHeight);
   static PixelMap ScreenMap(const Canvas& canvas, int windowWidth, int windowHeight);

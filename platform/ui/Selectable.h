@@ -42,6 +42,7 @@ class Selectable : public Behaviour {
     Behaviour::VisitRefs(v);
     v(targetGraphic);
   }
+  // Register with the UI system; subclasses that override these call them first.
   void OnEnable() override;
   void OnDisable() override;
 
@@ -61,6 +62,8 @@ class Selectable : public Behaviour {
   virtual void OnPointerCancel() {}
   // Each layout pass, before its children are laid out: place child rects from its state.
   virtual void OnLayout() {}
+  // Takes the pointer over its whole rect even without a raycast-target graphic (the joystick).
+  virtual bool IsPointerArea() const { return false; }
   bool pressedOver_ = false;  // pressed and the pointer is over it
 
  private:

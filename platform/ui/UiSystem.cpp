@@ -9,7 +9,6 @@
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/ui/FloatingJoystick.h"
 #include "platform/ui/Layout_internal.h"
 
 namespace bl {
@@ -247,7 +246,7 @@ void UiSystem::State::Pass(DrawList* list) {
   // Press tints for this pass.
   for (Selectable* sel : selectables) {
     Graphic* g = sel->targetGraphic.Get();
-    if (!g) g = sel->gameObject().GetComponent<Graphic>();
+    if (!g) g = UiLayout::Parts(sel->gameObject()).graphic;
     if (!g) continue;
     g->tint_ = sel->IsActiveAndEnabled() ? sel->CurrentTint() : Color{1, 1, 1, 1};
     g->tintSerial_ = passSerial;
@@ -290,22 +289,22 @@ void UiSystem::State::Traverse(Canvas& canvas, const PixelMap& map, bool takesPo
     Transform& t = *v.transform;
     GameObject& o = t.gameObject();
     if (!o.activeInHierarchy()) continue;
+    const NodeParts parts = UiLayout::Parts(o);
     NodeLayout node;
     if (isRoot) {
       node = root;
       isRoot = false;
     } else {
-      if (o.GetComponent<Canvas>()) continue;  // a canvas of its own
-      RectTransform* rt = o.GetComponent<RectTransform>();
-      node = rt ? UiLayout::ChildCommit(v.parent, *rt, t) : v.parent;
+      if (parts.canvas) continue;  // a canvas of its own
+      node = parts.rect ? UiLayout::ChildCommit(v.parent, *parts.rect, t) : v.parent;
     }
 
     int receiver = v.receiver;
-    Selectable* sel = o.GetComponent<Selectable>();
+    Selectable* sel = parts.selectable;
     if (sel) {
       sel->OnLayout();
       if (!o.activeInHierarchy()) continue;
-      if (takesPointer && sel->IsActiveAndEnabled()) {
+      if (takesPointer) {
         receiver = static_cast<int>(receivers.size());
         sel->layoutIndex_ = receiver;
         sel->layoutSerial_ = passSerial;
@@ -315,7 +314,7 @@ void UiSystem::State::Traverse(Canvas& canvas, const PixelMap& map, bool takesPo
 
     const UiRect pixels = map.ToPixels(node.CanvasRect());
     bool hitAdded = false;
-    if (Graphic* g = o.GetComponent<Graphic>(); g && g->IsEnabled()) {
+    if (Graphic* g = parts.graphic) {
       if (list) {
         const Color tint = g->tintSerial_ == passSerial ? g->tint_ : Color{1, 1, 1, 1};
         g->AppendTo(*list, pixels, map.scale * std::abs(node.toCanvas.scale.y), tint);
@@ -325,10 +324,8 @@ void UiSystem::State::Traverse(Canvas& canvas, const PixelMap& map, bool takesPo
         hitAdded = true;
       }
     }
-    if (takesPointer && !hitAdded && sel && receiver >= 0) {
-      if (auto* stick = dynamic_cast<FloatingJoystick*>(sel); stick && stick->raycastArea)
-        hits.push_back({pixels, stick->Handle(), receiver});
-    }
+    if (takesPointer && !hitAdded && sel && receiver >= 0 && sel->IsPointerArea())
+      hits.push_back({pixels, sel->Handle(), receiver});
 
     const auto& children = t.children();
     for (size_t i = children.size(); i-- > 0;) stack.push_back({children[i], node, receiver});

@@ -22,12 +22,6 @@ Color Selectable::CurrentTint() const {
   return normalColor;
 }
 
-void Selectable::OnEnable() { UiSystem::Get().Register(*this); }
-
-void Selectable::OnDisable() {
-  if (auto* ui = Engine::Current().FindSystem<UiSystem>()) ui->Unregister(*this);
-  pressedOver_ = false;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Button
