@@ -143,7 +143,15 @@ void RenderSystem::Cull() {
   TextureStore& store = engine_.System<TextureLibrary>().store;
   lineOrder_.clear();
   for (Renderer* r : renderers_) {
-    const Bounds box = r->bounds();
+    if (frustumCount == 0) {  // no camera on: nothing to test, nothing visible
+      r->visible_ = false;
+      continue;
+    }
+    // Meshes: the world matrix is walked up the parent chain once, for the box and the draw.
+    const bool isLine = r->IsLine();
+    const Mat4 world = isLine ? Mat4(1.f) : r->transform().LocalToWorldMatrix();
+    const Bounds box = isLine ? r->bounds()
+                              : MeshRenderer::LocalBounds(static_cast<const MeshRenderer&>(*r).mesh).Transformed(world);
     bool inMain = false, inAny = false;
     for (size_t i = 0; i < frustumCount; ++i) {
       if (frustums[i].Intersects(box)) {
@@ -157,10 +165,10 @@ void RenderSystem::Cull() {
     const Material* m = r->material_.get();
     const Color base = m ? m->color : Colors::White;
     const Color flash = r->flashTint();
-    if (!r->IsLine()) {
+    if (!isLine) {
       const auto& mesh = static_cast<const MeshRenderer&>(*r);
       MeshInstance inst;
-      inst.world = mesh.transform().LocalToWorldMatrix();
+      inst.world = world;
       inst.mesh = mesh.mesh;
       inst.color = Tinted(base, flash);
       if (m) {
