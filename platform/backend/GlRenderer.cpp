@@ -896,8 +896,9 @@ struct GlRenderer::Impl {
           continue;
         }
         const UiText& t = list.uiTexts[item.index];
-        if (t.text.empty() || t.color.a <= 0.f) continue;
-        const int px = static_cast<int>(std::lround(t.pixelSize * scale.y));
+        const float size = t.pixelSize * scale.y;
+        if (t.text.empty() || !(t.color.a > 0.f) || !(size >= 0.5f && size < 4096.f)) continue;  // NaN fails too
+        const int px = static_cast<int>(std::lround(size));
         if (px <= 0) continue;
         const int align = t.align == TextAlign::Left ? 0 : t.align == TextAlign::Center ? 1 : 2;
         BeginGl();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include <glm/gtx/string_cast.hpp>
 
@@ -419,6 +420,13 @@ TEST_F(RenderTest, BadReferencesAreSkippedWithOneLogLineEach) {
   list.uiOrder.push_back({UiItem::Kind::Text, 77});
   list.meshes.push_back(list.meshes[1]);
   list.meshes.back().mesh = PrimitiveMesh::Count;
+  UiText nanText = list.uiTexts[0];
+  nanText.pixelSize = std::numeric_limits<float>::quiet_NaN();
+  list.AddUiText(nanText);
+  UiQuad nanQuad;
+  nanQuad.min = {std::numeric_limits<float>::quiet_NaN(), 0};
+  nanQuad.max = {100, 100};
+  list.AddUiQuad(nanQuad);
   LogCapture log;
   const Frame f = Render(list);
   Render(list);  // the second frame logs nothing new
