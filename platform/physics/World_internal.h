@@ -1,0 +1,265 @@
+#pragma once
+// Bullet side of the physics world. Only the physics module's .cpp files include this.
+//
+// Bullet objects we own:
+//   body    - one btRigidBody per enabled Rigidbody. Its shape is the body's solid colliders (the
+//             collider's own shape when there is one, a compound otherwise). A body without solid
+//             colliders is kept out of Bullet's world and integrated by hand ("free body").
+//   static  - one btCollisionObject per solid collider without a body.
+//   trigger - one btCollisionObject (no contact response) per trigger collider; it follows its
+//             body before every step, or its transform when it has no body.
+// Every object's user pointer is an ObjTag, which the broadphase filter and the contact scan read.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace bl::physics_detail {
+
+inline constexpr uint32_t kNone = 0xFFFFFFFFu;
+
+inline btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+inline Vec3 ToVec(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quat ToQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform ToBt(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+bool IsFinite(const Vec3& v);
+bool IsFinite(const Quat& q);
+
+struct BodyRec;
+struct ColliderRec;
+
+enum class ObjKind : uint8_t { Body, Static, Trigger };
+
+struct ObjTag {
+  ObjKind kind = ObjKind::Static;
+  int layer = 0;
+  BodyRec* body = nullptr;          // Body: itself; Trigger: the body it follows, if any
+  ColliderRec* collider = nullptr;  // Static and Trigger: their collider
+};
+
+enum class Role : uint8_t { Pending, Solid, Static, Trigger };
+
+struct ColliderRec {
+  Collider* collider = nullptr;  // nullptr while the slot is free
+  uint32_t id = kNone;
+  uint32_t reg = 0;              // registration serial, new for every OnEnable
+  Role role = Role::Pending;
+  bool queued = false;           // in the pending list
+  bool shapeQueued = false;      // in the dirty-shape list
+  BodyRec* body = nullptr;       // Solid and Trigger roles
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionObject> object;  // Static and Trigger roles
+  ObjTag tag;
+  btTransform local;             // volume pose in the body's (or own) object frame, world units
+  bool onBodyObject = true;      // lives on its body's own object
+  Vec3 scale{1};                 // lossyScale the shape was built for
+  Transform* parent = nullptr;   // parent when attached, to notice re-parenting
+  Vec3 lastPos{0};               // own transform pose last synced (Static, bodiless Trigger)
+  Quat lastRot{1, 0, 0, 0};
+  uint32_t pairHead = kNone;     // first pair record involving this collider
+  uint32_t stamp = 0;            // query de-duplication
+};
+
+struct BodyRec {
+  Rigidbody* rb = nullptr;  // nullptr while the slot is free
+  uint32_t id = kNone;
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  std::vector<ColliderRec*> solids;    // compound child order
+  std::vector<ColliderRec*> triggers;
+  btTransform com = btTransform::getIdentity();     // body frame in the object frame
+  btTransform comInv = btTransform::getIdentity();
+  ObjTag tag;
+  bool inWorld = false;
+  bool queued = false;      // in the dirty-body list
+  bool kinematic = false;
+  Vec3 lastPos{0};          // object pose last synced or written
+  Quat lastRot{1, 0, 0, 0};
+  btTransform lastWritten = btTransform::getIdentity();  // Bullet pose when last written back
+  btTransform lastGhostSource = btTransform::getIdentity();
+  bool ghostsValid = false;
+  btVector3 preStepVelocity{0, 0, 0};
+};
+
+// Open-addressing map from a collider pair key to a pair record index; no allocation once
+// grown to the working set.
+class PairTable {
+ public:
+  PairTable();
+  uint32_t Find(uint64_t key) const;
+  void Insert(uint64_t key, uint32_t value);
+  void Erase(uint64_t key);
+  size_t size() const { return count_; }
+
+ private:
+  struct Slot {
+    uint64_t key;
+    uint32_t value;
+  };
+  static constexpr uint64_t kEmpty = ~0ull;
+  static uint64_t Hash(uint64_t k);
+  void Grow();
+  std::vector<Slot> slots_;
+  size_t count_ = 0;
+  size_t mask_ = 0;
+};
+
+// One touching pair of colliders. Lives from the step where they first touch until its last
+// queued report has been delivered.
+struct PairRec {
+  uint64_t key = 0;
+  uint64_t serial = 0;
+  uint32_t a = kNone, b = kNone;  // collider slots, a < b
+  uint32_t regA = 0, regB = 0;
+  ObjectHandle handleA, handleB;
+  uint32_t nextA = kNone, prevA = kNone, nextB = kNone, prevB = kNone;
+  uint32_t seen = 0;
+  bool live = false;
+  bool trigger = false;
+  bool inTable = false;
+  bool enterQueued = false;
+  bool cancelled = false;
+  bool exitQueued = false;
+  bool deliveredA = false;
+  bool deliveredB = false;
+};
+
+struct ContactData {
+  int count = 0;
+  btVector3 onA[Collision::kMaxContacts];
+  btVector3 onB[Collision::kMaxContacts];
+  btVector3 normalOnB[Collision::kMaxContacts];  // from b toward a
+  float distance[Collision::kMaxContacts] = {};
+  btVector3 velA{0, 0, 0}, velB{0, 0, 0};
+};
+
+struct Event {
+  enum Type : uint8_t { Enter, Exit } type = Enter;
+  uint8_t sides = 3;  // exits: bit 0 tells side a, bit 1 side b
+  uint32_t pair = kNone;
+  uint64_t serial = 0;
+  ContactData contacts;  // solid enters only
+};
+
+class LayerFilter final : public btOverlapFilterCallback {
+ public:
+  explicit LayerFilter(const uint32_t* rows) : rows_(rows) {}
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+  bool Allowed(const ObjTag& a, const ObjTag& b) const;
+
+ private:
+  const uint32_t* rows_;
+};
+
+class WorldImpl {
+ public:
+  explicit WorldImpl(Engine& engine);
+  ~WorldImpl();
+
+  // --- registration, from the components ---
+  void AddCollider(Collider& c);
+  void RemoveCollider(Collider& c, bool quiet);
+  void ColliderShapeChanged(Collider& c);
+  void ColliderTriggerChanged(Collider& c);
+  void AddBody(Rigidbody& rb);
+  void RemoveBody(Rigidbody& rb);
+  void BodySettingsChanged(BodyRec& b);  // mass, kinematic, gravity, damping, constraints
+  void ApplyMassProps(BodyRec& b);
+
+  // --- frame ---
+  void Frame(float deltaTime);
+  void Flush();
+
+  // --- queries ---
+  bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask, bool hitTriggers,
+               RaycastHit& out);
+  int OverlapSphere(const Vec3& center, float radius, uint32_t layerMask, std::vector<Collider*>& out,
+                    bool hitTriggers);
+  ColliderRec* Resolve(const ObjTag& tag, int childIndex) const;
+
+  // --- settings ---
+  void SetGravity(const Vec3& g);
+  void SetLayerCollision(int a, int b, bool collide);
+  bool LayersCollide(int a, int b) const { return (layerRows_[a] >> b) & 1u; }
+
+  Engine& engine;
+  Vec3 gravity{0, -9.81f, 0};
+  float fixedStep = PhysicsWorld::kDefaultFixedTimeStep;
+  int maxSteps = PhysicsWorld::kDefaultMaxStepsPerFrame;
+  uint64_t stepCount = 0;
+
+ private:
+  ColliderRec* Rec(const Collider& c) const;
+  BodyRec* FindBody(const Collider& c) const;
+  void QueuePending(ColliderRec& c);
+  void QueueBody(BodyRec& b);
+  void Attach(ColliderRec& c);
+  void Detach(ColliderRec& c);
+  void RebuildShape(ColliderRec& c);
+  void RebuildBody(BodyRec& b);
+  void RemoveBodyFromWorld(BodyRec& b);
+  void AddObject(btCollisionObject& o);
+  void RemoveObject(btCollisionObject& o);
+  void ReAdd(btCollisionObject& o);
+  btTransform ObjectPose(const Transform& t) const;
+  btTransform LocalPose(const ColliderRec& c, const Transform* bodyObject) const;
+  void SyncFromScene();
+  void Step();
+  void FollowBodies();
+  void WriteBack();
+  void ScanContacts();
+  void Drain();
+  void DeliverEnter(uint32_t pairIndex, const Event& ev);
+  void DeliverExit(uint32_t pairIndex, const Event& ev);
+  void WakePartners(ColliderRec& c);
+
+  // pairs
+  uint32_t NewPair(ColliderRec& a, ColliderRec& b, bool trigger);
+  void UnlinkPair(uint32_t index);
+  void MaybeFreePair(uint32_t index);
+  void DropPairsOf(ColliderRec& c, uint8_t exitSides);
+  uint32_t& NextOf(PairRec& p, uint32_t collider) { return p.a == collider ? p.nextA : p.nextB; }
+  uint32_t& PrevOf(PairRec& p, uint32_t collider) { return p.a == collider ? p.prevA : p.prevB; }
+
+  uint32_t layerRows_[32];
+  LayerFilter filter_{layerRows_};
+  btDefaultCollisionConfiguration config_;
+  btCollisionDispatcher dispatcher_;
+  btDbvtBroadphase broadphase_;
+  btSequentialImpulseConstraintSolver solver_;
+  btDiscreteDynamicsWorld world_;
+
+  double accumulator_ = 0;
+  uint32_t stepSerial_ = 0;
+  uint32_t nextReg_ = 1;
+  uint32_t queryStamp_ = 0;
+
+  std::vector<std::unique_ptr<ColliderRec>> colliders_;
+  std::vector<uint32_t> freeColliders_;
+  std::vector<std::unique_ptr<BodyRec>> bodies_;
+  std::vector<uint32_t> freeBodies_;
+  std::vector<uint32_t> pending_;
+  std::vector<uint32_t> dirtyShapes_;
+  std::vector<uint32_t> dirtyBodies_;
+
+  PairTable table_;
+  std::vector<PairRec> pairs_;
+  std::vector<uint32_t> freePairs_;
+  uint64_t nextPairSerial_ = 1;
+  std::vector<Event> events_;
+  bool draining_ = false;
+
+  std::vector<Collider*> scratch_;
+  btSphereShape querySphere_{1.f};
+  btCollisionObject queryObject_;
+};
+
+}  // namespace bl::physics_detail
