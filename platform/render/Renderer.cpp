@@ -15,6 +15,14 @@ namespace bl {
 
 // --- Renderer -----------------------------------------------------------------------------------
 
+const std::shared_ptr<Material>& Renderer::OwnMaterial() {
+  if (!material_ || material_.get() != own_) {
+    material_ = material_ ? material_->Clone() : Material::Create("Material");
+    own_ = material_.get();
+  }
+  return material_;
+}
+
 void Renderer::Flash(const Color& c, float seconds) {
   if (!std::isfinite(seconds) || seconds <= 0 || !Engine::Exists()) {
     flashSeconds_ = 0;

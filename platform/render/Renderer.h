@@ -18,12 +18,15 @@ class RenderSystem;
 class Renderer : public Behaviour, public FeedbackReceiver {
  public:
   Renderer() = default;
-  Renderer(const Renderer& other)
-      : Behaviour(other), material_(other.material_), flashColor_(other.flashColor_) {}
+  // A copy shares the original's material (a private one included: call OwnMaterial again).
+  Renderer(const Renderer& other) : Behaviour(other), FeedbackReceiver(other), material_(other.material_) {}
 
   // Shared; may be null (drawn plain white).
   const std::shared_ptr<Material>& material() const { return material_; }
   void SetMaterial(std::shared_ptr<Material> material) { material_ = std::move(material); }
+  // A material of this renderer alone: the first call puts a private copy of the shared one in
+  // its place (a new plain one when there is none); later calls return that copy.
+  const std::shared_ptr<Material>& OwnMaterial();
 
   bool isVisible() const { return visible_; }
   // World-space box used by the culling pass.
@@ -43,6 +46,7 @@ class Renderer : public Behaviour, public FeedbackReceiver {
   friend class RenderSystem;
   virtual bool IsLine() const { return false; }
   std::shared_ptr<Material> material_;
+  const Material* own_ = nullptr;  // the private copy made by OwnMaterial, if it is still in use
   Color flashColor_{0, 0, 0, 0};
   double flashStart_ = 0;
   float flashSeconds_ = 0;

@@ -5,7 +5,11 @@
 // default, records every call, logs it (debug level), and models the few objects the game uses:
 // any class's static field "currentActivity" is the activity, the activity's
 // "getSystemService"("vibrator") the vibrator, whose "vibrate" and "cancel" go to a rumble
-// callback the app can set (a game controller's rumble).
+// callback the app can set (a game controller's rumble):
+//
+//   auto bridge = std::make_shared<bl::DesktopNativeBridge>();
+//   bridge->SetRumble([](int ms, float strength) { bl::Rumble(ms, strength); });
+//   bl::NativeBridge::Install(bridge);
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,6 +31,9 @@ using JavaClass = JavaHandle;
 using JavaObject = JavaHandle;
 
 using JavaValue = std::variant<int32_t, int64_t, std::vector<int64_t>, std::string, JavaObject>;
+
+// The game's Java activity class, whose static field "currentActivity" is the running activity.
+inline constexpr std::string_view kHostActivityClass = "com/breachline/app/GameActivity";
 
 class NativeBridge {
  public:

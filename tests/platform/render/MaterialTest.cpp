@@ -72,6 +72,21 @@ TEST_F(MaterialTest, TheRimAndTheSharedMaterialReachTheDrawList) {
   EXPECT_EQ(shared->GetColor(Material::kFresnelColor), Colors::Red) << "a clone is independent";
 }
 
+TEST_F(MaterialTest, OwnMaterialSplitsOneRendererOffTheSharedMaterial) {
+  auto shared = Material::CreateRim("Body", Colors::White, Colors::Clear);
+  MeshRenderer& a = MakeBox(shared, 10);
+  MeshRenderer& b = MakeBox(shared, 12);
+  const std::shared_ptr<Material> own = a.OwnMaterial();
+  EXPECT_NE(own, shared);
+  EXPECT_EQ(a.OwnMaterial(), own) << "made once";
+  own->SetColor(Material::kFresnelColor, Colors::Red);
+  EXPECT_EQ(b.material()->GetColor(Material::kFresnelColor), Colors::Clear);
+  a.SetMaterial(shared);  // switched back: the next call copies again
+  EXPECT_NE(a.OwnMaterial(), own);
+  GameObject& bare = scene->CreateObject("Bare");
+  EXPECT_NE(bare.AddComponent<MeshRenderer>().OwnMaterial(), nullptr);
+}
+
 TEST_F(MaterialTest, TexturesByNameResolveOnceTheImageExistsAndLogOnceUntilThen) {
   auto m = Material::Create("Path");
   m->SetMainTexture("stripes");

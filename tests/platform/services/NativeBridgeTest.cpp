@@ -17,7 +17,7 @@ class NativeBridgeTest : public ::testing::Test {
   // The start-up sequence of a vibration service.
   JavaObject Vibrator() {
     NativeBridge& b = NativeBridge::Get();
-    const JavaClass host = b.FindClass("com/breachline/app/GameActivity");
+    const JavaClass host = b.FindClass(kHostActivityClass);
     const JavaObject activity = b.GetStaticObjectField(host, "currentActivity");
     const JavaValue args[] = {std::string("vibrator")};
     return b.CallObjectMethod(activity, "getSystemService", args);
@@ -34,8 +34,8 @@ TEST_F(NativeBridgeTest, TheVibratorIsFoundThroughTheActivity) {
   EXPECT_EQ(bridge->calls()[1].name, "currentActivity");
   EXPECT_EQ(bridge->calls()[2].target, DesktopNativeBridge::kActivity);
   EXPECT_EQ(std::get<std::string>(bridge->calls()[2].args.at(0)), "vibrator");
-  EXPECT_EQ(NativeBridge::Get().FindClass("com/breachline/app/GameActivity"),
-            NativeBridge::Get().FindClass("com/breachline/app/GameActivity"))
+  EXPECT_EQ(NativeBridge::Get().FindClass(kHostActivityClass),
+            NativeBridge::Get().FindClass(kHostActivityClass))
       << "a class has one handle";
 }
 
