@@ -70,6 +70,8 @@ WindowResult RunWindowed(bl::Engine& engine, const Options& options, const std::
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     if (fixedStep) dt = 1.f / 60.f;
+    // The UI lays out and the camera projects in drawable pixels; follow resizes.
+    render.SetViewport(window.DrawableWidth(), window.DrawableHeight());
     dt = std::clamp(dt, 0.f, 0.25f);
     if (frame) frame(dt);
     else engine.Frame(dt);
