@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderSystem.h"
 
@@ -39,6 +40,11 @@ Mat4 Camera::ProjectionMatrix(float aspectRatio) const {
   const float n = std::isfinite(nearClipPlane) && nearClipPlane > 1e-4f ? nearClipPlane : 0.3f;
   float f = std::isfinite(farClipPlane) ? farClipPlane : 1000.f;
   if (f <= n) f = n + 1.f;
+  if ((fov != fieldOfView || n != nearClipPlane || f != farClipPlane) && !reportedBadLens_) {
+    reportedBadLens_ = true;
+    Log::Warning("RENDER", "camera '", gameObject().name(), "' has a bad lens (field of view ", fieldOfView,
+                 ", near ", nearClipPlane, ", far ", farClipPlane, "); using ", fov, ", ", n, ", ", f);
+  }
   if (!(aspectRatio > 0) || !std::isfinite(aspectRatio)) aspectRatio = 1.f;
   return glm::perspectiveLH_NO(glm::radians(fov), aspectRatio, n, f);
 }

@@ -24,9 +24,10 @@ class Camera final : public Behaviour {
   Camera() = default;
   Camera(const Camera& other);
 
+  // A NaN or out-of-range lens value is replaced when used (one log line per camera).
   float fieldOfView = 60.f;   // vertical, degrees, clamped to [1, 179] when used
   float nearClipPlane = 0.3f;  // world units, > 0
-  float farClipPlane = 1000.f;
+  float farClipPlane = 1000.f; // > near
   Color clearColor{0.19f, 0.3f, 0.47f, 1};
   bool clearsColor = true;  // false: draw over what is there (no clear of colour)
   float depth = 0.f;
@@ -52,6 +53,7 @@ class Camera final : public Behaviour {
   friend class RenderSystem;
   int32_t systemIndex_ = -1;
   uint64_t enableOrder_ = 0;
+  mutable bool reportedBadLens_ = false;
 };
 
 }  // namespace bl

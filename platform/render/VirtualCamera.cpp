@@ -168,7 +168,15 @@ void VirtualCamera::NoiseOffset(Vec3& position, Vec3& eulerDegrees) const {
   position = Vec3(0);
   eulerDegrees = Vec3(0);
   const float gain = noise.amplitudeGain;
-  if (gain == 0.f || !std::isfinite(gain) || !std::isfinite(noiseTime_)) return;
+  if (!std::isfinite(gain) || !std::isfinite(noise.frequencyGain) || !std::isfinite(noiseTime_)) {
+    if (!reportedBadNoise_) {
+      reportedBadNoise_ = true;
+      Log::Warning("CAMERA", "virtual camera '", gameObject().name(), "' has noise gains ", gain, " / ",
+                   noise.frequencyGain, "; not shaking");
+    }
+    return;
+  }
+  if (gain == 0.f) return;
   const float pa = gain * noise.positionAmplitude, ra = gain * noise.rotationAmplitude;
   position = Vec3(Wave(noiseTime_, seed_, 0), Wave(noiseTime_, seed_, 1), Wave(noiseTime_, seed_, 2)) * pa;
   eulerDegrees = Vec3(Wave(noiseTime_, seed_, 3), Wave(noiseTime_, seed_, 4), Wave(noiseTime_, seed_, 5)) * ra;

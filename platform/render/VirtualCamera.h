@@ -11,7 +11,8 @@
 //
 // Noise shakes the driven camera on top of the placement: a smooth pseudo-random offset of up
 // to amplitudeGain x positionAmplitude world units and amplitudeGain x rotationAmplitude
-// degrees, its speed frequency x frequencyGain. Amplitude gain 0 stops the shake at once.
+// degrees, its speed frequency x frequencyGain. Amplitude gain 0 stops the shake at once; a NaN
+// or infinite gain counts as no shake (one log line per virtual camera).
 #include <cstdint>
 
 #include "platform/core/Behaviour.h"
@@ -78,6 +79,7 @@ class VirtualCamera final : public Behaviour {
   uint64_t enableOrder_ = 0;
   int32_t systemIndex_ = -1;
   uint32_t seed_ = 0;
+  mutable bool reportedBadNoise_ = false;
 };
 
 // Drives the Camera (and transform) of its own object from the live virtual camera.

@@ -211,6 +211,18 @@ TEST_F(CullingTest, BadLineIndexesAreIgnoredWithOneLogLine) {
   EXPECT_EQ(log.Count("point index"), 1);
 }
 
+TEST_F(CullingTest, ABadLensFallsBackWithOneLogLine) {
+  Camera& cam = MakeCamera(Vec3(0));
+  MeshRenderer& box = MakeBox({0, 0, 10});
+  cam.fieldOfView = std::numeric_limits<float>::quiet_NaN();
+  cam.nearClipPlane = -1;
+  LogCapture log;
+  Frames(3);
+  EXPECT_TRUE(box.isVisible());
+  EXPECT_EQ(log.Count("bad lens"), 1);
+  EXPECT_TRUE(std::isfinite(RenderSystem::Get().drawList().camera.projection[0][0]));
+}
+
 TEST_F(CullingTest, ScreenPointsUseTheViewportWithATopLeftOrigin) {
   RenderSystem::Get().SetViewport(1000, 2000);
   Camera& cam = MakeCamera(Vec3(0));

@@ -151,9 +151,11 @@ TEST_F(VirtualCameraTest, NoiseCountsScaledTimeAndOddGainsAreHarmless) {
   v.Noise().frequencyGain = -1;
   Frames(3);
   EXPECT_LT(Distance(CameraPosition(), Vec3(0, 5, 0)), 1.f);
+  LogCapture log;
   v.Noise().amplitudeGain = std::numeric_limits<float>::quiet_NaN();
-  Frames(1);
+  Frames(3);
   EXPECT_EQ(CameraPosition(), Vec3(0, 5, 0)) << "NaN gain: no shake rather than a broken camera";
+  EXPECT_EQ(log.Count("noise gains"), 1);
 }
 
 TEST_F(VirtualCameraTest, WithoutAnyVirtualCameraTheCameraKeepsItsPlacement) {
