@@ -1,5 +1,7 @@
 #include "content/sandbox/SandboxScene.h"
 
+#include "content/sandbox/SandboxUi.h"
+
 #include <array>
 #include <string_view>
 #include <vector>
@@ -23,11 +25,6 @@
 namespace bl {
 
 namespace {
-
-std::vector<SandboxExtension>& Extensions() {
-  static std::vector<SandboxExtension> list;
-  return list;
-}
 
 // Steps the character through every pose of the stock graph, one every `interval` seconds.
 class SandboxPoseCycler final : public Behaviour {
@@ -94,8 +91,8 @@ class SandboxHitter final : public Behaviour {
   float elapsed_ = 0;
 };
 
-Image StripeImage() {
-  Image img;
+Bitmap StripeImage() {
+  Bitmap img;
   img.name = "sandbox_path_stripes";
   img.width = 32;
   img.height = 8;
@@ -211,14 +208,11 @@ void BuildSandbox(Scene& scene) {
   player.receivers = {Ref<Behaviour>(body.GetComponent<MeshRenderer>()), Ref<Behaviour>(&hitFx)};
   target.AddComponent<SandboxHitter>().player = &player;
 
-  for (const SandboxExtension& extend : Extensions())
-    if (extend) extend(scene);
+  AddSandboxUi(scene);
 }
 
 }  // namespace
 
 void RegisterSandboxScene(Engine& engine) { engine.RegisterScene(kSandboxSceneName, BuildSandbox); }
-
-void AddSandboxExtension(SandboxExtension extension) { Extensions().push_back(std::move(extension)); }
 
 }  // namespace bl

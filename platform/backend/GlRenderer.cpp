@@ -307,7 +307,7 @@ struct GpuTexture {
   GLuint id = 0;
   uint32_t version = 0;
   // Which image the upload came from: a new store reuses ids from 1 with version 1 again.
-  const Image* source = nullptr;
+  const Bitmap* source = nullptr;
   std::string name;
   bool reported = false;
 };
@@ -383,7 +383,7 @@ struct GlRenderer::Impl {
     if (id == 0) return white;
     if (id >= textures.size()) textures.resize(id + 1);
     GpuTexture& t = textures[id];
-    const Image* img = store.Get(id);
+    const Bitmap* img = store.Get(id);
     if (!img) {
       if (!t.reported) Log::Warning("BACKEND", "texture id ", id, " is not in the store, drawing plain colour");
       t.reported = true;

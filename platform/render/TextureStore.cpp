@@ -4,10 +4,10 @@
 
 namespace bl {
 
-TextureId TextureStore::Add(Image image) {
+TextureId TextureStore::Add(Bitmap image) {
   auto it = byName_.find(image.name);
   if (it != byName_.end()) {
-    Image& old = images_[it->second - 1];
+    Bitmap& old = images_[it->second - 1];
     image.version = old.version + 1;
     old = std::move(image);
     return it->second;
@@ -28,11 +28,11 @@ TextureId TextureStore::Find(std::string_view name) const {
   return 0;
 }
 
-const Image* TextureStore::Get(TextureId id) const {
+const Bitmap* TextureStore::Get(TextureId id) const {
   return id >= 1 && id <= images_.size() ? &images_[id - 1] : nullptr;
 }
 
-Image* TextureStore::GetMutable(TextureId id) {
+Bitmap* TextureStore::GetMutable(TextureId id) {
   return id >= 1 && id <= images_.size() ? &images_[id - 1] : nullptr;
 }
 

@@ -11,7 +11,7 @@
 
 namespace bl {
 
-struct Image {
+struct Bitmap {
   std::string name;
   int width = 0;
   int height = 0;
@@ -24,15 +24,15 @@ struct Image {
 class TextureStore {
  public:
   // Adds or replaces the image under its name; returns its id (stable for that name).
-  TextureId Add(Image image);
+  TextureId Add(Bitmap image);
   // 0 (and one log line per unknown name) when no image has that name.
   TextureId Find(std::string_view name) const;
-  const Image* Get(TextureId id) const;
-  Image* GetMutable(TextureId id);  // bump `version` after editing pixels
+  const Bitmap* Get(TextureId id) const;
+  Bitmap* GetMutable(TextureId id);  // bump `version` after editing pixels
   size_t Count() const { return images_.size(); }
 
  private:
-  std::vector<Image> images_;  // id = index + 1
+  std::vector<Bitmap> images_;  // id = index + 1
   std::unordered_map<std::string, TextureId> byName_;
   mutable std::unordered_map<std::string, bool> reportedMissing_;
 };

@@ -16,7 +16,6 @@ bool Drawable(const UiRect& r) {
 }
 }  // namespace
 
-inline namespace widgets {
 
 void Image::SetSprite(std::string_view name) { sprite = SpriteLibrary::Find(name); }
 
@@ -44,7 +43,6 @@ void Image::AppendTo(DrawList& list, const UiRect& pixels, float, const Color& t
   list.AddUiQuad(q);
 }
 
-}  // namespace widgets
 
 Vec2 Text::PreferredSize() const {
   const float size = std::isfinite(fontSize) ? fontSize : 0.f;

@@ -10,11 +10,6 @@ namespace bl {
 
 enum class FillMethod : uint8_t { Horizontal, Vertical };
 
-// The render layer's CPU pixel buffer is also called bl::Image; an inline namespace gives this
-// widget its own link name so both can live in one program. Write bl::Image for the widget in
-// code that does not include platform/render/TextureStore.h.
-inline namespace widgets {
-
 class Image : public Graphic {
   BL_COMPONENT(Image)
 
@@ -39,5 +34,4 @@ class Image : public Graphic {
   bool reportedNaN_ = false;
 };
 
-}  // namespace widgets
 }  // namespace bl

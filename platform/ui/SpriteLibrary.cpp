@@ -78,8 +78,8 @@ class Painter {
   void Erase(const Sdf& shape) {
     ForEach(shape, [](Vec4& dst, float cov) { dst *= 1.f - cov; });
   }
-  Image ToImage(std::string_view name) const {
-    Image img;
+  Bitmap ToImage(std::string_view name) const {
+    Bitmap img;
     img.name = std::string(name);
     img.width = img.height = SpriteLibrary::kSize;
     img.repeat = false;
@@ -129,7 +129,7 @@ Sdf Zigzag(float x0, float x1) {
   return Union(z, Segment({x1, 78}, {x0, 92}, 6));
 }
 
-Image Draw(std::string_view name) {
+Bitmap Draw(std::string_view name) {
   Painter p;
   const Vec2 c{kN * 0.5f};
   if (name == sprites::kWhite) {

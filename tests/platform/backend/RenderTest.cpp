@@ -286,7 +286,7 @@ TEST_F(RenderTest, FiguresFromAboveShowTheirShadows) {
 TEST_F(RenderTest, RimTextureAndUnlitChangeTheSurface) {
   DrawList list = Scene();
   list.uiOrder.clear();
-  Image img;
+  Bitmap img;
   img.name = "stripes";
   img.width = 2;
   img.height = 1;
@@ -315,7 +315,7 @@ TEST_F(RenderTest, RimTextureAndUnlitChangeTheSurface) {
 }
 
 TEST_F(RenderTest, TexturesUploadOnceAndAgainWhenTheirVersionChanges) {
-  Image img;
+  Bitmap img;
   img.name = "ui";
   img.width = img.height = 2;
   img.rgba.assign(16, 0);
@@ -331,7 +331,7 @@ TEST_F(RenderTest, TexturesUploadOnceAndAgainWhenTheirVersionChanges) {
   list.AddUiQuad(q);
   EXPECT_TRUE(Near(Render(list).At(150, 150), {255, 0, 0}, 1));
   // Edit in place: nothing changes until the version says so.
-  Image* edit = textures.GetMutable(id);
+  Bitmap* edit = textures.GetMutable(id);
   for (int i = 0; i < 4; ++i) {
     edit->rgba[i * 4 + 0] = 0;
     edit->rgba[i * 4 + 2] = 255;

@@ -22,8 +22,8 @@ class MaterialTest : public test::EngineTest {
     r.SetMaterial(std::move(m));
     return r;
   }
-  static Image Pixel(const std::string& name) {
-    Image img;
+  static Bitmap Pixel(const std::string& name) {
+    Bitmap img;
     img.name = name;
     img.width = img.height = 1;
     img.rgba = {255, 255, 255, 255};

@@ -38,7 +38,7 @@ TEST_F(SpriteLibraryTest, EverySpriteIsDrawn) {
 }
 
 TEST_F(SpriteLibraryTest, OtherTexturesAreFoundByNameToo) {
-  Image line;
+  Bitmap line;
   line.name = "path_line";
   line.width = line.height = 2;
   line.rgba.assign(16, 255);
