@@ -373,7 +373,8 @@ void WorldImpl::Attach(ColliderRec& c) {
     if (b) {
       b->triggers.push_back(&c);
       b->ghostsValid = false;
-      o.setWorldTransform(b->body->getWorldTransform() * b->comInv * c.local);
+      UpdateGhostOffsets(*b);
+      o.setWorldTransform(b->body->getWorldTransform() * c.ghostFromBody);
     } else {
       o.setWorldTransform(ObjectPose(t) * c.local);
     }
@@ -524,6 +525,7 @@ void WorldImpl::ApplyMassProps(BodyRec& b) {
   body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
   body.setGravity(rb.useGravity_ && !b.kinematic ? ToBt(gravity) : btVector3(0, 0, 0));
   body.setDamping(1.f - std::exp(-rb.drag_), 1.f - std::exp(-rb.angularDrag_));
+  b.dampingStep = 0;
 }
 
 void WorldImpl::BodySettingsChanged(BodyRec& b) {
@@ -566,6 +568,8 @@ void WorldImpl::RebuildBody(BodyRec& b) {
     b.com = btTransform::getIdentity();
   }
   b.comInv = b.com.inverse();
+  b.comIsIdentity = b.com == btTransform::getIdentity();
+  UpdateGhostOffsets(b);
   b.body->setCollisionShape(shape);
   b.compound = std::move(compound);
   ApplyMassProps(b);
@@ -583,7 +587,14 @@ void WorldImpl::RebuildBody(BodyRec& b) {
     if (b.kinematic) b.body->forceActivationState(DISABLE_DEACTIVATION);
     else b.body->activate(true);
   }
-  for (ColliderRec* tr : b.triggers) tr->object->setWorldTransform(pose * b.comInv * tr->local);
+  for (ColliderRec* tr : b.triggers) tr->object->setWorldTransform(pose * tr->ghostFromBody);
+}
+
+void WorldImpl::UpdateGhostOffsets(BodyRec& b) {
+  for (ColliderRec* t : b.triggers) {
+    t->ghostFromBody = b.comInv * t->local;
+    t->ghostIsBody = t->ghostFromBody == btTransform::getIdentity();
+  }
 }
 
 // --- frame -----------------------------------------------------------------------------------
@@ -606,7 +617,8 @@ void WorldImpl::Flush() {
     c.local = LocalPose(c, c.body ? &c.body->rb->transform() : nullptr);
     c.object->setCollisionShape(c.shape.get());
     if (c.body) {
-      c.object->setWorldTransform(c.body->body->getWorldTransform() * c.body->comInv * c.local);
+      UpdateGhostOffsets(*c.body);
+      c.object->setWorldTransform(c.body->body->getWorldTransform() * c.ghostFromBody);
     } else {
       c.object->setWorldTransform(ObjectPose(t) * c.local);
       c.lastPos = t.position();
@@ -674,6 +686,7 @@ void WorldImpl::SyncFromScene() {
         RemoveBodyFromWorld(*c.body);
         QueueBody(*c.body);
       } else {
+        UpdateGhostOffsets(*c.body);
         c.body->ghostsValid = false;
       }
     }
@@ -739,18 +752,37 @@ void WorldImpl::Step() {
       b.preStepVelocity = body.getLinearVelocity();
       continue;
     }
-    // A body without solid volumes: Bullet's own integration, outside its world.
-    body.applyGravity();
-    body.integrateVelocities(dt);
-    body.applyDamping(dt);
-    btTransform next;
-    body.predictIntegratedTransform(dt, next);
-    body.proceedToTransform(next);
-    body.clearForces();
+    IntegrateFree(b, dt);
   }
   FollowBodies();
   world_.stepSimulation(dt, 0, dt);
   ScanContacts();
+}
+
+// A body without solid volumes (a bullet, a shard with only a trigger) is integrated here, outside
+// Bullet's world: the same sums Bullet does, minus the work a shape-less body does not need.
+void WorldImpl::IntegrateFree(BodyRec& b, float dt) {
+  btRigidBody& body = *b.body;
+  body.applyGravity();
+  body.integrateVelocities(dt);
+  if (body.getLinearDamping() > 0) {
+    if (b.dampingStep != dt) {
+      b.linearDampingPerStep = std::pow(1.f - body.getLinearDamping(), dt);
+      b.dampingStep = dt;
+    }
+    body.setLinearVelocity(body.getLinearVelocity() * b.linearDampingPerStep);
+  }
+  body.clearForces();
+  btTransform& pose = body.getWorldTransform();
+  if (body.getAngularVelocity().isZero()) {
+    pose.setOrigin(pose.getOrigin() + body.getLinearVelocity() * dt);
+    return;
+  }
+  if (body.getAngularDamping() > 0)
+    body.setAngularVelocity(body.getAngularVelocity() * std::pow(1.f - body.getAngularDamping(), dt));
+  btTransform next;
+  body.predictIntegratedTransform(dt, next);
+  body.proceedToTransform(next);
 }
 
 void WorldImpl::FollowBodies() {
@@ -759,8 +791,7 @@ void WorldImpl::FollowBodies() {
     if (!b.rb || b.triggers.empty()) continue;
     const btTransform& w = b.body->getWorldTransform();
     if (b.ghostsValid && w == b.lastGhostSource) continue;
-    const btTransform objectPose = w * b.comInv;
-    for (ColliderRec* t : b.triggers) t->object->setWorldTransform(objectPose * t->local);
+    for (ColliderRec* t : b.triggers) t->object->setWorldTransform(t->ghostIsBody ? w : w * t->ghostFromBody);
     b.lastGhostSource = w;
     b.ghostsValid = true;
   }
@@ -772,15 +803,22 @@ void WorldImpl::WriteBack() {
     if (!b.rb || b.kinematic) continue;
     const btTransform& w = b.body->getWorldTransform();
     if (w == b.lastWritten) continue;
-    const btTransform o = w * b.comInv;
+    // Most bodies only moved (bullets, upright walkers): skip the rotation when it is unchanged.
+    const bool turned = !(w.getBasis() == b.lastWritten.getBasis());
+    const btTransform o = b.comIsIdentity ? w : w * b.comInv;
     const Vec3 p = ToVec(o.getOrigin());
-    const Quat q = ToQuat(o.getRotation());
-    if (!IsFinite(p) || !IsFinite(q)) continue;
     Transform& t = b.rb->transform();
-    t.SetPosition(p);
-    t.SetRotation(q);
+    if (turned) {
+      const Quat q = ToQuat(o.getRotation());
+      if (!IsFinite(p) || !IsFinite(q)) continue;
+      t.SetPosition(p);
+      t.SetRotation(q);
+      b.lastRot = t.rotation();
+    } else {
+      if (!IsFinite(p)) continue;
+      t.SetPosition(p);
+    }
     b.lastPos = t.position();
-    b.lastRot = t.rotation();
     b.lastWritten = w;
   }
 }

@@ -59,6 +59,8 @@ struct ColliderRec {
   std::unique_ptr<btCollisionObject> object;  // Static and Trigger roles
   ObjTag tag;
   btTransform local;             // volume pose in the body's (or own) object frame, world units
+  btTransform ghostFromBody;     // Trigger on a body: its pose in the body frame (comInv * local)
+  bool ghostIsBody = false;      // ghostFromBody is the identity: the trigger sits on the body frame
   bool onBodyObject = true;      // lives on its body's own object
   Vec3 scale{1};                 // lossyScale the shape was built for
   Transform* parent = nullptr;   // parent when attached, to notice re-parenting
@@ -77,6 +79,9 @@ struct BodyRec {
   std::vector<ColliderRec*> triggers;
   btTransform com = btTransform::getIdentity();     // body frame in the object frame
   btTransform comInv = btTransform::getIdentity();
+  bool comIsIdentity = true;
+  float linearDampingPerStep = 1.f;  // velocity factor per fixed step
+  float dampingStep = 0.f;           // the step length that factor was made for
   ObjTag tag;
   bool inWorld = false;
   bool queued = false;      // in the dirty-body list
@@ -206,6 +211,8 @@ class WorldImpl {
   void RebuildShape(ColliderRec& c);
   void RebuildBody(BodyRec& b);
   void RemoveBodyFromWorld(BodyRec& b);
+  void UpdateGhostOffsets(BodyRec& b);
+  void IntegrateFree(BodyRec& b, float dt);
   void AddObject(btCollisionObject& o);
   void RemoveObject(btCollisionObject& o);
   void ReAdd(btCollisionObject& o);

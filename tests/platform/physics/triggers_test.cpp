@@ -203,6 +203,7 @@ TEST_F(TriggerTest, HandlersMayDestroyAndDisableWhileReportsAreDelivered) {
   Sphere(monster, 1.f);
   Body(monster);
   ContactLog& monsterLog = Log(monster);
+  const auto monsterLines = monsterLog.lines;  // outlives the monster
   std::vector<GameObject*> bullets;
   std::vector<ContactLog*> bulletLogs;
   for (int i = 0; i < 3; ++i) {
@@ -217,7 +218,7 @@ TEST_F(TriggerTest, HandlersMayDestroyAndDisableWhileReportsAreDelivered) {
     bullets[1]->GetComponent<SphereCollider>()->SetEnabled(false);
   };
   Steps(3);
-  EXPECT_EQ(monsterLog.lines->size(), 1u);
+  EXPECT_EQ(monsterLines->size(), 1u);
   // The monster's collider was registered first, so its side is told first; after it died no
   // bullet hears of the contact, and none hears of an exit it never entered.
   for (ContactLog* l : bulletLogs)
