@@ -5,6 +5,7 @@
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/GlRenderer.h"
+#include "platform/backend/Rumble.h"
 #include "platform/backend/SdlAudioOutput.h"
 #include "platform/backend/Window.h"
 #include "platform/core/Engine.h"
@@ -12,6 +13,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/TextureLibrary.h"
+#include "platform/services/NativeBridge.h"
 
 namespace app {
 
@@ -58,6 +60,10 @@ WindowResult RunWindowed(bl::Engine& engine, const Options& options, const std::
   AudioAttachment audio;
   audio.Attach();
   window.SetAudio(&audio.device);
+  // Vibration requests reach the phone's vibrator through the bridge; here a game controller.
+  auto bridge = std::make_shared<bl::DesktopNativeBridge>();
+  bridge->SetRumble([](int ms, float strength) { bl::Rumble(ms, strength); });
+  bl::NativeBridge::Install(bridge);
 
   bl::Input& input = bl::Input::Current();
   bl::RenderSystem& render = bl::RenderSystem::Get();
