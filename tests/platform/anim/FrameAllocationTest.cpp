@@ -11,7 +11,7 @@
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/VirtualCamera.h"
-#include "tests/platform/anim/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/EngineFixture.h"
 
 namespace bl {

@@ -14,7 +14,7 @@
 #include "platform/backend/Png.h"
 #include "platform/backend/Window.h"
 #include "platform/core/Log.h"
-#include "tests/platform/backend/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/platform/backend/XvfbSupport.h"
 
 namespace bl {

@@ -1,6 +1,6 @@
 // Counts C++ heap allocations made by this test program, so tests can check that a warmed-up
 // frame allocates nothing. Driver and SDL allocations (malloc from C) are not seen.
-#include "tests/platform/backend/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <atomic>
 #include <cstdlib>
