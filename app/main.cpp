@@ -19,6 +19,10 @@ int main(int argc, char** argv) {
     std::fputs(app::Usage().c_str(), stdout);
     return 0;
   }
+  if (options.headless && !options.screenshot.empty()) {
+    std::fprintf(stderr, "breachline: --screenshot needs a window; drop --headless (use Xvfb where there is no display)\n");
+    return 2;
+  }
   if (!options.scene.empty()) return app::RunScene(options);
   if (options.headless) return app::RunHeadless(options);
   return app::RunGameWindowed(options);
