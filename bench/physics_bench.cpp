@@ -7,7 +7,10 @@
 // built.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <memory>
 #include <random>
 #include <vector>
@@ -21,6 +24,20 @@
 #include <btBulletDynamicsCommon.h>
 #define BL_BENCH_BARE_BULLET 1
 #endif
+
+// Counts C++ heap allocations, to show that a steady-state frame makes none of ours (Bullet's own
+// allocator is not counted). The replacement pair below is matched; GCC cannot see that.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<uint64_t> allocations{0};
+}
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -126,11 +143,13 @@ void BM_PhysicsFrameOurComponents(benchmark::State& state) {
   };
   for (int i = 0; i < kWarmupFrames; ++i) runFrame();
   const uint64_t stepsBefore = bl::Physics::World().stepCount();
+  const uint64_t allocationsBefore = allocations.load();
   for (auto _ : state) runFrame();
-  state.counters["steps/frame"] =
-      static_cast<double>(bl::Physics::World().stepCount() - stepsBefore) / static_cast<double>(state.iterations());
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["steps/frame"] = static_cast<double>(bl::Physics::World().stepCount() - stepsBefore) / frames;
+  state.counters["allocs/frame"] = static_cast<double>(allocations.load() - allocationsBefore) / frames;
 }
-BENCHMARK(BM_PhysicsFrameOurComponents)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PhysicsFrameOurComponents)->Unit(benchmark::kMillisecond)->Iterations(250)->Repetitions(15)->ReportAggregatesOnly(true);
 
 #ifdef BL_BENCH_BARE_BULLET
 
@@ -219,7 +238,7 @@ void BM_PhysicsFrameBareBullet(benchmark::State& state) {
   for (auto& z : zones) world.removeCollisionObject(z.get());
   for (auto& b : statics) world.removeRigidBody(b.get());
 }
-BENCHMARK(BM_PhysicsFrameBareBullet)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PhysicsFrameBareBullet)->Unit(benchmark::kMillisecond)->Iterations(250)->Repetitions(15)->ReportAggregatesOnly(true);
 
 #endif
 
