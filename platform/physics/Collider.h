@@ -10,10 +10,17 @@
 // something changed. The collider is in the world while it is enabled and its object active.
 // Bad sizes (zero, negative, NaN) log one line per collider and are clamped to kMinSize.
 //
+// Solid contacts (OnCollisionEnter) need a dynamic body on at least one side: kinematic or static
+// colliders never report against each other. Layers: a static collider and a trigger meet others
+// under their own object's layer; the solid colliders of a body all meet others under the layer
+// of the body's own object (queries test each collider's own layer).
+//
 // Reports go to the behaviours on the collider's own object and, when its body sits on another
 // object (an ancestor), to the behaviours there too. Enter is reported once per pair of
 // colliders, exit once after it. When a collider is disabled, destroyed or deactivated while
 // inside a trigger, the other side gets OnTriggerExit at once; the side going away gets nothing.
+// Reports reach behaviours that are enabled on an active object. A collider re-parented under
+// another body follows it from the next step (only its own parent link is watched).
 #include <cstdint>
 
 #include "platform/core/Behaviour.h"

@@ -377,3 +377,68 @@ TEST_F(BodyTest, CopiesOfABodyTemplateSimulateOnTheirOwn) {
 
 }  // namespace
 }  // namespace bl::test
+
+namespace bl::test {
+namespace {
+
+class BodyChangeTest : public PhysicsTest {};
+
+TEST_F(BodyChangeTest, WidenedCapsuleIsRestoredAndTheBodyKeepsMoving) {
+  // A new monster: capsule widened to 2 and disabled, then enabled and set back to 0.5.
+  GameObject& wall = Object("wall", Vec3(0, 1, 2.3f));  // face at z = 1.8
+  Box(wall, Vec3(10, 2, 1));
+  ContactLog& wallLog = Log(wall);
+  GameObject& monster = Object("monster", Vec3(0, 1, 0));
+  CapsuleCollider& capsule = Capsule(monster, 0.5f, 2.f);
+  Rigidbody& rb = Body(monster);
+  capsule.SetRadius(2.f);
+  capsule.SetEnabled(false);
+  Steps(2);
+  EXPECT_TRUE(wallLog.collisions.empty());
+  capsule.SetEnabled(true);
+  Steps(2);
+  EXPECT_EQ(wallLog.collisions.size(), 1u);  // radius 2 reaches past the face
+  capsule.SetRadius(0.5f);
+  rb.SetVelocity(Vec3(1, 0, 0));
+  Steps(25);
+  EXPECT_NEAR(monster.transform().position().x, 0.5f, 0.03f);  // the velocity survived the rebuild
+  EXPECT_NEAR(rb.velocity().x, 1.f, 1e-4f);
+  rb.SetVelocity(Vec3(0, 0, 4));
+  for (int i = 0; i < 40; ++i) Steps(1);
+  EXPECT_EQ(wallLog.collisions.size(), 2u);  // a new meeting after they had parted
+  EXPECT_LT(monster.transform().position().z, 1.35f);  // stopped by the face
+}
+
+TEST_F(BodyChangeTest, ColliderReparentedUnderABodyJoinsIt) {
+  GameObject& cart = Object("cart", Vec3(0, 0, 0));
+  Sphere(cart, 0.5f);
+  Rigidbody& rb = Body(cart);
+  GameObject& load = Object("load", Vec3(2, 0, 0));
+  SphereCollider& loadCollider = Sphere(load, 0.5f);
+  Steps(1);
+  EXPECT_EQ(loadCollider.attachedRigidbody(), nullptr);
+  load.transform().SetParent(&cart.transform());
+  rb.SetVelocity(Vec3(0, 0, 1));
+  Steps(50);
+  EXPECT_EQ(loadCollider.attachedRigidbody(), &rb);
+  EXPECT_NEAR(load.transform().position().z, 1.f, 1e-2f);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vec3(2, 10, 1), Vec3(0, -1, 0), 100.f, Physics::kAllLayers, hit));
+  EXPECT_EQ(hit.collider, &loadCollider);
+  EXPECT_EQ(hit.rigidbody(), &rb);
+}
+
+TEST_F(BodyChangeTest, ChangingMassAndDragAtRunTime) {
+  GameObject& o = Object("o");
+  Sphere(o, 0.5f);
+  Rigidbody& rb = Body(o);
+  rb.SetMass(4.f);
+  rb.AddImpulse(Vec3(8, 0, 0));
+  EXPECT_NEAR(rb.velocity().x, 2.f, 1e-5f);
+  rb.SetDrag(1.f);
+  Steps(50);  // one second of drag 1: e^-1 of the speed is left
+  EXPECT_NEAR(rb.velocity().x, 2.f * std::exp(-1.f), 0.01f);
+}
+
+}  // namespace
+}  // namespace bl::test
