@@ -214,6 +214,18 @@ void WorldImpl::QueueBody(BodyRec& b) {
 
 btTransform WorldImpl::ObjectPose(const Transform& t) const { return ToBt(t.position(), t.rotation()); }
 
+// The product of local placements between a body's object and a collider below it. Unlike a pose
+// computed from world values it is exact, so comparing it tells a real change from rounding.
+glm::mat4 WorldImpl::Chain(const Transform& t, const Transform* bodyObject) {
+  glm::mat4 m(1.f);
+  for (const Transform* p = &t; p && p != bodyObject; p = p->parent()) {
+    const glm::mat4 local = glm::translate(glm::mat4(1.f), p->localPosition()) * glm::mat4_cast(p->localRotation()) *
+                            glm::scale(glm::mat4(1.f), p->localScale());
+    m = local * m;
+  }
+  return m;
+}
+
 btTransform WorldImpl::LocalPose(const ColliderRec& c, const Transform* bodyObject) const {
   const Transform& t = c.collider->transform();
   const Vec3 offset = c.collider->center() * t.lossyScale();
@@ -351,6 +363,7 @@ void WorldImpl::Attach(ColliderRec& c) {
   c.body = b;
   c.onBodyObject = !b || &b->rb->gameObject() == &col.gameObject();
   c.local = LocalPose(c, b ? &b->rb->transform() : nullptr);
+  if (!c.onBodyObject) c.chain = Chain(t, &b->rb->transform());
   c.lastPos = t.position();
   c.lastRot = t.rotation();
 
@@ -543,6 +556,7 @@ void WorldImpl::BodySettingsChanged(BodyRec& b) {
 
 void WorldImpl::RebuildBody(BodyRec& b) {
   b.queued = false;
+  ++bodyRebuilds;
   RemoveBodyFromWorld(b);
   Transform& t = b.rb->transform();
   btCollisionShape* shape = nullptr;
@@ -679,9 +693,10 @@ void WorldImpl::SyncFromScene() {
       c.object->setWorldTransform(ToBt(p, q) * c.local);
       if (c.role == Role::Static) WakePartners(c);
     } else if (!c.onBodyObject) {
-      const btTransform local = LocalPose(c, &c.body->rb->transform());
-      if (local == c.local) continue;
-      c.local = local;
+      const glm::mat4 chain = Chain(t, &c.body->rb->transform());
+      if (chain == c.chain) continue;
+      c.chain = chain;
+      c.local = LocalPose(c, &c.body->rb->transform());
       if (c.role == Role::Solid) {
         RemoveBodyFromWorld(*c.body);
         QueueBody(*c.body);
@@ -1271,6 +1286,7 @@ void PhysicsWorld::SetMaxStepsPerFrame(int steps) {
 }
 
 uint64_t PhysicsWorld::stepCount() const { return impl_->stepCount; }
+uint64_t PhysicsWorld::bodyRebuildCount() const { return impl_->bodyRebuilds; }
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
                            bool hitTriggers, RaycastHit& out) {

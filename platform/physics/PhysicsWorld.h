@@ -60,6 +60,7 @@ class PhysicsWorld final : public EngineSystem {
   int maxStepsPerFrame() const;
   void SetMaxStepsPerFrame(int steps);   // >= 1
   uint64_t stepCount() const;            // fixed steps run so far
+  uint64_t bodyRebuildCount() const;     // body shapes (re)built so far; for diagnostics
 
   // The first collider hit by the ray from `origin` along `direction` (any length; a zero
   // direction hits nothing) within maxDistance, on a layer in layerMask (bit n = layer n).

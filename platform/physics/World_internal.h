@@ -62,6 +62,7 @@ struct ColliderRec {
   btTransform ghostFromBody;     // Trigger on a body: its pose in the body frame (comInv * local)
   bool ghostIsBody = false;      // ghostFromBody is the identity: the trigger sits on the body frame
   bool onBodyObject = true;      // lives on its body's own object
+  glm::mat4 chain{1.f};          // local placements from the body's object down to this one
   Vec3 scale{1};                 // lossyScale the shape was built for
   Transform* parent = nullptr;   // parent when attached, to notice re-parenting
   Vec3 lastPos{0};               // own transform pose last synced (Static, bodiless Trigger)
@@ -200,6 +201,7 @@ class WorldImpl {
   float fixedStep = PhysicsWorld::kDefaultFixedTimeStep;
   int maxSteps = PhysicsWorld::kDefaultMaxStepsPerFrame;
   uint64_t stepCount = 0;
+  uint64_t bodyRebuilds = 0;  // for tests: shape changes must not rebuild every frame
 
  private:
   ColliderRec* Rec(const Collider& c) const;
@@ -217,6 +219,7 @@ class WorldImpl {
   void RemoveObject(btCollisionObject& o);
   void ReAdd(btCollisionObject& o);
   btTransform ObjectPose(const Transform& t) const;
+  static glm::mat4 Chain(const Transform& t, const Transform* bodyObject);
   btTransform LocalPose(const ColliderRec& c, const Transform* bodyObject) const;
   void SyncFromScene();
   void Step();

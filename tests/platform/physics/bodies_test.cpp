@@ -349,6 +349,14 @@ TEST_F(BodyTest, CompoundBodyFromChildCollidersMovesAsOne) {
   EXPECT_LT(root.transform().position().y, 5.f);
   EXPECT_NEAR(left.transform().position().y, right.transform().position().y, 1e-3f);
   EXPECT_EQ(left.GetComponent<Collider>()->attachedRigidbody(), &rb);
+  // Moving is not a change of shape: the compound is built once, not every frame.
+  const uint64_t rebuilds = World().bodyRebuildCount();
+  rb.SetAngularVelocity(Vec3(0, 2, 1));
+  Steps(20);
+  EXPECT_EQ(World().bodyRebuildCount(), rebuilds);
+  right.transform().SetLocalPosition(Vec3(1.5f, 0, 0));  // a part moved by code is picked up
+  Steps(1);
+  EXPECT_EQ(World().bodyRebuildCount(), rebuilds + 1);
 
   // Without its body the parts stay where they are, as static colliders.
   engine->DestroyImmediate(rb);
@@ -357,7 +365,8 @@ TEST_F(BodyTest, CompoundBodyFromChildCollidersMovesAsOne) {
   EXPECT_EQ(root.transform().position().y, y);
   EXPECT_EQ(left.GetComponent<Collider>()->attachedRigidbody(), nullptr);
   RaycastHit hit;
-  EXPECT_TRUE(Physics::Raycast(Vec3(1, 20, 0), Vec3(0, -1, 0), 100.f, Physics::kAllLayers, hit));
+  const Vec3 at = right.transform().position();
+  EXPECT_TRUE(Physics::Raycast(Vec3(at.x, 20, at.z), Vec3(0, -1, 0), 100.f, Physics::kAllLayers, hit));
   EXPECT_EQ(hit.collider, right.GetComponent<Collider>());
 }
 
