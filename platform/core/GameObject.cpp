@@ -40,6 +40,13 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   components_.push_back(std::move(component));
   if (auto* t = dynamic_cast<Transform*>(&c); t && !transform_) transform_ = t;
+  if (!IsAlive()) {
+    // The object is gone (its memory lingers until the end of the frame): the component goes
+    // with it and never runs.
+    Log::Warning("CORE", "cannot add ", c.TypeName(), " to '", name_, "': the object is destroyed");
+    Engine::Current().Registry().Release(c);
+    return;
+  }
   Engine::Current().OnComponentAdded(c);
 }
 

@@ -158,6 +158,13 @@ TEST_F(LifecycleTest, DestroyImmediateAndComponentDestroy) {
   Ref<GameObject> obj(o);
   engine->DestroyImmediate(o);
   EXPECT_FALSE(obj);
+  // Adding to an object that is already gone is refused and never runs.
+  LogCapture log;
+  Ref<Spy> late(&AddSpy(o, "late"));
+  EXPECT_FALSE(late);
+  EXPECT_TRUE(log.Contains("destroyed"));
+  Frames(2);
+  EXPECT_EQ(std::count(journal->begin(), journal->end(), "late.Awake"), 0);
 }
 
 TEST_F(LifecycleTest, LookupsIncludeDerivedTypesParentsChildrenAndLoadedScenes) {
