@@ -6,6 +6,8 @@
 // refresh that every write triggers in the menu.
 // The file lives in $BL_BENCH_DIR if set, else the system temp dir; read the medians.
 #include <benchmark/benchmark.h>
+
+#include "bench/BenchSaveDir.h"
 #include <stdlib.h>
 
 #include <cstdlib>
@@ -27,24 +29,8 @@ namespace fs = std::filesystem;
 constexpr int kCalls = 10000;
 constexpr int kRepetitions = 9;
 
-class BenchDir {
- public:
-  BenchDir() {
-    const char* base = std::getenv("BL_BENCH_DIR");
-    std::string pattern = (((base && *base) ? fs::path(base) : fs::temp_directory_path()) / "bl-coins-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~BenchDir() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  fs::path SaveFile() const { return path_ / "save.db"; }
-
- private:
-  fs::path path_;
-};
-
-enum class Backing { Memory, FileNormal, FileFull };
+using bench::Backing;
+using bench::BenchDir;
 
 // An engine with the save store on the chosen backing and the SaveOrLoadManager registered;
 // with `coinBar`, also a UI manager listing a coin bar item, as in the menu.

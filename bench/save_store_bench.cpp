@@ -3,6 +3,8 @@
 // The file lives in $BL_BENCH_DIR if set, else the system temp dir: put it on the disk that the
 // game's save would be on (a tmpfs makes every sync free).
 #include <benchmark/benchmark.h>
+
+#include "bench/BenchSaveDir.h"
 #include <stdlib.h>
 
 #include <cstdlib>
@@ -20,24 +22,8 @@ constexpr const char* kKey = "Data.txt?tag=COIN";
 constexpr int kCalls = 10000;
 constexpr int kRepetitions = 9;
 
-class BenchDir {
- public:
-  BenchDir() {
-    const char* base = std::getenv("BL_BENCH_DIR");
-    std::string pattern = (((base && *base) ? fs::path(base) : fs::temp_directory_path()) / "bl-save-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~BenchDir() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  fs::path SaveFile() const { return path_ / "save.db"; }
-
- private:
-  fs::path path_;
-};
-
-enum class Backing { Memory, FileNormal, FileFull };
+using bench::Backing;
+using bench::BenchDir;
 
 KeyValueStore MakeStore(Backing backing, const BenchDir& dir) {
   switch (backing) {
