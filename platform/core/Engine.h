@@ -167,6 +167,9 @@ class Engine {
   void OnActiveChanged(GameObject& object);
   void OnBehaviourEnabledChanged(Behaviour& behaviour);
   bool InBatch() const { return batchDepth_ > 0; }
+  // Grows whenever any object changes parent, so systems that cache what lies above an object
+  // (a collider's body) can tell cheaply whether to look again.
+  uint64_t HierarchyVersion() const { return hierarchyVersion_; }
 
  private:
   friend class TemplateStore;
@@ -209,6 +212,7 @@ class Engine {
   std::vector<std::shared_ptr<SceneLoadOperation>> pendingLoads_;
   int loadDelayFrames_ = 0;
   int batchDepth_ = 0;
+  uint64_t hierarchyVersion_ = 0;
   std::vector<ObjectHandle> batchObjects_;  // created while a batch is being built
 
   std::vector<Behaviour*> updateList_;

@@ -78,6 +78,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPlacement) {
     engine.RemoveRoot(self);
   }
   parent_ = newParent;
+  ++engine.hierarchyVersion_;
   if (newParent) {
     newParent->children_.push_back(this);
     if (self.scene_ != newParent->gameObject().scene_) engine.SetSceneRecursive(self, newParent->gameObject().scene_);

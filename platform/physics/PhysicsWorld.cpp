@@ -658,12 +658,16 @@ void WorldImpl::Flush() {
 
 // Picks up what code changed since the last step: moved transforms, scales, layers, parents.
 void WorldImpl::SyncFromScene() {
+  // A re-parented ancestor can move a collider under another body without touching its own
+  // parent link; look the body up again only when some parent changed anywhere.
+  const bool hierarchyChanged = engine.HierarchyVersion() != seenHierarchyVersion_;
+  seenHierarchyVersion_ = engine.HierarchyVersion();
   for (auto& owned : colliders_) {
     ColliderRec& c = *owned;
     if (!c.collider || c.role == Role::Pending) continue;
     Collider& col = *c.collider;
     Transform& t = col.transform();
-    if (t.parent() != c.parent) {  // re-parented: its body may have changed
+    if (t.parent() != c.parent || (hierarchyChanged && FindBody(col) != c.body)) {  // its body may have changed
       Detach(c);
       QueuePending(c);
       continue;

@@ -197,6 +197,7 @@ class WorldImpl {
   bool LayersCollide(int a, int b) const { return (layerRows_[a] >> b) & 1u; }
 
   Engine& engine;
+  uint64_t seenHierarchyVersion_ = 0;
   Vec3 gravity{0, -9.81f, 0};
   float fixedStep = PhysicsWorld::kDefaultFixedTimeStep;
   int maxSteps = PhysicsWorld::kDefaultMaxStepsPerFrame;

@@ -437,6 +437,29 @@ TEST_F(BodyChangeTest, ColliderReparentedUnderABodyJoinsIt) {
   EXPECT_EQ(hit.rigidbody(), &rb);
 }
 
+TEST_F(BodyChangeTest, ColliderFollowsWhenAnAncestorMovesUnderAnotherBody) {
+  GameObject& cart = Object("cart", Vec3(0, 0, 0));
+  Rigidbody& cartBody = Body(cart);
+  cartBody.SetUseGravity(false);
+  GameObject& truck = Object("truck", Vec3(5, 0, 0));
+  Rigidbody& truckBody = Body(truck);
+  truckBody.SetUseGravity(false);
+  GameObject& rack = Object("rack", Vec3(0, 0, 0), &cart.transform());
+  GameObject& crate = Object("crate", Vec3(0, 0, 0), &rack.transform());
+  SphereCollider& crateCollider = Sphere(crate, 0.5f);
+  Steps(1);
+  EXPECT_EQ(crateCollider.attachedRigidbody(), &cartBody);
+  // Only the intermediate object changes parent; the crate's own parent link stays the same.
+  rack.transform().SetParent(&truck.transform(), false);
+  Steps(1);
+  cart.transform().SetPosition(Vec3(-10, 0, 0));  // the old body leaves; the crate must not go with it
+  Steps(2);
+  EXPECT_EQ(crateCollider.attachedRigidbody(), &truckBody);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vec3(5, 10, 0), Vec3(0, -1, 0), 100.f, Physics::kAllLayers, hit));
+  EXPECT_EQ(hit.rigidbody(), &truckBody);
+}
+
 TEST_F(BodyChangeTest, ChangingMassAndDragAtRunTime) {
   GameObject& o = Object("o");
   Sphere(o, 0.5f);
