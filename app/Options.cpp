@@ -16,7 +16,7 @@ std::string Usage() {
   return "usage: breachline [flags]\n"
          "  --headless          run without a window\n"
          "  --frames N          stop after N frames\n"
-         "  --autoplay          a bot plays the levels\n"
+         "  --autoplay          a bot plays the levels (accepted; the bot is not built yet)\n"
          "  --levels N          with --autoplay: stop after N finished levels\n"
          "  --seed N            seed the random generator (reproducible runs)\n"
          "  --save-dir DIR      keep the save here instead of the user's data directory\n"
