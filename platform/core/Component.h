@@ -2,6 +2,7 @@
 // Components live on a scene object, which owns them. Every concrete component class puts
 // BL_COMPONENT(ClassName) in its body (copying a hierarchy clones components through it) and,
 // if it holds Refs, overrides VisitRefs (calling the base class's first).
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -24,6 +25,8 @@ class Component : public Object {
 
   virtual std::unique_ptr<Component> Clone() const = 0;
   virtual const char* TypeName() const = 0;
+  // sizeof the most derived class, so checking tools can look through a component's own bytes.
+  virtual size_t ObjectSize() const = 0;
   virtual void VisitRefs(RefVisitor&) {}
 
  private:
@@ -38,5 +41,6 @@ class Component : public Object {
  public:                                                                                         \
   std::unique_ptr<::bl::Component> Clone() const override { return std::make_unique<ClassName>(*this); } \
   const char* TypeName() const override { return #ClassName; }                                   \
+  size_t ObjectSize() const override { return sizeof(ClassName); }                               \
                                                                                                  \
  private:

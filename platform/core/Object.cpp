@@ -8,7 +8,10 @@
 namespace bl {
 
 namespace {
-std::atomic<uint64_t> nextSerial{1};
+// Serials carry a fixed high pattern, so a handle is recognisable in raw memory (copy checks
+// look for Refs a component forgot to list) and never equals an ordinary small number.
+constexpr uint64_t kSerialBase = 0x5EA1'0000'0000'0000ull;
+std::atomic<uint64_t> nextSerial{kSerialBase + 1};
 }
 
 ObjectHandle ObjectRegistry::Register(Object& object) {

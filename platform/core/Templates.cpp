@@ -1,5 +1,7 @@
 #include "platform/core/Templates.h"
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -29,6 +31,15 @@ GameObject& TemplateStore::CreateChild(GameObject& parent, std::string name) {
 bool TemplateStore::Has(std::string_view name) const {
   const std::string key(name);
   return built_.count(key) || builders_.count(key);
+}
+
+std::vector<std::string> TemplateStore::Names() const {
+  std::vector<std::string> names;
+  for (const auto& [name, builder] : builders_) names.push_back(name);
+  for (const auto& [name, root] : built_)
+    if (!builders_.count(name)) names.push_back(name);
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 GameObject* TemplateStore::Find(std::string_view name) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace bl {
 
@@ -26,6 +27,8 @@ class TemplateStore {
   // The template, or nullptr and one log line naming it.
   GameObject* Find(std::string_view name);
   bool Has(std::string_view name) const;
+  // Every template name, registered or built, sorted (for tools and checks over all templates).
+  std::vector<std::string> Names() const;
   // Makes a new object inside a template under construction.
   GameObject& CreateChild(GameObject& parent, std::string name);
 

@@ -1,5 +1,6 @@
 #include "tests/support/CopyCheck.h"
 
+#include <cstring>
 #include <unordered_set>
 
 namespace bl::test {
@@ -30,6 +31,23 @@ void CollectRefs(const GameObject& o, const std::string& path, std::vector<std::
 }
 }  // namespace
 
+// Ref fields stored in the component itself whose serial names an object of the original.
+void ScanBytes(const GameObject& o, const std::string& path, const std::unordered_set<uint64_t>& originals,
+               std::vector<std::string>& bad) {
+  const std::string here = path.empty() ? o.name() : path + "/" + o.name();
+  for (const auto& c : o.components()) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(c.get());
+    for (size_t offset = 0; offset + sizeof(uint64_t) <= c->ObjectSize(); offset += alignof(uint64_t)) {
+      uint64_t word;
+      std::memcpy(&word, bytes + offset, sizeof word);
+      if (originals.count(word))
+        bad.push_back(here + "/" + c->TypeName() + " -> original (a Ref at byte " + std::to_string(offset) +
+                      " that VisitRefs does not list)");
+    }
+  }
+  for (const Transform* child : o.transform().children()) ScanBytes(child->gameObject(), here, originals, bad);
+}
+
 std::vector<std::string> RefsIntoOriginal(const GameObject& original, const GameObject& copy) {
   std::unordered_set<uint64_t> originals;
   CollectSerials(original, originals);
@@ -38,6 +56,7 @@ std::vector<std::string> RefsIntoOriginal(const GameObject& original, const Game
   std::vector<std::string> bad;
   for (const auto& [where, ref] : refs)
     if (ref.handle.slot != 0 && originals.count(ref.handle.serial)) bad.push_back(where + " -> original");
+  if (bad.empty()) ScanBytes(copy, "", originals, bad);
   return bad;
 }
 

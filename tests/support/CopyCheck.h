@@ -8,7 +8,9 @@
 
 namespace bl::test {
 
-// One line per offending Ref: "<object path>/<component type> -> <target in original>".
+// One line per offending Ref: "<object path>/<component type> -> original". Two kinds are found:
+// Refs listed by VisitRefs that were not redirected, and Ref fields held directly in a component
+// (not inside a container) that VisitRefs forgot to list, found by their handle in the bytes.
 std::vector<std::string> RefsIntoOriginal(const GameObject& original, const GameObject& copy);
 
 // Every Ref held by components of the hierarchy, for listing what a template wires.

@@ -72,6 +72,25 @@ TEST_F(CopyTest, RefsIntoTheOriginalAreRedirectedAndOthersKept) {
   EXPECT_EQ(headWiring.hits, 0);
 }
 
+// Holds a Ref it does not list: copies keep pointing into the template.
+class Forgetful : public Behaviour {
+  BL_COMPONENT(Forgetful)
+ public:
+  int before = 1;
+  Ref<Transform> muzzle;
+  float after = 2;
+};
+
+TEST_F(CopyTest, CopyCheckFindsARefThatVisitRefsForgot) {
+  GameObject& tpl = engine->Templates().Create("Gun");
+  GameObject& muzzle = engine->Templates().CreateChild(tpl, "Muzzle");
+  tpl.AddComponent<Forgetful>().muzzle = muzzle.transform();
+  GameObject* copy = Instantiate(tpl);
+  const std::vector<std::string> bad = RefsIntoOriginal(tpl, *copy);
+  ASSERT_EQ(bad.size(), 1u);
+  EXPECT_NE(bad[0].find("Gun/Forgetful"), std::string::npos) << bad[0];
+}
+
 TEST_F(CopyTest, ChangingATemplateAffectsLaterCopiesOnly) {
   GameObject& tpl = engine->Templates().Create("Wall");
   Wiring& w = tpl.AddComponent<Wiring>();
