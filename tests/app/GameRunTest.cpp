@@ -163,12 +163,14 @@ TEST(GameRun, ABadCatalogueStopsStartUpWithAMessageNamingFileEntryAndProblem) {
   const fs::path bad = dir.path() / "levels.json";
   std::ofstream(bad) << R"({"levels": [{"sceneName": "Level01", "enemiesTemplates": [], "monsterCount": 5,
       "spawnMinDelay": 1, "spawnMaxDelay": 2, "minWallDummyCount": 0, "maxWallDummyCount": 0}]})";
-  Game game(Headless(dir.path(), 10));
-  game.catalogueFile = bad;
-  EXPECT_FALSE(game.Start());
-  for (const std::string& part : {bad.string(), std::string("level 1 (\"Level01\")"), std::string("monsterCount is 5")})
-    EXPECT_NE(game.Error().find(part), std::string::npos) << game.Error();
-  EXPECT_EQ(game.engine().SceneCount(), 0) << "nothing starts";
+  {  // one engine at a time: this game goes before RunHeadless makes its own
+    Game game(Headless(dir.path(), 10));
+    game.catalogueFile = bad;
+    EXPECT_FALSE(game.Start());
+    for (const std::string& part : {bad.string(), std::string("level 1 (\"Level01\")"), std::string("monsterCount is 5")})
+      EXPECT_NE(game.Error().find(part), std::string::npos) << game.Error();
+    EXPECT_EQ(game.engine().SceneCount(), 0) << "nothing starts";
+  }
 
   const int code = RunHeadless(Headless(dir.path(), 10), [&](Game& g) { g.catalogueFile = bad; });
   EXPECT_EQ(code, 1);
