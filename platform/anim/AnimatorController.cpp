@@ -56,6 +56,15 @@ int AnimatorController::AddTrigger(std::string triggerName) {
   return static_cast<int>(triggers_.size()) - 1;
 }
 
+bool AnimatorController::ResolveEnds(std::string_view from, std::string_view to, AnimatorTransition& t) const {
+  t.from = FindState(from);
+  if (t.from < 0) {
+    Log::Warning("ANIM", "graph '", name_, "': no state '", from, "' to leave");
+    return false;
+  }
+  return ResolveTarget(to, t);
+}
+
 bool AnimatorController::ResolveTarget(std::string_view to, AnimatorTransition& t) const {
   if (to == kPreviousState) {
     t.toPrevious = true;
@@ -90,12 +99,7 @@ bool AnimatorController::AddAnyStateTransition(std::string_view trigger, std::st
 bool AnimatorController::AddTransition(std::string_view from, std::string_view to, std::string_view trigger,
                                        float duration) {
   AnimatorTransition t;
-  t.from = FindState(from);
-  if (t.from < 0) {
-    Log::Warning("ANIM", "graph '", name_, "': no state '", from, "' to leave");
-    return false;
-  }
-  if (!ResolveTarget(to, t)) return false;
+  if (!ResolveEnds(from, to, t)) return false;
   if (!trigger.empty()) t.trigger = AddTrigger(std::string(trigger));
   t.duration = std::max(0.f, duration);
   transitions_.push_back(t);
@@ -105,12 +109,7 @@ bool AnimatorController::AddTransition(std::string_view from, std::string_view t
 bool AnimatorController::AddExitTransition(std::string_view from, std::string_view to, float exitTime,
                                            float duration) {
   AnimatorTransition t;
-  t.from = FindState(from);
-  if (t.from < 0) {
-    Log::Warning("ANIM", "graph '", name_, "': no state '", from, "' to leave");
-    return false;
-  }
-  if (!ResolveTarget(to, t)) return false;
+  if (!ResolveEnds(from, to, t)) return false;
   t.hasExitTime = true;
   t.exitTime = std::isfinite(exitTime) ? std::max(0.f, exitTime) : 1.f;
   t.duration = std::max(0.f, duration);

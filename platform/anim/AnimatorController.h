@@ -87,6 +87,8 @@ class AnimatorController {
 
  private:
   bool ResolveTarget(std::string_view to, AnimatorTransition& t) const;
+  // Both ends of a state-to-state transition; false (with a log line) when either is unknown.
+  bool ResolveEnds(std::string_view from, std::string_view to, AnimatorTransition& t) const;
   std::string name_;
   std::vector<AnimatorState> states_;
   std::vector<std::string> triggers_;

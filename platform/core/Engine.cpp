@@ -367,8 +367,7 @@ GameObject* Engine::Instantiate(const GameObject& original, const Vec3& position
     Log::Warning("CORE", "cannot copy '", original.name(), "': it is destroyed");
     return nullptr;
   }
-  GameObject* copy = CopyHierarchy(original, nullptr);
-  if (parent) copy->transform().SetParent(parent, false);
+  GameObject* copy = CopyHierarchy(original, parent);
   copy->transform().SetPosition(position);
   copy->transform().SetRotation(rotation);
   if (batchDepth_ == 0) StartLifecycle(*copy);

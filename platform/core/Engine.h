@@ -43,7 +43,6 @@ class ObjectRegistry {
     const Slot& s = slots_[handle.slot];
     return s.serial == handle.serial ? s.object : nullptr;
   }
-  size_t LiveCount() const { return slots_.size() - 1 - free_.size(); }
 
  private:
   struct Slot {
@@ -127,7 +126,6 @@ class Engine {
     ForEachLoadedRoot([&](GameObject& root) { if (!found) found = root.GetComponentInChildren<T>(); });
     return found;
   }
-  size_t ObjectCount() const { return objects_.size(); }
 
   TemplateStore& Templates() { return *templates_; }
   ObjectRegistry& Registry() { return registry_; }
@@ -166,7 +164,6 @@ class Engine {
   void OnComponentAdded(Component& component);
   void OnActiveChanged(GameObject& object);
   void OnBehaviourEnabledChanged(Behaviour& behaviour);
-  bool InBatch() const { return batchDepth_ > 0; }
   // Grows whenever any object changes parent, so systems that cache what lies above an object
   // (a collider's body) can tell cheaply whether to look again.
   uint64_t HierarchyVersion() const { return hierarchyVersion_; }
@@ -195,6 +192,8 @@ class Engine {
   void DestroyComponentNow(Component& component);
   void ProcessDestroyQueue();
   void RunPhase(FramePhase phase);
+  // A copy linked under `parent` (or a root of the active scene) keeping the local placement;
+  // its lifecycle has not started.
   GameObject* CopyHierarchy(const GameObject& original, Transform* parent);
   Scene& DefaultScene();
   void EndBatch();

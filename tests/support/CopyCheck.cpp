@@ -60,12 +60,4 @@ std::vector<std::string> RefsIntoOriginal(const GameObject& original, const Game
   return bad;
 }
 
-std::vector<RefBase> AllRefs(const GameObject& root) {
-  std::vector<std::pair<std::string, RefBase>> refs;
-  CollectRefs(root, "", refs);
-  std::vector<RefBase> out;
-  for (auto& r : refs) out.push_back(r.second);
-  return out;
-}
-
 }  // namespace bl::test

@@ -13,7 +13,4 @@ namespace bl::test {
 // (not inside a container) that VisitRefs forgot to list, found by their handle in the bytes.
 std::vector<std::string> RefsIntoOriginal(const GameObject& original, const GameObject& copy);
 
-// Every Ref held by components of the hierarchy, for listing what a template wires.
-std::vector<RefBase> AllRefs(const GameObject& root);
-
 }  // namespace bl::test
