@@ -3,8 +3,10 @@
 // name on an engine. Order at start-up: RegisterTemplatesAndLevels, then load the level catalogue
 // (LevelCatalogue.h, which checks the names against what is registered), then RegisterMenuScene
 // with the catalogue's records, then load kMenuScene.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,5 +27,13 @@ void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo
 // data/<name> of the game: searched upward from the executable's folder, then from the working
 // directory. Empty when not found.
 std::filesystem::path FindDataFile(std::string_view name);
+
+// Data files are small text authored by people; anything past this is a mistake or an attack,
+// and is refused before it is read into memory.
+inline constexpr std::uintmax_t kMaxDataFileBytes = 4u << 20;
+
+// Reads a whole data file into `text`. False, with `error` naming the file and the reason, when it
+// is missing, unreadable, not a regular file or larger than kMaxDataFileBytes.
+bool ReadDataFile(const std::filesystem::path& file, std::string& text, std::string& error);
 
 }  // namespace content

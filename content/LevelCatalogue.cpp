@@ -1,13 +1,13 @@
 #include "content/LevelCatalogue.h"
 
+#include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <set>
 #include <sstream>
 #include <unordered_set>
 
+#include "content/Content.h"
 #include "game/enemies/Enemy_Base.h"
 #include "platform/core/GameObject.h"
 #include "platform/services/Json.h"
@@ -18,6 +18,23 @@ namespace {
 
 constexpr std::string_view kTypeNames[] = {"Grass", "Bamboo", "Mudwall", "Stone", "Fence",
                                            "Barrel_Box", "Flower", "Trunk", "Water"};
+
+// Bounds on authored values. Each is far past anything a level is designed with, and well short
+// of what would stall or exhaust a phone: a value beyond one is a typo, not a design.
+constexpr int kMaxLevels = 1000;
+constexpr int kMaxTemplatesPerLevel = 64;
+constexpr int kMaxWallDummies = 32;   // allies per wall; a wall has a handful of stand points
+constexpr int kMaxEnviromentGroups = 64;
+constexpr int kMaxObjectCount = 500;  // random picks of one prop group
+constexpr double kMaxSpawnDelay = 600;  // seconds
+
+// Text from the file as it appears in a message: short, whatever the file holds.
+std::string Clip(std::string text) {
+  constexpr size_t kShown = 40;
+  if (text.size() > kShown) text = text.substr(0, kShown) + "...";
+  return text;
+}
+std::string Shown(const bl::JsonValue& v) { return Clip(v.Print()); }
 
 // Thrown inside this file only, to unwind a check to its one message.
 struct Reject {
@@ -36,25 +53,38 @@ class Checker {
 
   void SetEntry(std::string entry) { entry_ = std::move(entry); }
 
-  int Int(const bl::JsonValue& object, std::string_view key, int min) const {
+  int Int(const bl::JsonValue& object, std::string_view key, int min, int max) const {
     const bl::JsonValue v = Required(object, key);
-    if (v.GetType() != bl::JsonValue::Type::Int || v.AsInt64() < min || v.AsInt64() > std::numeric_limits<int>::max())
-      Fail(std::string(key) + " must be a whole number of at least " + std::to_string(min) + ", not " + v.Print());
-    return v.AsInt();
+    // AsInt64 gives its default for whole numbers past int64; min - 1 is out of range either way.
+    const std::int64_t n = v.AsInt64(std::int64_t{min} - 1);
+    if (v.GetType() != bl::JsonValue::Type::Int || n < min || n > max)
+      Fail(std::string(key) + " must be a whole number of at least " + std::to_string(min) + " and at most " +
+           std::to_string(max) + ", not " + Shown(v));
+    return static_cast<int>(n);
   }
 
   float Seconds(const bl::JsonValue& object, std::string_view key) const {
     const bl::JsonValue v = Required(object, key);
     const double d = v.AsFloat(-1);
-    if (!v.IsNumber() || !std::isfinite(d) || d < 0 || d > 3600)
-      Fail(std::string(key) + " must be a number of seconds from 0 to 3600, not " + v.Print());
+    if (!v.IsNumber() || !std::isfinite(d) || d < 0 || d > kMaxSpawnDelay)
+      Fail(std::string(key) + " must be a number of seconds from 0 to " + std::to_string(static_cast<int>(kMaxSpawnDelay)) +
+           ", not " + Shown(v));
     return static_cast<float>(d);
   }
 
   std::string String(const bl::JsonValue& object, std::string_view key) const {
     const bl::JsonValue v = Required(object, key);
-    if (!v.IsString() || v.AsString().empty()) Fail(std::string(key) + " must be a non-empty string, not " + v.Print());
+    if (!v.IsString() || v.AsString().empty()) Fail(std::string(key) + " must be a non-empty string, not " + Shown(v));
     return v.AsString();
+  }
+
+  // An array of at most `max` elements.
+  bl::JsonValue List(const bl::JsonValue& v, std::string_view key, int max, std::string_view of) const {
+    if (!v.IsArray()) Fail(std::string(key) + " must be an array of " + std::string(of) + ", not " + Shown(v));
+    if (v.Count() > max)
+      Fail(std::string(key) + " has " + std::to_string(v.Count()) + " entries; at most " + std::to_string(max) +
+           " are allowed");
+    return v;
   }
 
   bl::JsonValue Required(const bl::JsonValue& object, std::string_view key) const {
@@ -68,7 +98,7 @@ class Checker {
   }
 
   bl::Ref<Enemy_Base> Template(const std::string& name) const {
-    if (!engine_.Templates().Has(name)) Fail("no monster template named '" + name + "'");
+    if (!engine_.Templates().Has(name)) Fail("no monster template named '" + Clip(name) + "'");
     bl::GameObject* root = engine_.Templates().Find(name);
     Enemy_Base* enemy = root ? root->GetComponent<Enemy_Base>() : nullptr;
     if (!enemy) Fail("template '" + name + "' is not a monster (it has no Enemy_Base)");
@@ -86,7 +116,7 @@ class Checker {
 };
 
 std::shared_ptr<EnviromentData> ParseEnviroment(const bl::JsonValue& v, Checker& check) {
-  if (!v.IsObject()) check.Fail("each enviromentDatas entry must be an object, not " + v.Print());
+  if (!v.IsObject()) check.Fail("each enviromentDatas entry must be an object, not " + Shown(v));
   check.OnlyKnown(v, {"objectType", "objectCount"});
   auto data = std::make_shared<EnviromentData>();
   const std::string type = check.String(v, "objectType");
@@ -96,37 +126,36 @@ std::shared_ptr<EnviromentData> ParseEnviroment(const bl::JsonValue& v, Checker&
       data->objectType = static_cast<EnviromentObject::Type>(i);
       found = true;
     }
-  if (!found) check.Fail("unknown objectType '" + type + "' (Grass, Bamboo, Mudwall, Stone, Fence, Barrel_Box, Flower, Trunk or Water)");
-  data->objectCount = check.Int(v, "objectCount", 0);
+  if (!found) check.Fail("unknown objectType '" + Clip(type) + "' (Grass, Bamboo, Mudwall, Stone, Fence, Barrel_Box, Flower, Trunk or Water)");
+  data->objectCount = check.Int(v, "objectCount", 0, kMaxObjectCount);
   return data;
 }
 
 std::shared_ptr<LevelInfo> ParseLevel(const bl::JsonValue& v, Checker& check) {
-  if (!v.IsObject()) check.Fail("must be an object, not " + v.Print());
+  if (!v.IsObject()) check.Fail("must be an object, not " + Shown(v));
   check.OnlyKnown(v, {"sceneName", "enemiesTemplates", "monsterCount", "spawnMinDelay", "spawnMaxDelay",
                       "minWallDummyCount", "maxWallDummyCount", "enviromentDatas"});
   auto info = std::make_shared<LevelInfo>();
   info->sceneName = check.String(v, "sceneName");
-  if (!check.engine().HasScene(info->sceneName)) check.Fail("no scene named '" + info->sceneName + "'");
+  if (!check.engine().HasScene(info->sceneName)) check.Fail("no scene named '" + Clip(info->sceneName) + "'");
 
-  const bl::JsonValue templates = check.Required(v, "enemiesTemplates");
-  if (!templates.IsArray()) check.Fail("enemiesTemplates must be an array of template names, not " + templates.Print());
+  const bl::JsonValue templates =
+      check.List(check.Required(v, "enemiesTemplates"), "enemiesTemplates", kMaxTemplatesPerLevel, "template names");
   for (int i = 0; i < templates.Count(); ++i) {
     const bl::JsonValue name = templates[i];
-    if (!name.IsString()) check.Fail("enemiesTemplates[" + std::to_string(i) + "] must be a template name, not " + name.Print());
+    if (!name.IsString()) check.Fail("enemiesTemplates[" + std::to_string(i) + "] must be a template name, not " + Shown(name));
     info->enemiesTemplates.push_back(check.Template(name.AsString()));
   }
-  info->monsterCount = check.Int(v, "monsterCount", 0);
+  info->monsterCount = check.Int(v, "monsterCount", 0, LevelInfo::kMaxMonsterCount);
   if (info->monsterCount > 0 && info->enemiesTemplates.empty())
     check.Fail("monsterCount is " + std::to_string(info->monsterCount) +
                " but enemiesTemplates is empty, so no spawn list can be built");
   info->spawnMinDelay = check.Seconds(v, "spawnMinDelay");
   info->SpawnMaxDelay(check.Seconds(v, "spawnMaxDelay"));
-  info->minWallDummyCount = check.Int(v, "minWallDummyCount", 0);
-  info->MaxWallDummyCount(check.Int(v, "maxWallDummyCount", 0));
+  info->minWallDummyCount = check.Int(v, "minWallDummyCount", 0, kMaxWallDummies);
+  info->MaxWallDummyCount(check.Int(v, "maxWallDummyCount", 0, kMaxWallDummies));
   if (v.Has("enviromentDatas")) {
-    const bl::JsonValue list = v.Get("enviromentDatas");
-    if (!list.IsArray()) check.Fail("enviromentDatas must be an array, not " + list.Print());
+    const bl::JsonValue list = check.List(v.Get("enviromentDatas"), "enviromentDatas", kMaxEnviromentGroups, "objects");
     for (int i = 0; i < list.Count(); ++i) info->enviromentDatas.push_back(ParseEnviroment(list[i], check));
   }
   return info;
@@ -159,20 +188,51 @@ std::string FindSplitLoop(const Enemy_Base& root) {
   return loop;
 }
 
+namespace {
+
+// "levels[1].enviromentDatas[0]" -> entry "level 2", rest "enviromentDatas[0]": a parse error is
+// named the way the checks below name entries.
+void SplitPath(const std::string& path, std::string& entry, std::string& rest) {
+  constexpr std::string_view kLevels = "levels[";
+  rest = path;
+  if (path.compare(0, kLevels.size(), kLevels) != 0) return;
+  const size_t close = path.find(']');
+  unsigned long long index = 0;
+  const char* first = path.data() + kLevels.size();
+  const char* last = path.data() + (close == std::string::npos ? kLevels.size() : close);
+  // A root key that merely looks like "levels[" is left as it is.
+  if (close == std::string::npos || std::from_chars(first, last, index).ptr != last || first == last) return;
+  entry = "level " + std::to_string(index + 1);
+  rest = path.substr(close + 1);
+  if (!rest.empty() && rest.front() == '.') rest.erase(0, 1);
+}
+
+}  // namespace
+
 LevelCatalogue ParseLevelCatalogue(std::string_view text, std::string_view fileName, bl::Engine& engine) {
   LevelCatalogue result;
   Checker check(fileName, engine);
   try {
-    const bl::JsonValue root = bl::JsonValue::Parse(text, fileName);
-    if (!root.IsValid()) check.Fail("not valid JSON (the line above says where)");
+    bl::JsonValue::ParseError parseError;
+    const bl::JsonValue root = bl::JsonValue::Parse(text, fileName, &parseError);
+    if (!root.IsValid()) {
+      std::string entry, rest;
+      SplitPath(parseError.path, entry, rest);
+      check.SetEntry(entry);
+      const bool duplicate = parseError.problem.starts_with("duplicate key");
+      std::string message = duplicate ? parseError.problem : "not valid JSON: " + parseError.problem;
+      if (!rest.empty()) message += (duplicate ? " in " : " (near ") + rest + (duplicate ? "" : ")");
+      check.Fail(message);
+    }
     if (!root.IsObject()) check.Fail("must be an object with a \"levels\" array");
     check.OnlyKnown(root, {"levels"});
-    const bl::JsonValue levels = check.Required(root, "levels");
-    if (!levels.IsArray() || levels.Count() == 0) check.Fail("\"levels\" must be an array with at least one level");
+    const bl::JsonValue levels = check.List(check.Required(root, "levels"), "\"levels\"", kMaxLevels, "levels");
+    if (levels.Count() == 0) check.Fail("\"levels\" must be an array with at least one level");
     for (int i = 0; i < levels.Count(); ++i) {
       const bl::JsonValue entry = levels[i];
       std::string label = "level " + std::to_string(i + 1);
-      if (entry.IsObject() && entry.Get("sceneName").IsString()) label += " (\"" + entry.Get("sceneName").AsString() + "\")";
+      if (entry.IsObject() && entry.Get("sceneName").IsString())
+        label += " (\"" + Clip(entry.Get("sceneName").AsString()) + "\")";
       check.SetEntry(label);
       result.levels.push_back(ParseLevel(entry, check));
     }
@@ -184,13 +244,9 @@ LevelCatalogue ParseLevelCatalogue(std::string_view text, std::string_view fileN
 }
 
 LevelCatalogue LoadLevelCatalogue(const std::filesystem::path& file, bl::Engine& engine) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    LevelCatalogue result;
-    result.error = file.string() + ": cannot be read (missing, or no permission)";
-    return result;
-  }
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  LevelCatalogue result;
+  std::string text;
+  if (!ReadDataFile(file, text, result.error)) return result;
   return ParseLevelCatalogue(text, file.string(), engine);
 }
 

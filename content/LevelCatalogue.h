@@ -10,7 +10,10 @@
 //                   "monsterCount": 6, "spawnMinDelay": 2.5, "spawnMaxDelay": 5,
 //                   "minWallDummyCount": 1, "maxWallDummyCount": 3,
 //                   "enviromentDatas": [ { "objectType": "Grass", "objectCount": 8 } ] } ] }
-// Every field is required except enviromentDatas; unknown fields are rejected (they are typos).
+// Every field is required except enviromentDatas; unknown fields are rejected (they are typos), and
+// so is a key given twice in one object. Every number and list has bounds (monsterCount at most
+// LevelInfo::kMaxMonsterCount, delays 0 to 600 s, wall allies 0 to 32, objectCount 0 to 500), and
+// a file larger than content::kMaxDataFileBytes is refused unread.
 #include <filesystem>
 #include <memory>
 #include <string>

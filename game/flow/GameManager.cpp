@@ -66,6 +66,12 @@ void GameManager::SetEssentials(bool activate) {
     enemySpawnMaxDelay = info->SpawnMaxDelay();
     enemySpawnMinDelay = info->spawnMinDelay;
 
+    if (thisLevelEnemiesCount > LevelInfo::kMaxMonsterCount) {
+      bl::Log::Warning(kTag, "level '", info->sceneName, "' wants ", thisLevelEnemiesCount, " monsters; spawning ",
+                       LevelInfo::kMaxMonsterCount);
+      thisLevelEnemiesCount = LevelInfo::kMaxMonsterCount;
+    }
+
     enemyTemplates.clear();
     const std::vector<bl::Ref<Enemy_Base>>& templates = info->enemiesTemplates;
     const int n = thisLevelEnemiesCount;

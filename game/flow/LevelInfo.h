@@ -14,6 +14,10 @@ class Enemy_Base;
 
 class LevelInfo {
  public:
+  // The most monsters one level may spawn: the catalogue rejects more, and the battle caps its
+  // spawn list here whatever a record holds, so a bad count cannot exhaust memory.
+  static constexpr int kMaxMonsterCount = 500;
+
   // Monster templates of the level in authored order; the battle builds its spawn list from them.
   std::vector<bl::Ref<Enemy_Base>> enemiesTemplates;
   int monsterCount = 0;

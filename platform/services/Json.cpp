@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <unordered_set>
 
 #include "platform/core/Log.h"
 
@@ -37,6 +38,75 @@ size_t FindExcessiveNesting(std::string_view text) {
     }
   }
   return std::string_view::npos;
+}
+
+// Follows the parser through the text: refuses a key given twice in one object, and knows where
+// the parser is so that an error can say so. Its own stack, since the parser's depth alone cannot
+// name array elements.
+class Follower {
+ public:
+  struct Duplicate {  // thrown out of the parser to stop it at the second copy
+    std::string key;
+    std::string path;
+  };
+
+  bool Step(json::parse_event_t event, const json& parsed) {
+    switch (event) {
+      case json::parse_event_t::object_start: frames_.push_back({true}); break;
+      case json::parse_event_t::array_start: frames_.push_back({false}); break;
+      case json::parse_event_t::key: {
+        Frame& top = frames_.back();
+        top.key = parsed.get<std::string>();
+        if (!top.keys.insert(top.key).second) throw Duplicate{top.key, Path(frames_.size() - 1)};
+        break;
+      }
+      case json::parse_event_t::object_end:
+      case json::parse_event_t::array_end:
+        frames_.pop_back();
+        ElementDone();
+        break;
+      case json::parse_event_t::value: ElementDone(); break;
+    }
+    return true;
+  }
+
+  // The path to the child being read in each of the outermost `count` containers.
+  std::string Path(size_t count) const {
+    std::string path;
+    for (size_t i = 0; i < count && i < frames_.size(); ++i) {
+      const Frame& f = frames_[i];
+      if (!f.object) path += "[" + std::to_string(f.index) + "]";
+      else path += (path.empty() ? "" : ".") + f.key;
+    }
+    return path;
+  }
+  std::string Path() const { return Path(frames_.size()); }
+
+ private:
+  struct Frame {
+    bool object;
+    std::unordered_set<std::string> keys{};
+    std::string key{};
+    size_t index = 0;
+  };
+  void ElementDone() {
+    if (!frames_.empty() && !frames_.back().object) ++frames_.back().index;
+  }
+  std::vector<Frame> frames_;
+};
+
+// Keys come from the text, which may be hostile: a megabyte-long key must not become the message.
+std::string Quoted(std::string_view text) {
+  constexpr size_t kShown = 60;
+  return "\"" + std::string(text.substr(0, kShown)) + (text.size() > kShown ? "...\"" : "\"");
+}
+
+// nlohmann's messages start with "[json.exception.parse_error.101] "; the id helps nobody.
+std::string WithoutId(std::string_view what) {
+  if (!what.empty() && what.front() == '[') {
+    if (size_t close = what.find("] "); close != std::string_view::npos) what.remove_prefix(close + 2);
+  }
+  return std::string(what);
 }
 
 std::string Dump(const json& value, int indent) {
@@ -74,19 +144,34 @@ JsonValue& JsonValue::operator=(const JsonValue& other) {
 JsonValue& JsonValue::operator=(JsonValue&& other) noexcept = default;
 JsonValue::~JsonValue() = default;
 
-JsonValue JsonValue::Parse(std::string_view text, std::string_view sourceName) {
-  std::string_view source = sourceName.empty() ? std::string_view("text") : sourceName;
+JsonValue JsonValue::Parse(std::string_view text, std::string_view sourceName, ParseError* error) {
+  ParseError failure;
   if (size_t at = FindExcessiveNesting(text); at != std::string_view::npos) {
-    Log::Warning(kTag, "cannot parse ", source, ": nested deeper than ", kMaxDepth, " at byte ", at);
-    return {};
+    failure.problem = "nested deeper than " + std::to_string(kMaxDepth) + " at byte " + std::to_string(at);
+  } else {
+    Follower follower;
+    try {
+      json value = json::parse(text.begin(), text.end(), [&follower](int, json::parse_event_t event, json& parsed) {
+        return follower.Step(event, parsed);
+      });
+      return JsonValue(std::make_unique<Impl>(Impl{std::move(value)}));
+    } catch (const Follower::Duplicate& d) {
+      failure.problem = "duplicate key " + Quoted(d.key);
+      failure.path = d.path;
+    } catch (const std::exception& e) {
+      // e.what() names the line, column and what was expected.
+      failure.problem = WithoutId(e.what());
+      failure.path = follower.Path();
+    }
   }
-  try {
-    return JsonValue(std::make_unique<Impl>(Impl{json::parse(text.begin(), text.end())}));
-  } catch (const std::exception& e) {
-    // e.what() names the line, column and what was expected.
-    Log::Warning(kTag, "cannot parse ", source, ": ", e.what());
-    return {};
+  if (error) {
+    *error = std::move(failure);
+  } else {
+    std::string_view source = sourceName.empty() ? std::string_view("text") : sourceName;
+    if (failure.path.empty()) Log::Warning(kTag, "cannot parse ", source, ": ", failure.problem);
+    else Log::Warning(kTag, "cannot parse ", source, ": ", failure.problem, " (in ", failure.path, ")");
   }
+  return {};
 }
 
 JsonValue JsonValue::Null() { return JsonValue(std::make_unique<Impl>()); }

@@ -4,7 +4,8 @@
 // gives. None is not JSON null: IsValid() is false only for none.
 //
 // Nothing here throws: bad text logs one line (tag "JSON") naming the problem and gives none;
-// getters take the default to return when the value is missing or of another type.
+// getters take the default to return when the value is missing or of another type. A key given
+// twice in one object is bad text: with last-one-wins a typo'd first copy would pass unseen.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +18,12 @@ namespace bl {
 class JsonValue {
  public:
   enum class Type { None, Null, Bool, Int, Float, String, Array, Object };
+
+  // Why a parse gave none.
+  struct ParseError {
+    std::string problem;  // e.g. duplicate key "monsterCount"; syntax errors give line and column
+    std::string path;     // where, from the root ("levels[0]"); empty at the top level
+  };
 
   // None.
   JsonValue() noexcept;
@@ -38,9 +45,10 @@ class JsonValue {
   JsonValue& operator=(JsonValue&& other) noexcept;
   ~JsonValue();
 
-  // Parses `text` (strict JSON, nesting up to 512 deep). `sourceName` (a file name) goes into the
-  // log line on failure.
-  static JsonValue Parse(std::string_view text, std::string_view sourceName = {});
+  // Parses `text` (strict JSON, nesting up to 512 deep, no key twice in an object). On failure
+  // `error`, when given, receives the reason and nothing is logged; otherwise one line naming
+  // `sourceName` (a file name) is logged.
+  static JsonValue Parse(std::string_view text, std::string_view sourceName = {}, ParseError* error = nullptr);
   static JsonValue Null();
   static JsonValue MakeArray();
   static JsonValue MakeObject();
