@@ -1,5 +1,8 @@
 #include "game/flow/SaveOrLoadManager.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "game/flow/GameServices.h"
 #include "game/ui/CoinBar_Item.h"
 #include "game/ui/SettingDialog.h"
@@ -36,20 +39,19 @@ void SaveOrLoadManager::Start() {
 
 // --- generic access --------------------------------------------------------------------------
 
-// One lookup each: the store hands back the default for a missing key.
-int SaveOrLoadManager::GetInt(std::string_view tag) const { return Store().GetInt(Key(tag), -1); }
+// One lookup each. A value of the wrong type is repaired or moved aside by the store (never
+// silently replaced), and then reads as missing.
+int SaveOrLoadManager::GetInt(std::string_view tag) const { return Store().RecoverInt(Key(tag)).value_or(-1); }
 
 void SaveOrLoadManager::SetInt(int value, std::string_view tag) { Store().SetInt(Key(tag), value); }
 
 std::optional<std::string> SaveOrLoadManager::GetString(std::string_view tag) const {
-  const std::string key = Key(tag);
-  if (!Store().HasKey(key)) return std::nullopt;
-  return Store().GetString(key);
+  return Store().RecoverString(Key(tag));
 }
 
 void SaveOrLoadManager::SetString(std::string_view value, std::string_view tag) { Store().SetString(Key(tag), value); }
 
-bool SaveOrLoadManager::GetBool(std::string_view tag) const { return Store().GetBool(Key(tag), false); }
+bool SaveOrLoadManager::GetBool(std::string_view tag) const { return Store().RecoverBool(Key(tag)).value_or(false); }
 
 void SaveOrLoadManager::SetBool(bool value, std::string_view tag) { Store().SetBool(Key(tag), value); }
 
@@ -64,30 +66,59 @@ void SaveOrLoadManager::Coins(int value) {
 }
 
 namespace {
-// A stored text that is not a JSON array (hand-edited or damaged) counts as missing, so the
-// callers, which index and append, always get an array.
-std::optional<bl::JsonValue> StoredArray(const std::optional<std::string>& text, const std::string& key) {
-  if (!text) return std::nullopt;
-  bl::JsonValue value = bl::JsonValue::Parse(*text, key);
-  if (value.IsArray()) return value;
-  bl::Log::Warning("SAVE", "'", key, "' holds '", *text, "', not a JSON array; using the default");
-  return std::nullopt;
+// Whole numbers within int's range, as the setters print them; the callers index and add to them.
+bool IsIntArray(const bl::JsonValue& value) {
+  if (!value.IsArray()) return false;
+  for (int i = 0; i < value.Count(); ++i) {
+    const bl::JsonValue e = value[i];
+    constexpr std::int64_t kNotInt = std::numeric_limits<std::int64_t>::min();
+    const std::int64_t n = e.AsInt64(kNotInt);
+    if (e.GetType() != bl::JsonValue::Type::Int || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+      return false;
+  }
+  return true;
 }
 }  // namespace
 
+// A stored text that is not an array of whole numbers (hand-edited or damaged) is moved aside,
+// and the array then counts as missing. If it cannot be moved, it stays, and `keepDefault` is
+// cleared so the caller does not write its default over it.
+std::optional<bl::JsonValue> SaveOrLoadManager::StoredArray(std::string_view tag, bool& keepDefault) const {
+  keepDefault = true;
+  const std::optional<std::string> text = GetString(tag);
+  if (!text) return std::nullopt;
+  const std::string key = Key(tag);
+  bl::JsonValue value = bl::JsonValue::Parse(*text, key);
+  if (IsIntArray(value)) return value;
+  constexpr size_t kShown = 40;
+  const std::string shown = text->substr(0, kShown) + (text->size() > kShown ? "..." : "");
+  if (Store().Quarantine(key, "not a JSON array of whole numbers")) {
+    bl::Log::Warning("SAVE", "'", key, "' holds '", shown, "', not a JSON array of whole numbers; moved it to ",
+                     Store().QuarantineLocation(), " and using the default");
+  } else {
+    keepDefault = false;
+    bl::Log::Warning("SAVE", "'", key, "' holds '", shown,
+                     "', not a JSON array of whole numbers; it could not be moved aside, so it is kept and the default is "
+                     "used without saving it");
+  }
+  return std::nullopt;
+}
+
 bl::JsonValue SaveOrLoadManager::upgradesLevels() {
-  if (auto stored = StoredArray(GetString(upgradesLevelsTag), Key(upgradesLevelsTag))) return std::move(*stored);
+  bool keepDefault = true;
+  if (auto stored = StoredArray(upgradesLevelsTag, keepDefault)) return std::move(*stored);
   bl::JsonValue fresh = bl::JsonValue::Parse("[0,0,0]");
-  upgradesLevels(fresh);
+  if (keepDefault) upgradesLevels(fresh);
   return fresh;
 }
 
 void SaveOrLoadManager::upgradesLevels(const bl::JsonValue& value) { SetString(value.Print(), upgradesLevelsTag); }
 
 bl::JsonValue SaveOrLoadManager::UnlockedSkins() {
-  if (auto stored = StoredArray(GetString(unlockedSkingTag), Key(unlockedSkingTag))) return std::move(*stored);
+  bool keepDefault = true;
+  if (auto stored = StoredArray(unlockedSkingTag, keepDefault)) return std::move(*stored);
   bl::JsonValue fresh = bl::JsonValue::Parse("[" + std::to_string(CurrentSkinIndex()) + "]");
-  UnlockedSkins(fresh);
+  if (keepDefault) UnlockedSkins(fresh);
   return fresh;
 }
 

@@ -7,6 +7,12 @@
 //
 // The two arrays are returned as fresh JSON values on every read: change one and assign it back
 // through its setter for the change to persist.
+//
+// A stored value of the wrong type is never silently replaced: text spelling a value of the
+// wanted type ("500" under the coin key) is read as that value and saved back in the right type;
+// anything else, and array text that is not an array of whole numbers, is moved to the store's
+// quarantine (KeyValueStore::Quarantined) with a log line saying where, and then reads as
+// missing.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,7 +51,8 @@ class SaveOrLoadManager final : public bl::Behaviour {
   int CurrentLevel();
   void CurrentLevel(int value);
 
-  // Generic access by tag (the key is File + TagSign + tag). Missing keys: -1, none, false.
+  // Generic access by tag (the key is File + TagSign + tag). Missing keys, and values moved
+  // aside for being of the wrong type: -1, none, false.
   int GetInt(std::string_view tag) const;
   void SetInt(int value, std::string_view tag);
   std::optional<std::string> GetString(std::string_view tag) const;
@@ -60,6 +67,8 @@ class SaveOrLoadManager final : public bl::Behaviour {
   void Start() override;
 
  private:
+  std::optional<bl::JsonValue> StoredArray(std::string_view tag, bool& keepDefault) const;
+
   static constexpr std::string_view File = "Data.txt";
   static constexpr std::string_view TagSign = "?tag=";
   static constexpr std::string_view currentLevelTag = "CURRENT_LEVEL";

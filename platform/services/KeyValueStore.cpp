@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -50,6 +51,104 @@ bool IsCorruption(int rc) {
 // sqlite3_bind_text binds NULL for a null pointer, which an empty string_view may carry.
 const char* TextPointer(std::string_view s) { return s.data() ? s.data() : ""; }
 
+// One row as read, copied out so the statement can be reset before anything is written.
+struct Row {
+  int type = kInt;            // what the game saved
+  int storage = SQLITE_NULL;  // how SQLite holds it; differs from `type` only after damage or a hand edit
+  sqlite3_int64 integer = 0;
+  double real = 0;
+  std::string bytes;  // text or binary data
+};
+
+Row ReadRow(sqlite3_stmt* s, int typeColumn, int valueColumn) {
+  Row row;
+  row.type = sqlite3_column_int(s, typeColumn);
+  row.storage = sqlite3_column_type(s, valueColumn);
+  if (row.storage == SQLITE_INTEGER) row.integer = sqlite3_column_int64(s, valueColumn);
+  if (row.storage == SQLITE_FLOAT) row.real = sqlite3_column_double(s, valueColumn);
+  if (row.storage == SQLITE_TEXT || row.storage == SQLITE_BLOB) {
+    const void* data = row.storage == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(s, valueColumn))
+                                                  : sqlite3_column_blob(s, valueColumn);
+    const int size = sqlite3_column_bytes(s, valueColumn);
+    if (data) row.bytes.assign(static_cast<const char*>(data), static_cast<size_t>(size));
+  }
+  return row;
+}
+
+bool FitsInt(sqlite3_int64 v) { return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max(); }
+
+std::string PrintReal(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", v);
+  return text;
+}
+
+// What a row holds, in words, for log lines: true to both what was saved and how it is stored.
+std::string Holding(const Row& r) {
+  constexpr size_t kShown = 40;
+  const std::string savedAs = std::string(" (saved as ") + TypeName(r.type) + ")";
+  switch (r.storage) {
+    case SQLITE_INTEGER: {
+      const std::string n = std::to_string(r.integer);
+      if (r.type == kInt) return FitsInt(r.integer) ? "the int " + n : "the number " + n + ", outside an int's range";
+      if (r.type == kBool && (r.integer == 0 || r.integer == 1)) return r.integer ? "the bool true" : "the bool false";
+      return "the number " + n + savedAs;
+    }
+    case SQLITE_FLOAT: return r.type == kFloat ? "the float " + PrintReal(r.real) : "the number " + PrintReal(r.real) + savedAs;
+    case SQLITE_TEXT: {
+      std::string text = "the text '" + r.bytes.substr(0, kShown) + (r.bytes.size() > kShown ? "...'" : "'");
+      return r.type == kString ? text : text + savedAs;
+    }
+    case SQLITE_BLOB: return std::to_string(r.bytes.size()) + " bytes of binary data" + savedAs;
+  }
+  return "no value (NULL)" + savedAs;
+}
+
+// The whole value as text, for a person reading the quarantine.
+std::string ValueText(const Row& r) {
+  switch (r.storage) {
+    case SQLITE_INTEGER: return std::to_string(r.integer);
+    case SQLITE_FLOAT: return PrintReal(r.real);
+    case SQLITE_TEXT: return r.bytes;
+    case SQLITE_BLOB: {
+      static constexpr char kHex[] = "0123456789abcdef";
+      std::string hex;
+      for (unsigned char c : r.bytes) hex += {kHex[c >> 4], kHex[c & 15]};
+      return hex;
+    }
+  }
+  return {};
+}
+
+// Exactly a number (blanks around it allowed): "500" and " -3 ", not "12abc", "1e3" or "".
+std::optional<int> IntFromText(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<bool> BoolFromText(std::string_view text) {
+  if (text == "true" || text == "1") return true;
+  if (text == "false" || text == "0") return false;
+  return std::nullopt;
+}
+
+// "2026-12-23T03:15:00Z".
+std::string IsoTime() {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
 // The files SQLite keeps beside a database; moved together with it.
 constexpr std::array<const char*, 3> kSidecars = {"-wal", "-shm", "-journal"};
 
@@ -60,6 +159,8 @@ struct KeyValueStore::Impl {
   sqlite3_stmt* select = nullptr;
   sqlite3_stmt* upsert = nullptr;
   sqlite3_stmt* remove = nullptr;
+  sqlite3_stmt* quarantine = nullptr;
+  sqlite3_stmt* listQuarantined = nullptr;
   fs::path path;        // empty in memory
   fs::path movedAside;  // set when a corrupt file was moved away at open
   mutable std::mutex mutex;
@@ -69,6 +170,8 @@ struct KeyValueStore::Impl {
     sqlite3_finalize(select);
     sqlite3_finalize(upsert);
     sqlite3_finalize(remove);
+    sqlite3_finalize(quarantine);
+    sqlite3_finalize(listQuarantined);
     sqlite3_close_v2(db);
   }
 
@@ -86,24 +189,86 @@ struct KeyValueStore::Impl {
     return sqlite3_bind_text(stmt, 1, TextPointer(key), static_cast<int>(key.size()), SQLITE_STATIC);
   }
 
-  void WarnWrongType(std::string_view key, const char* stored, const char* wanted) const {
+  void WarnWrongType(std::string_view key, const Row& row, const char* wanted) const {
     // Once per key: a getter called every frame must not flood the log.
     if (!warnedKeys.emplace(key).second) return;
-    Log::Warning(kTag, "key \"", key, "\" holds ", stored, ", read as ", wanted, "; returning the default");
+    Log::Warning(kTag, "key \"", key, "\" holds ", Holding(row), ", read as ", wanted, "; returning the default");
   }
 
-  // Runs the lookup and calls `read(type, stmt)` on a hit; returns false on a miss or an error.
-  template <class Read>
-  bool Lookup(std::string_view key, Read&& read) const {
+  // The row under `key`; nullopt on a miss or an error.
+  std::optional<Row> Fetch(std::string_view key) const {
     Use use{select};
     int rc = BindKey(select, key);
     if (rc == SQLITE_OK) rc = sqlite3_step(select);
-    if (rc == SQLITE_ROW) {
-      read(sqlite3_column_int(select, 0));
+    if (rc == SQLITE_ROW) return ReadRow(select, 0, 1);
+    if (rc != SQLITE_DONE) Log::Warning(kTag, "could not read key \"", key, "\": ", Describe(db, rc));
+    return std::nullopt;
+  }
+
+  std::string QuarantineLocation() const {
+    return "table kv_quarantine of " + (path.empty() ? std::string("the in-memory store") : path.string());
+  }
+
+  // Quarantine, with the mutex held.
+  bool MoveToQuarantine(std::string_view key, std::string_view reason) {
+    int rc = Exec(db, "BEGIN IMMEDIATE");
+    bool moved = false;
+    if (rc == SQLITE_OK) {
+      {
+        Use use{quarantine};
+        const std::string time = IsoTime();
+        rc = BindKey(quarantine, key);
+        if (rc == SQLITE_OK)
+          rc = sqlite3_bind_text(quarantine, 2, TextPointer(reason), static_cast<int>(reason.size()), SQLITE_STATIC);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_text(quarantine, 3, time.c_str(), -1, SQLITE_TRANSIENT);
+        if (rc == SQLITE_OK) rc = sqlite3_step(quarantine);
+        moved = rc == SQLITE_DONE && sqlite3_changes(db) > 0;
+      }
+      if (moved) {
+        Use use{remove};
+        rc = BindKey(remove, key);
+        if (rc == SQLITE_OK) rc = sqlite3_step(remove);
+        moved = rc == SQLITE_DONE;
+      }
+      if (moved) rc = Exec(db, "COMMIT");
+      if (!moved || rc != SQLITE_OK) {
+        moved = false;
+        Exec(db, "ROLLBACK");
+      }
+    }
+    if (moved) {
+      warnedKeys.erase(std::string(key));
       return true;
     }
-    if (rc != SQLITE_DONE) Log::Warning(kTag, "could not read key \"", key, "\": ", Describe(db, rc));
+    if (rc == SQLITE_DONE || rc == SQLITE_OK) Log::Warning(kTag, "cannot move key \"", key, "\" aside: it is missing");
+    else Log::Warning(kTag, "cannot move key \"", key, "\" aside: ", Describe(db, rc));
     return false;
+  }
+
+  // The Recover* getters: `exact` reads a row of the wanted type, `fromText` a text that spells a
+  // value of it, `save` writes a value back in the wanted type.
+  template <class T, class Exact, class FromText, class Save>
+  std::optional<T> Recover(std::string_view key, const char* wanted, Exact&& exact, FromText&& fromText, Save&& save) {
+    const std::optional<Row> row = Fetch(key);
+    if (!row) return std::nullopt;
+    if (std::optional<T> value = exact(*row)) return value;
+    const std::string held = Holding(*row);
+    if (row->storage == SQLITE_TEXT) {
+      if (std::optional<T> value = fromText(row->bytes)) {
+        Log::Warning(kTag, "key \"", key, "\" holds ", held, ", wanted ", wanted, "; read it as that value and saved it back as ",
+                     wanted);
+        save(*value);
+        return value;
+      }
+    }
+    const std::string reason = "held " + held + ", wanted " + wanted;
+    if (MoveToQuarantine(key, reason))
+      Log::Warning(kTag, "key \"", key, "\" holds ", held, ", wanted ", wanted, "; moved it to ", QuarantineLocation(),
+                   ", so it reads as missing");
+    else
+      Log::Warning(kTag, "key \"", key, "\" holds ", held, ", wanted ", wanted,
+                   "; it could not be moved aside, so it is left as it is and read as missing");
+    return std::nullopt;
   }
 
   template <class Bind>
@@ -149,8 +314,6 @@ bool HasForeignHeader(const fs::path& path, std::string& why) {
   why = "not a database (" + std::to_string(size) + " bytes without an SQLite header)";
   return true;
 }
-
-int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
 // Runs a statement that yields one text row (a PRAGMA); stores the first column in `result`.
 int QueryText(sqlite3* db, const char* sql, std::string& result) {
@@ -217,7 +380,10 @@ Attempt TryOpen(const std::string& name, bool isFile, KeyValueStore::Sync sync) 
   // `value` has no declared type, so SQLite keeps each value as it was bound.
   rc = Exec(db, "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"
                 " WITHOUT ROWID");
-  if (rc != SQLITE_OK) return fail(rc, "cannot create the table");
+  if (rc == SQLITE_OK)
+    rc = Exec(db, "CREATE TABLE IF NOT EXISTS kv_quarantine (id INTEGER PRIMARY KEY, key TEXT NOT NULL,"
+                  " type INTEGER NOT NULL, value, reason TEXT NOT NULL, time TEXT NOT NULL)");
+  if (rc != SQLITE_OK) return fail(rc, "cannot create the tables");
   if (sqlite3_db_readonly(db, "main") == 1) {
     a.failure = Failure::Unusable;
     a.why = "the file is read-only";
@@ -234,11 +400,14 @@ Attempt TryOpen(const std::string& name, bool isFile, KeyValueStore::Sync sync) 
        "INSERT INTO kv (key, type, value) VALUES (?1, ?2, ?3)"
        " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
       {&a.impl->remove, "DELETE FROM kv WHERE key = ?1"},
+      {&a.impl->quarantine,
+       "INSERT INTO kv_quarantine (key, type, value, reason, time) SELECT key, type, value, ?2, ?3 FROM kv WHERE key = ?1"},
+      {&a.impl->listQuarantined, "SELECT type, value, reason, time FROM kv_quarantine WHERE key = ?1 ORDER BY id"},
   };
   for (const Statement& s : statements) {
     rc = sqlite3_prepare_v3(db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
     if (rc != SQLITE_OK) {
-      // A database whose kv table has other columns is not a save of ours: treat as corrupt
+      // A database whose tables have other columns is not a save of ours: treat as corrupt
       // (moved aside, never deleted).
       Attempt bad = fail(rc, "not a save store");
       bad.failure = Failure::Corrupt;
@@ -356,74 +525,47 @@ KeyValueStore KeyValueStore::Open(const fs::path& path, Sync sync) {
 bool KeyValueStore::HasKey(std::string_view key) const {
   if (!impl_) return false;
   std::lock_guard lock(impl_->mutex);
-  return impl_->Lookup(key, [](int) {});
+  return impl_->Fetch(key).has_value();
 }
 
 int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
   if (!impl_) return defaultValue;
   std::lock_guard lock(impl_->mutex);
-  int result = defaultValue;
-  impl_->Lookup(key, [&](int type) {
-    sqlite3_stmt* s = impl_->select;
-    if (type != kInt || sqlite3_column_type(s, 1) != SQLITE_INTEGER) {
-      impl_->WarnWrongType(key, TypeName(type), "an int");
-      return;
-    }
-    sqlite3_int64 v = sqlite3_column_int64(s, 1);
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-      impl_->WarnWrongType(key, "an int out of range", "an int");
-      return;
-    }
-    result = static_cast<int>(v);
-  });
-  return result;
+  const std::optional<Row> row = impl_->Fetch(key);
+  if (!row) return defaultValue;
+  if (row->type == kInt && row->storage == SQLITE_INTEGER && FitsInt(row->integer)) return static_cast<int>(row->integer);
+  impl_->WarnWrongType(key, *row, "an int");
+  return defaultValue;
 }
 
 bool KeyValueStore::GetBool(std::string_view key, bool defaultValue) const {
   if (!impl_) return defaultValue;
   std::lock_guard lock(impl_->mutex);
-  bool result = defaultValue;
-  impl_->Lookup(key, [&](int type) {
-    sqlite3_stmt* s = impl_->select;
-    if (type != kBool || sqlite3_column_type(s, 1) != SQLITE_INTEGER) {
-      impl_->WarnWrongType(key, TypeName(type), "a bool");
-      return;
-    }
-    result = sqlite3_column_int64(s, 1) != 0;
-  });
-  return result;
+  const std::optional<Row> row = impl_->Fetch(key);
+  if (!row) return defaultValue;
+  if (row->type == kBool && row->storage == SQLITE_INTEGER) return row->integer != 0;
+  impl_->WarnWrongType(key, *row, "a bool");
+  return defaultValue;
 }
 
 float KeyValueStore::GetFloat(std::string_view key, float defaultValue) const {
   if (!impl_) return defaultValue;
   std::lock_guard lock(impl_->mutex);
-  float result = defaultValue;
-  impl_->Lookup(key, [&](int type) {
-    sqlite3_stmt* s = impl_->select;
-    if (type != kFloat || sqlite3_column_type(s, 1) != SQLITE_FLOAT) {
-      impl_->WarnWrongType(key, TypeName(type), "a float");
-      return;
-    }
-    result = static_cast<float>(sqlite3_column_double(s, 1));
-  });
-  return result;
+  const std::optional<Row> row = impl_->Fetch(key);
+  if (!row) return defaultValue;
+  if (row->type == kFloat && row->storage == SQLITE_FLOAT) return static_cast<float>(row->real);
+  impl_->WarnWrongType(key, *row, "a float");
+  return defaultValue;
 }
 
 std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
   if (!impl_) return std::string(defaultValue);
   std::lock_guard lock(impl_->mutex);
-  std::string result(defaultValue);
-  impl_->Lookup(key, [&](int type) {
-    sqlite3_stmt* s = impl_->select;
-    if (type != kString || sqlite3_column_type(s, 1) != SQLITE_TEXT) {
-      impl_->WarnWrongType(key, TypeName(type), "a string");
-      return;
-    }
-    const unsigned char* text = sqlite3_column_text(s, 1);
-    int bytes = sqlite3_column_bytes(s, 1);
-    result.assign(text ? reinterpret_cast<const char*>(text) : "", static_cast<size_t>(bytes));
-  });
-  return result;
+  std::optional<Row> row = impl_->Fetch(key);
+  if (!row) return std::string(defaultValue);
+  if (row->type == kString && row->storage == SQLITE_TEXT) return std::move(row->bytes);
+  impl_->WarnWrongType(key, *row, "a string");
+  return std::string(defaultValue);
 }
 
 bool KeyValueStore::SetInt(std::string_view key, int value) {
@@ -472,6 +614,77 @@ bool KeyValueStore::DeleteKey(std::string_view key) {
   }
   impl_->warnedKeys.erase(std::string(key));
   return sqlite3_changes(impl_->db) > 0;
+}
+
+std::optional<int> KeyValueStore::RecoverInt(std::string_view key) {
+  if (!impl_) return std::nullopt;
+  std::lock_guard lock(impl_->mutex);
+  return impl_->Recover<int>(
+      key, "an int",
+      [](const Row& r) -> std::optional<int> {
+        if (r.type == kInt && r.storage == SQLITE_INTEGER && FitsInt(r.integer)) return static_cast<int>(r.integer);
+        return std::nullopt;
+      },
+      IntFromText,
+      [&](int v) { impl_->Write(key, kInt, [v](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, v); }); });
+}
+
+std::optional<bool> KeyValueStore::RecoverBool(std::string_view key) {
+  if (!impl_) return std::nullopt;
+  std::lock_guard lock(impl_->mutex);
+  return impl_->Recover<bool>(
+      key, "a bool",
+      [](const Row& r) -> std::optional<bool> {
+        if (r.type == kBool && r.storage == SQLITE_INTEGER) return r.integer != 0;
+        return std::nullopt;
+      },
+      BoolFromText,
+      [&](bool v) { impl_->Write(key, kBool, [v](sqlite3_stmt* s) { return sqlite3_bind_int(s, 3, v ? 1 : 0); }); });
+}
+
+std::optional<std::string> KeyValueStore::RecoverString(std::string_view key) {
+  if (!impl_) return std::nullopt;
+  std::lock_guard lock(impl_->mutex);
+  return impl_->Recover<std::string>(
+      key, "a string",
+      [](const Row& r) -> std::optional<std::string> {
+        if (r.type == kString && r.storage == SQLITE_TEXT) return r.bytes;
+        return std::nullopt;
+      },
+      [](const std::string& text) { return std::optional<std::string>(text); },
+      [&](const std::string& v) {
+        impl_->Write(key, kString, [&v](sqlite3_stmt* s) {
+          return sqlite3_bind_text(s, 3, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
+        });
+      });
+}
+
+bool KeyValueStore::Quarantine(std::string_view key, std::string_view reason) {
+  if (!impl_) return false;
+  std::lock_guard lock(impl_->mutex);
+  return impl_->MoveToQuarantine(key, reason);
+}
+
+std::vector<KeyValueStore::QuarantinedValue> KeyValueStore::Quarantined(std::string_view key) const {
+  std::vector<QuarantinedValue> out;
+  if (!impl_) return out;
+  std::lock_guard lock(impl_->mutex);
+  sqlite3_stmt* s = impl_->listQuarantined;
+  Impl::Use use{s};
+  int rc = impl_->BindKey(s, key);
+  while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+    const Row row = ReadRow(s, 0, 1);
+    const auto* reason = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+    const auto* time = reinterpret_cast<const char*>(sqlite3_column_text(s, 3));
+    out.push_back({ValueText(row), Holding(row), reason ? reason : "", time ? time : ""});
+    rc = SQLITE_OK;
+  }
+  if (rc != SQLITE_DONE) Log::Warning(kTag, "could not list the quarantine of key \"", key, "\": ", Describe(impl_->db, rc));
+  return out;
+}
+
+std::string KeyValueStore::QuarantineLocation() const {
+  return impl_ ? impl_->QuarantineLocation() : "nowhere (the store is closed)";
 }
 
 bool KeyValueStore::IsPersistent() const { return impl_ && !impl_->path.empty(); }

@@ -7,12 +7,17 @@
 // a path that cannot be created or written gives an in-memory store (IsPersistent() == false)
 // so the game still runs. Each case logs one line tagged "SAVE".
 //
-// Reads never write. A value read with the wrong getter (a string read with GetInt) returns the
-// default and logs one line (once per key). Thread-safe: calls are serialised by a mutex.
+// The plain getters never write: a value read with the wrong getter (a string read with GetInt)
+// returns the default and logs one line (once per key) saying what the key holds. The Recover*
+// getters are for values a player must not lose: they repair what they can and move the rest
+// aside into a quarantine table of the same database, where it can still be read. Thread-safe:
+// calls are serialised by a mutex.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace bl {
 
@@ -49,6 +54,33 @@ class KeyValueStore {
   bool SetString(std::string_view key, std::string_view value);
   // True if the key existed and is now gone.
   bool DeleteKey(std::string_view key);
+
+  // A value of the wanted type reads as with the plain getter. Otherwise, with one log line saying
+  // what the key held, what was wanted and what was done:
+  // - text that is exactly a value of the wanted type ("500" for an int; "true", "false", "1" or
+  //   "0" for a bool) is read as that value and saved back in the right type;
+  // - anything else is moved to the quarantine (Quarantine below), so the key reads as missing.
+  // nullopt when the key is missing or its value was moved aside. If moving it fails, the value
+  // stays where it was and nullopt is returned all the same.
+  std::optional<int> RecoverInt(std::string_view key);
+  std::optional<bool> RecoverBool(std::string_view key);
+  std::optional<std::string> RecoverString(std::string_view key);
+
+  // Moves the value of `key`, exactly as stored, into the quarantine table with `reason` and the
+  // time, and removes the key: one transaction, so the value is never in neither place. False
+  // (nothing changed, one log line) if the key is missing or the move failed.
+  bool Quarantine(std::string_view key, std::string_view reason);
+
+  struct QuarantinedValue {
+    std::string value;     // as text (numbers printed, binary data as hex)
+    std::string heldAs;    // what it was, e.g. "the text 'lots' (saved as an int)"
+    std::string reason;
+    std::string time;      // UTC, "2026-12-23T03:15:00Z"
+  };
+  // Everything moved aside from `key`, oldest first.
+  std::vector<QuarantinedValue> Quarantined(std::string_view key) const;
+  // Where moved-aside values go, for messages: "table kv_quarantine of <file>".
+  std::string QuarantineLocation() const;
 
   // False for an in-memory store, including the fallback after a failed open.
   bool IsPersistent() const;
