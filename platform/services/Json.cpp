@@ -40,59 +40,102 @@ size_t FindExcessiveNesting(std::string_view text) {
   return std::string_view::npos;
 }
 
-// Follows the parser through the text: refuses a key given twice in one object, and knows where
-// the parser is so that an error can say so. Its own stack, since the parser's depth alone cannot
-// name array elements.
-class Follower {
+// Builds the value from nlohmann's SAX events, as its own DOM builder does, but refuses a key
+// given twice in one object (the map insert says so, at no extra cost) and knows where it is, so
+// that an error can say so.
+class Builder {
  public:
-  struct Duplicate {  // thrown out of the parser to stop it at the second copy
-    std::string key;
-    std::string path;
-  };
+  bool null() { return Put(nullptr); }
+  bool boolean(bool v) { return Put(v); }
+  bool number_integer(json::number_integer_t v) { return Put(v); }
+  bool number_unsigned(json::number_unsigned_t v) { return Put(v); }
+  bool number_float(json::number_float_t v, const json::string_t&) { return Put(v); }
+  bool string(json::string_t& v) { return Put(std::move(v)); }
+  bool binary(json::binary_t& v) { return Put(json::binary(std::move(v))); }
+  bool start_object(std::size_t) { return Open(json::object()); }
+  bool start_array(std::size_t) { return Open(json::array()); }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
 
-  bool Step(json::parse_event_t event, const json& parsed) {
-    switch (event) {
-      case json::parse_event_t::object_start: frames_.push_back({true}); break;
-      case json::parse_event_t::array_start: frames_.push_back({false}); break;
-      case json::parse_event_t::key: {
-        Frame& top = frames_.back();
-        top.key = parsed.get<std::string>();
-        if (!top.keys.insert(top.key).second) throw Duplicate{top.key, Path(frames_.size() - 1)};
-        break;
-      }
-      case json::parse_event_t::object_end:
-      case json::parse_event_t::array_end:
-        frames_.pop_back();
-        ElementDone();
-        break;
-      case json::parse_event_t::value: ElementDone(); break;
+  bool key(json::string_t& k) {
+    Frame& top = frames_.back();
+    auto [it, inserted] = top.value->get_ref<json::object_t&>().emplace(k, nullptr);
+    if (!inserted) {
+      duplicate_ = true;
+      error_ = std::move(k);
+      errorPath_ = Path(frames_.size() - 1);
+      return false;
     }
+    top.key = &it->first;
+    member_ = &it->second;
     return true;
   }
 
-  // The path to the child being read in each of the outermost `count` containers.
-  std::string Path(size_t count) const {
-    std::string path;
-    for (size_t i = 0; i < count && i < frames_.size(); ++i) {
-      const Frame& f = frames_[i];
-      if (!f.object) path += "[" + std::to_string(f.index) + "]";
-      else path += (path.empty() ? "" : ".") + f.key;
-    }
-    return path;
+  bool parse_error(std::size_t, const std::string&, const json::exception& e) {
+    error_ = e.what();
+    errorPath_ = Path(frames_.size());
+    return false;
   }
-  std::string Path() const { return Path(frames_.size()); }
+
+  json& Result() { return root_; }
+  bool Duplicate() const { return duplicate_; }
+  const std::string& Error() const { return error_; }  // the duplicate key, or the parser's message
+  const std::string& ErrorPath() const { return errorPath_; }
 
  private:
   struct Frame {
-    bool object;
-    std::unordered_set<std::string> keys{};
-    std::string key{};
-    size_t index = 0;
+    json* value;
+    const std::string* key;  // the member being read, in an object (map keys do not move)
   };
-  void ElementDone() {
-    if (!frames_.empty() && !frames_.back().object) ++frames_.back().index;
+
+  json* Place(json&& v) {
+    if (frames_.empty()) {
+      root_ = std::move(v);
+      return &root_;
+    }
+    json& parent = *frames_.back().value;
+    if (parent.is_array()) {
+      parent.get_ref<json::array_t&>().push_back(std::move(v));
+      return &parent.get_ref<json::array_t&>().back();
+    }
+    *member_ = std::move(v);
+    return member_;
   }
+  bool Put(json&& v) {
+    Place(std::move(v));
+    return true;
+  }
+  bool Open(json&& container) {
+    frames_.push_back({Place(std::move(container)), nullptr});
+    return true;
+  }
+  bool Close() {
+    frames_.pop_back();
+    return true;
+  }
+
+  // The path to the child being read in each of the outermost `count` containers. An array's
+  // child being read is its last element, or the next one when the error came before it was added.
+  std::string Path(size_t count) const {
+    std::string path;
+    for (size_t i = 0; i < count && i < frames_.size(); ++i) {
+      const json& v = *frames_[i].value;
+      if (v.is_array()) {
+        const bool childAdded = i + 1 < frames_.size();  // a container child is added when it opens
+        path += "[" + std::to_string(childAdded ? v.size() - 1 : v.size()) + "]";
+      } else if (frames_[i].key) {
+        path += (path.empty() ? "" : ".") + *frames_[i].key;
+      }
+    }
+    return path;
+  }
+
+  json root_;
   std::vector<Frame> frames_;
+  json* member_ = nullptr;
+  bool duplicate_ = false;
+  std::string error_;
+  std::string errorPath_;
 };
 
 // Keys come from the text, which may be hostile: a megabyte-long key must not become the message.
@@ -149,19 +192,14 @@ JsonValue JsonValue::Parse(std::string_view text, std::string_view sourceName, P
   if (size_t at = FindExcessiveNesting(text); at != std::string_view::npos) {
     failure.problem = "nested deeper than " + std::to_string(kMaxDepth) + " at byte " + std::to_string(at);
   } else {
-    Follower follower;
+    Builder builder;
     try {
-      json value = json::parse(text.begin(), text.end(), [&follower](int, json::parse_event_t event, json& parsed) {
-        return follower.Step(event, parsed);
-      });
-      return JsonValue(std::make_unique<Impl>(Impl{std::move(value)}));
-    } catch (const Follower::Duplicate& d) {
-      failure.problem = "duplicate key " + Quoted(d.key);
-      failure.path = d.path;
-    } catch (const std::exception& e) {
-      // e.what() names the line, column and what was expected.
-      failure.problem = WithoutId(e.what());
-      failure.path = follower.Path();
+      if (json::sax_parse(text.begin(), text.end(), &builder))
+        return JsonValue(std::make_unique<Impl>(Impl{std::move(builder.Result())}));
+      failure.problem = builder.Duplicate() ? "duplicate key " + Quoted(builder.Error()) : WithoutId(builder.Error());
+      failure.path = builder.ErrorPath();
+    } catch (const std::exception& e) {  // bad_alloc, in practice
+      failure.problem = e.what();
     }
   }
   if (error) {
