@@ -88,7 +88,8 @@ std::optional<bl::JsonValue> SaveOrLoadManager::StoredArray(std::string_view tag
   const std::optional<std::string> text = GetString(tag);
   if (!text) return std::nullopt;
   const std::string key = Key(tag);
-  bl::JsonValue value = bl::JsonValue::Parse(*text, key);
+  bl::JsonValue::ParseError notJson;  // the one line below says it all
+  bl::JsonValue value = bl::JsonValue::Parse(*text, key, &notJson);
   if (IsIntArray(value)) return value;
   constexpr size_t kShown = 40;
   const std::string shown = text->substr(0, kShown) + (text->size() > kShown ? "..." : "");

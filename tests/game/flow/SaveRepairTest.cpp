@@ -51,17 +51,19 @@ TEST_F(SaveRepair, BadArrayTextIsKeptAsideAndTheDefaultWritten) {
       {"UPGRADES_LEVELS_TAG", "[1,\"x\"]", "[0,0,0]"}, {"UPGRADES_LEVELS_TAG", "[1.5]", "[0,0,0]"},
       {"UNLOCKED_SKINS_TAG", "[0,4,99999999999]", "[0]"}, {"UNLOCKED_SKINS_TAG", "", "[0]"},
   };
-  bl::LogCapture log;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
     const std::string key = SaveOrLoadManager::Key(c.tag);
     Store().SetString(key, c.stored);
+    bl::LogCapture log;
     const bl::JsonValue read = std::string(c.tag) == "UNLOCKED_SKINS_TAG" ? save->UnlockedSkins() : save->upgradesLevels();
     EXPECT_EQ(read.Print(), c.fallback);
     EXPECT_EQ(Store().GetString(key), c.fallback);
     const auto kept = Store().Quarantined(key);
     ASSERT_FALSE(kept.empty());
     EXPECT_EQ(kept.back().value, c.stored);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].message.find(Store().QuarantineLocation()), std::string::npos) << log.Lines()[0].message;
   }
   // A whole-number array is the stored value itself.
   Store().SetString(SaveOrLoadManager::Key("UPGRADES_LEVELS_TAG"), "[1,0,2]");
