@@ -32,10 +32,10 @@ int RunGameWindowed(const Options& options) {
 int RunScene(const Options& options) {
   bl::Engine engine;
   if (options.hasSeed) engine.Seed(options.seed);
-  bl::RegisterSandboxScene(engine);
+  sandbox::RegisterSandboxScene(engine);
   if (!engine.HasScene(options.scene)) {
     std::fprintf(stderr, "breachline: no stand-alone scene named '%s' (try --scene %s)\n", options.scene.c_str(),
-                 bl::kSandboxSceneName);
+                 sandbox::kSandboxSceneName);
     return 2;
   }
   engine.LoadScene(options.scene);

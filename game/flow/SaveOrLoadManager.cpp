@@ -86,7 +86,8 @@ void SaveOrLoadManager::upgradesLevels(const bl::JsonValue& value) { SetString(v
 
 bl::JsonValue SaveOrLoadManager::UnlockedSkins() {
   if (auto stored = StoredArray(GetString(unlockedSkingTag), Key(unlockedSkingTag))) return std::move(*stored);
-  bl::JsonValue fresh = bl::JsonValue::Parse("[" + std::to_string(CurrentSkinIndex()) + "]");
+  bl::JsonValue fresh = bl::JsonValue::MakeArray();
+  fresh.Append(CurrentSkinIndex());
   UnlockedSkins(fresh);
   return fresh;
 }
