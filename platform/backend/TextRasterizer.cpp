@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,9 +15,49 @@ namespace bl::backend {
 
 namespace {
 constexpr int kMaxPixelSize = 512;  // keeps a runaway size from asking for a giant surface
+
+std::string FcString(FcPattern* pattern, const char* object) {
+  FcChar8* value = nullptr;
+  if (FcPatternGetString(pattern, object, 0, &value) != FcResultMatch || !value) return {};
+  return reinterpret_cast<const char*>(value);
+}
+}  // namespace
+
+FontFile FindUiFont(bool bold) {
+  FontFile found;
+  if (!FcInit()) return found;
+  FcPattern* want = FcPatternCreate();
+  FcPatternAddString(want, FC_FAMILY, reinterpret_cast<const FcChar8*>(kUiFontFamily));
+  FcPatternAddInteger(want, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(want, FC_SLANT, FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, want, FcMatchPattern);
+  FcDefaultSubstitute(want);
+  FcResult result = FcResultNoMatch;
+  if (FcPattern* match = FcFontMatch(nullptr, want, &result)) {
+    found.path = FcString(match, FC_FILE);
+    found.exact = FcString(match, FC_FAMILY) == kUiFontFamily;
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(want);
+  return found;
 }
 
-TextRasterizer::TextRasterizer(std::string regularPath, std::string boldPath) {
+TextRasterizer::TextRasterizer() {
+  const FontFile regular = FindUiFont(false);
+  Open(regular.path, FindUiFont(true).path);
+  if (regular_ && !regular.exact)
+    Log::Warning("BACKEND", kUiFontFamily, " is not installed, using ", regular.path, " (text may not fit its boxes)");
+}
+
+TextRasterizer::TextRasterizer(const std::string& regularPath, const std::string& boldPath) {
+  Open(regularPath, boldPath);
+}
+
+void TextRasterizer::Open(const std::string& regularPath, const std::string& boldPath) {
+  if (regularPath.empty()) {
+    Log::Warning("BACKEND", "no UI font found through fontconfig, using the built-in bitmap font");
+    return;
+  }
   if (TTF_Init() != 0) {
     Log::Warning("BACKEND", "SDL_ttf unavailable (", TTF_GetError(), "), using the built-in bitmap font");
     return;

@@ -11,14 +11,25 @@ struct _TTF_Font;
 
 namespace bl::backend {
 
-inline constexpr const char* kUiFontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-inline constexpr const char* kUiFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// The UI font's family; TextMetrics' width estimates are measured from it.
+inline constexpr const char* kUiFontFamily = "DejaVu Sans";
+
+// The file of the UI font's regular or bold face as fontconfig resolves it. When the family is
+// not installed this is fontconfig's nearest sans face (`exact` false); empty when fontconfig
+// knows no font at all.
+struct FontFile {
+  std::string path;
+  bool exact = false;
+};
+FontFile FindUiFont(bool bold);
 
 class TextRasterizer {
  public:
+  // The UI font, found through fontconfig (a stand-in face logs one line).
+  TextRasterizer();
   // Opens the fonts; a missing or broken font logs one line and switches to the bitmap font
   // (a missing bold face alone falls back to the regular one).
-  explicit TextRasterizer(std::string regularPath = kUiFontRegular, std::string boldPath = kUiFontBold);
+  TextRasterizer(const std::string& regularPath, const std::string& boldPath);
   ~TextRasterizer();
   TextRasterizer(const TextRasterizer&) = delete;
   TextRasterizer& operator=(const TextRasterizer&) = delete;
@@ -32,6 +43,7 @@ class TextRasterizer {
                  int& width, int& height);
 
  private:
+  void Open(const std::string& regularPath, const std::string& boldPath);
   bool RasterizeTtf(std::string_view text, int pixelSize, bool bold, int align, std::vector<uint8_t>& rgba,
                     int& width, int& height);
   bool RasterizeBitmap(std::string_view text, int pixelSize, int align, std::vector<uint8_t>& rgba, int& width,
