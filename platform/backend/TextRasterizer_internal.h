@@ -14,14 +14,15 @@ namespace bl::backend {
 // The UI font's family; TextMetrics' width estimates are measured from it.
 inline constexpr const char* kUiFontFamily = "DejaVu Sans";
 
-// The file of the UI font's regular or bold face as fontconfig resolves it. When the family is
-// not installed this is fontconfig's nearest sans face (`exact` false); empty when fontconfig
+// The files of the UI font's regular and bold faces as fontconfig resolves them. When the family
+// is not installed these are fontconfig's nearest faces (`exact` false); empty when fontconfig
 // knows no font at all.
-struct FontFile {
-  std::string path;
+struct UiFontFiles {
+  std::string regular;
+  std::string bold;
   bool exact = false;
 };
-FontFile FindUiFont(bool bold);
+UiFontFiles FindUiFonts();
 
 class TextRasterizer {
  public:

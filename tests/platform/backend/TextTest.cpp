@@ -45,10 +45,10 @@ TEST(TextMetrics, LinesAndNonAscii) {
 }
 
 TEST(TextRasterizer, FindsBothFacesOfTheUiFontThroughFontconfig) {
-  const FontFile regular = FindUiFont(false), bold = FindUiFont(true);
-  EXPECT_TRUE(regular.exact) << regular.path;
-  EXPECT_TRUE(bold.exact) << bold.path;
-  EXPECT_NE(regular.path, bold.path) << "the bold face resolved to the regular file";
+  const UiFontFiles fonts = FindUiFonts();
+  EXPECT_TRUE(fonts.exact) << fonts.regular;
+  EXPECT_FALSE(fonts.bold.empty());
+  EXPECT_NE(fonts.regular, fonts.bold) << "the bold face resolved to the regular file";
 }
 
 TEST(TextRasterizer, TtfAlignsLinesAndIsWhite) {
