@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <string>
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/GlRenderer.h"
@@ -49,7 +48,10 @@ void PreferVisibleVideoDrivers() {
 // Keeps the video subsystem up from the size check until the window has opened, so SDL does not
 // connect to the display twice.
 struct DisplayProbe {
-  bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  bool started;
+  DisplayProbe() : started(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+  DisplayProbe(const DisplayProbe&) = delete;
+  DisplayProbe& operator=(const DisplayProbe&) = delete;
   ~DisplayProbe() {
     if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
