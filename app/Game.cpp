@@ -28,11 +28,28 @@ bool Game::Start() {
   if (location.IsUsable()) services.analytics = std::make_unique<bl::AnalyticsClient>(location.AnalyticsLog());
 
   content::RegisterTemplatesAndLevels(*engine_);
-  const std::filesystem::path file = catalogueFile.empty() ? content::FindDataFile("levels.json") : catalogueFile;
+  std::filesystem::path file = catalogueFile;
+  std::error_code ec;
+  if (file.empty() && !options_.dataDir.empty()) {
+    const std::filesystem::path dir = options_.dataDir;
+    file = dir / "levels.json";
+    if (!std::filesystem::is_directory(dir, ec)) {
+      error_ = "--data-dir '" + options_.dataDir + "' is not a folder";
+      return false;
+    }
+    if (!std::filesystem::is_regular_file(file, ec)) {
+      error_ = "--data-dir '" + options_.dataDir + "' holds no levels.json";
+      return false;
+    }
+  }
+  if (file.empty()) file = content::FindDataFile("levels.json");
   if (file.empty()) {
-    error_ = "data/levels.json not found (looked upward from the executable and from the working directory)";
+    error_ = "levels.json not found in";
+    for (const std::filesystem::path& dir : content::DataDirectories()) error_ += " '" + dir.string() + "'";
+    error_ += "; name the data folder with --data-dir DIR";
     return false;
   }
+  bl::Log::Info("APP", "levels from ", file.string());
   content::LevelCatalogue catalogue = content::LoadLevelCatalogue(file, *engine_);
   if (!catalogue.ok()) {
     error_ = catalogue.error;

@@ -1,5 +1,5 @@
 #pragma once
-// The game on an engine: the content, the level catalogue from data/levels.json, the save store
+// The game on an engine: the content, the level catalogue (levels.json), the save store
 // at the save location (--save-dir), the analytics log beside it, the seed; then the menu scene.
 // A window path drives Frame() from its own loop; RunHeadless runs a fixed number of frames.
 #include <filesystem>
@@ -40,7 +40,8 @@ class Game {
 
   // Called once, on the frame the main menu is first up (before the scripted press).
   std::function<void(Game&)> onMenuUp;
-  // The level catalogue to load; empty: data/levels.json, found with content::FindDataFile.
+  // The level catalogue to load; empty: levels.json in --data-dir, else found with
+  // content::FindDataFile.
   std::filesystem::path catalogueFile;
 
  private:

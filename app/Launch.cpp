@@ -10,6 +10,18 @@
 
 namespace app {
 
+namespace {
+int ExitCode(WindowResult result) {
+  switch (result) {
+    case WindowResult::Finished: return 0;
+    case WindowResult::Failed: return 1;
+    case WindowResult::CouldNotOpen: break;
+  }
+  std::fprintf(stderr, "breachline: no window could be opened; run with --headless to play without one\n");
+  return 1;
+}
+}  // namespace
+
 int RunGameWindowed(const Options& options) {
   Game game(options);
   if (!game.Start()) {
@@ -17,37 +29,23 @@ int RunGameWindowed(const Options& options) {
     return 1;
   }
   const bl::SaveLocation location = bl::SaveLocation::Resolve(options.saveDir);
-  switch (RunWindowed(game.engine(), options, location.Sibling(kWindowSizeFile).string(),
-                      [&game](float delta) { game.Frame(delta); })) {
-    case WindowResult::Finished: return 0;
-    case WindowResult::Failed: return 1;
-    case WindowResult::CouldNotOpen: break;
-  }
-  std::fprintf(stderr, "breachline: no window could be opened; running headless\n");
-  const int frames = options.frames < 0 ? 600 : options.frames;
-  for (int i = 0; i < frames && !game.QuitRequested(); ++i) game.Frame(1.f / 60.f);
-  return 0;
+  return ExitCode(RunWindowed(game.engine(), options, location.Sibling(kWindowSizeFile).string(),
+                              [&game](float delta) { game.Frame(delta); }));
 }
 
 int RunScene(const Options& options) {
   bl::Engine engine;
   if (options.hasSeed) engine.Seed(options.seed);
-  bl::RegisterSandboxScene(engine);
+  sandbox::RegisterSandboxScene(engine);
   if (!engine.HasScene(options.scene)) {
     std::fprintf(stderr, "breachline: no stand-alone scene named '%s' (try --scene %s)\n", options.scene.c_str(),
-                 bl::kSandboxSceneName);
+                 sandbox::kSandboxSceneName);
     return 2;
   }
   engine.LoadScene(options.scene);
   if (!options.headless) {
     const bl::SaveLocation location = bl::SaveLocation::Resolve(options.saveDir);
-    switch (RunWindowed(engine, options, location.Sibling(kWindowSizeFile).string())) {
-      case WindowResult::Finished: return 0;
-      case WindowResult::Failed: return 1;
-      case WindowResult::CouldNotOpen:
-        std::fprintf(stderr, "breachline: no window could be opened; running headless\n");
-        break;
-    }
+    return ExitCode(RunWindowed(engine, options, location.Sibling(kWindowSizeFile).string()));
   }
   const int frames = options.frames < 0 ? 600 : options.frames;
   for (int i = 0; i < frames && !engine.QuitRequested(); ++i) engine.Frame(1.f / 60.f);

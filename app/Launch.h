@@ -4,8 +4,8 @@
 
 namespace app {
 
-// The game in a window; falls back to a headless run (with a message) when no window opens.
-// Returns the process exit code.
+// The game in a window. Returns the process exit code: 0 fine, 1 the game could not start or
+// no window could be opened (the message offers --headless).
 int RunGameWindowed(const Options& options);
 // Process exit code: 0 fine, 1 no window could be opened, 2 an unknown scene name.
 int RunScene(const Options& options);

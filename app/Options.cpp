@@ -1,11 +1,12 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <cstdint>
 
 namespace app {
 
 namespace {
-bool ParseInt(const std::string& text, long min, long max, long& out) {
+bool ParseInt(const std::string& text, int64_t min, int64_t max, int64_t& out) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, out);
   return ec == std::errc() && ptr == end && out >= min && out <= max;
@@ -20,11 +21,13 @@ std::string Usage() {
          "  --levels N          with --autoplay: stop after N finished levels\n"
          "  --seed N            seed the random generator (reproducible runs)\n"
          "  --save-dir DIR      keep the save here instead of the user's data directory\n"
-         "  --screenshot FILE   write the last frame as a PNG (with --frames)\n"
-         "  --width N --height N  window size in pixels\n"
+         "  --data-dir DIR      read the game's data files (levels.json) from DIR\n"
+         "  --screenshot FILE   with --frames N: write frame N as a PNG\n"
+         "  --width N --height N  window size in pixels (at most the display's size)\n"
          "  --fullscreen        fill the screen\n"
          "  --scene NAME        show one scene instead of the game (Sandbox: the renderer test bed)\n"
          "  --no-focus-pause    keep running at full speed while unfocused or minimised\n"
+         "  --version           print the version\n"
          "  --help              this list\n";
 }
 
@@ -38,12 +41,17 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         r.error = std::string(flag) + " needs a value";
         return nullptr;
       }
+      // "--save-dir --headless" is a forgotten value, not a folder named "--headless".
+      if (args[i + 1].rfind("--", 0) == 0) {
+        r.error = std::string(flag) + " needs a value, not the flag '" + args[i + 1] + "'";
+        return nullptr;
+      }
       return &args[++i];
     };
-    auto number = [&](const char* flag, long min, long max, auto& out) {
+    auto number = [&](const char* flag, int64_t min, int64_t max, auto& out) {
       const std::string* v = value(flag);
       if (!v) return false;
-      long n = 0;
+      int64_t n = 0;
       if (!ParseInt(*v, min, max, n)) {
         r.error = std::string(flag) + " takes a whole number from " + std::to_string(min) + " to " +
                   std::to_string(max) + ", not '" + *v + "'";
@@ -52,36 +60,38 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       out = static_cast<std::remove_reference_t<decltype(out)>>(n);
       return true;
     };
+    auto text = [&](const char* flag, std::string& out) {
+      const std::string* v = value(flag);
+      if (v) out = *v;
+      return v != nullptr;
+    };
     bool ok = true;
     if (a == "--headless") o.headless = true;
     else if (a == "--autoplay") o.autoplay = true;
     else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--version") o.version = true;
     else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--no-focus-pause") o.focusPause = false;
     else if (a == "--frames") ok = number("--frames", 0, 100000000, o.frames);
     else if (a == "--levels") ok = number("--levels", 1, 100000, o.levels);
-    else if (a == "--width") ok = number("--width", 64, 16384, o.width);
-    else if (a == "--height") ok = number("--height", 64, 16384, o.height);
+    else if (a == "--width") ok = number("--width", 64, kMaxWindowSide, o.width);
+    else if (a == "--height") ok = number("--height", 64, kMaxWindowSide, o.height);
     else if (a == "--seed") {
-      ok = number("--seed", 0, 4294967295L, o.seed);
+      ok = number("--seed", 0, UINT32_MAX, o.seed);
       o.hasSeed = ok;
-    } else if (a == "--save-dir") {
-      const std::string* v = value("--save-dir");
-      ok = v != nullptr;
-      if (v) o.saveDir = *v;
-    } else if (a == "--scene") {
-      const std::string* v = value("--scene");
-      ok = v != nullptr;
-      if (v) o.scene = *v;
-    } else if (a == "--screenshot") {
-      const std::string* v = value("--screenshot");
-      ok = v != nullptr;
-      if (v) o.screenshot = *v;
-    } else {
+    } else if (a == "--save-dir") ok = text("--save-dir", o.saveDir);
+    else if (a == "--data-dir") ok = text("--data-dir", o.dataDir);
+    else if (a == "--scene") ok = text("--scene", o.scene);
+    else if (a == "--screenshot") ok = text("--screenshot", o.screenshot);
+    else {
       r.error = "unknown flag '" + a + "'";
       ok = false;
     }
     if (!ok) return r;
+  }
+  if (!o.screenshot.empty()) {
+    if (o.headless) r.error = "--screenshot needs a window; drop --headless (use Xvfb where there is no display)";
+    else if (o.frames < 1) r.error = "--screenshot needs --frames N (1 or more): the screenshot is frame N";
   }
   return r;
 }

@@ -6,10 +6,14 @@
 
 namespace app {
 
+// Largest --width / --height: a screenshot of this size is already 256 MB of pixels.
+inline constexpr int kMaxWindowSide = 8192;
+
 struct Options {
   bool headless = false;
   bool autoplay = false;
   bool help = false;
+  bool version = false;
   bool fullscreen = false;
   bool focusPause = true;
   int frames = -1;  // -1: run until closed
@@ -19,6 +23,7 @@ struct Options {
   unsigned seed = 0;
   bool hasSeed = false;
   std::string saveDir;
+  std::string dataDir;  // empty: the data folder found beside the binary or configured at build time
   std::string screenshot;
   std::string scene;  // start in this scene instead of the game ("Sandbox")
 };

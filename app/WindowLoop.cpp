@@ -1,7 +1,10 @@
 #include "app/WindowLoop.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/GlRenderer.h"
@@ -31,6 +34,39 @@ struct AudioAttachment {
     if (attached && bl::Engine::Exists()) bl::AudioSystem::Get().SetOutput(nullptr);
   }
 };
+
+// Without a display SDL falls back to an off-screen window: the game would run where nobody can
+// see it. Only drivers that show something are tried, unless SDL_VIDEODRIVER names one.
+void PreferVisibleVideoDrivers() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  if (std::getenv("SDL_VIDEODRIVER")) return;
+  // Wayland is left out without a compositor to talk to: probing it prints to stderr.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
+#endif
+}
+
+// Keeps the video subsystem up from the size check until the window has opened, so SDL does not
+// connect to the display twice.
+struct DisplayProbe {
+  bool started;
+  DisplayProbe() : started(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+  DisplayProbe(const DisplayProbe&) = delete;
+  DisplayProbe& operator=(const DisplayProbe&) = delete;
+  ~DisplayProbe() {
+    if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  // An asked-for size beyond the display's usable area costs memory for pixels nobody sees.
+  void Cap(bl::WindowOptions& wo) const {
+    SDL_Rect usable;
+    if (!started || SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    if (wo.width <= usable.w && wo.height <= usable.h) return;
+    const int w = std::min(wo.width, usable.w), h = std::min(wo.height, usable.h);
+    bl::Log::Warning("APP", "window ", wo.width, "x", wo.height, " does not fit the ", usable.w, "x", usable.h,
+                     " display, using ", w, "x", h, " (screenshots may be larger, up to ", kMaxWindowSide, ")");
+    wo.width = w;
+    wo.height = h;
+  }
+};
 }  // namespace
 
 WindowResult RunWindowed(bl::Engine& engine, const Options& options, const std::string& sizeFile,
@@ -50,8 +86,14 @@ WindowResult RunWindowed(bl::Engine& engine, const Options& options, const std::
     wo.idleWhenInactive = false;
   }
 
+  PreferVisibleVideoDrivers();
   bl::Window window;
-  if (!window.Open(wo)) return WindowResult::CouldNotOpen;
+  {
+    DisplayProbe display;
+    if (options.screenshot.empty() && !options.fullscreen && (options.width > 0 || options.height > 0))
+      display.Cap(wo);
+    if (!window.Open(wo)) return WindowResult::CouldNotOpen;
+  }
   bl::GlRenderer renderer;
   if (!renderer.Init(window)) {
     bl::Log::Error("APP", "the renderer could not start on this GL context");

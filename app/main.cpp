@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "BuildConfig.h"
 #include "app/Game.h"
-#include "app/Options.h"
 #include "app/Launch.h"
+#include "app/Options.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -19,9 +20,9 @@ int main(int argc, char** argv) {
     std::fputs(app::Usage().c_str(), stdout);
     return 0;
   }
-  if (options.headless && !options.screenshot.empty()) {
-    std::fprintf(stderr, "breachline: --screenshot needs a window; drop --headless (use Xvfb where there is no display)\n");
-    return 2;
+  if (options.version) {
+    std::printf("breachline %s\n", buildconfig::kVersion);
+    return 0;
   }
   if (!options.scene.empty()) return app::RunScene(options);
   if (options.headless) return app::RunHeadless(options);

@@ -24,8 +24,11 @@ void RegisterTemplatesAndLevels(bl::Engine& engine);
 // holding `levels` (shared records), the UI manager and its pages.
 void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo>> levels);
 
-// data/<name> of the game: searched upward from the executable's folder, then from the working
-// directory. Empty when not found.
+// Where the game's data files may be, in search order: the install layout beside the executable
+// (<prefix>/bin -> <prefix>/share/breachline), the source tree's data/ the build was configured
+// from, the configured install directory.
+std::vector<std::filesystem::path> DataDirectories();
+// <name> in the first of DataDirectories() that has it; empty when none does.
 std::filesystem::path FindDataFile(std::string_view name);
 
 // Data files are small text authored by people; anything past this is a mistake or an attack,

@@ -22,7 +22,9 @@
 #include "platform/render/VirtualCamera.h"
 #include "platform/services/FeedbackPlayer.h"
 
-namespace bl {
+namespace sandbox {
+
+using namespace bl;
 
 namespace {
 
@@ -215,4 +217,4 @@ void BuildSandbox(Scene& scene) {
 
 void RegisterSandboxScene(Engine& engine) { engine.RegisterScene(kSandboxSceneName, BuildSandbox); }
 
-}  // namespace bl
+}  // namespace sandbox

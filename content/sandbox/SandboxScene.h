@@ -5,13 +5,14 @@
 // (SandboxUi).
 
 namespace bl {
-
 class Engine;
-class Scene;
+}
+
+namespace sandbox {
 
 inline constexpr const char* kSandboxSceneName = "Sandbox";
 
 // Registers the scene "Sandbox" with the engine (load it with engine.LoadScene("Sandbox")).
-void RegisterSandboxScene(Engine& engine);
+void RegisterSandboxScene(bl::Engine& engine);
 
-}  // namespace bl
+}  // namespace sandbox

@@ -7,7 +7,9 @@
 #include "platform/core/Scene.h"
 #include "platform/ui/Ui.h"
 
-namespace bl {
+namespace sandbox {
+
+using namespace bl;
 
 namespace {
 
@@ -137,4 +139,4 @@ void AddSandboxUi(Scene& scene) {
   bar.SetSize(0.7f);
 }
 
-}  // namespace bl
+}  // namespace sandbox

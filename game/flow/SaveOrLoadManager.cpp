@@ -118,7 +118,8 @@ void SaveOrLoadManager::upgradesLevels(const bl::JsonValue& value) { SetString(v
 bl::JsonValue SaveOrLoadManager::UnlockedSkins() {
   bool keepDefault = true;
   if (auto stored = StoredArray(unlockedSkingTag, keepDefault)) return std::move(*stored);
-  bl::JsonValue fresh = bl::JsonValue::Parse("[" + std::to_string(CurrentSkinIndex()) + "]");
+  bl::JsonValue fresh = bl::JsonValue::MakeArray();
+  fresh.Append(CurrentSkinIndex());
   if (keepDefault) UnlockedSkins(fresh);
   return fresh;
 }

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -19,6 +22,37 @@ namespace {
 constexpr uint32_t kChannelBits = 10;
 constexpr int kMaxChannels = 1 << kChannelBits;
 constexpr size_t kSweepEvery = 64;  // plays between looks for chunks of clips that are gone
+
+// Where no sound card exists, libasound prints each step of SDL's failed device probe on stderr;
+// SDL's error string, logged as one line, already says what failed. Mutes libasound while the
+// device opens (it is the same library SDL loads, so the handler reaches SDL's calls).
+class QuietAlsa {
+ public:
+#if defined(__linux__) && !defined(__ANDROID__)
+  QuietAlsa() {
+    lib_ = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (lib_) setHandler_ = reinterpret_cast<SetHandler>(dlsym(lib_, "snd_lib_error_set_handler"));
+    if (setHandler_) setHandler_(&Silent);
+  }
+  ~QuietAlsa() {
+    if (setHandler_) setHandler_(nullptr);  // back to libasound's own reporting
+    if (lib_) dlclose(lib_);
+  }
+#else
+  QuietAlsa() = default;
+#endif
+  QuietAlsa(const QuietAlsa&) = delete;
+  QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+ private:
+#if defined(__linux__) && !defined(__ANDROID__)
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  static void Silent(const char*, int, const char*, int, const char*, ...) {}
+  void* lib_ = nullptr;
+  SetHandler setHandler_ = nullptr;
+#endif
+};
 }  // namespace
 
 struct SdlAudioOutput::Impl {
@@ -103,6 +137,7 @@ SdlAudioOutput::~SdlAudioOutput() { Close(); }
 bool SdlAudioOutput::Open(const AudioOptions& options) {
   Close();
   Impl& m = *impl_;
+  const QuietAlsa quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Log::Warning("BACKEND", "no audio device (", SDL_GetError(), "), sound is off");
     return false;

@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "platform/backend/BitmapFont_internal.h"
 #include "platform/core/Log.h"
@@ -14,9 +16,59 @@ namespace bl::backend {
 
 namespace {
 constexpr int kMaxPixelSize = 512;  // keeps a runaway size from asking for a giant surface
+
+// The file of the best match for the UI family at `weight`, and whether it is that family.
+std::pair<std::string, bool> MatchUiFont(int weight) {
+  std::pair<std::string, bool> found{std::string(), false};
+  FcPattern* want = FcPatternCreate();
+  FcPatternAddString(want, FC_FAMILY, reinterpret_cast<const FcChar8*>(kUiFontFamily));
+  FcPatternAddInteger(want, FC_WEIGHT, weight);
+  FcPatternAddInteger(want, FC_SLANT, FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, want, FcMatchPattern);
+  FcDefaultSubstitute(want);
+  FcResult result = FcResultNoMatch;
+  if (FcPattern* match = FcFontMatch(nullptr, want, &result)) {
+    FcChar8* file = nullptr;
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+      found.first = reinterpret_cast<const char*>(file);
+    found.second = FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch && family &&
+                   std::strcmp(reinterpret_cast<const char*>(family), kUiFontFamily) == 0;
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(want);
+  return found;
+}
+}  // namespace
+
+UiFontFiles FindUiFonts() {
+  UiFontFiles files;
+  if (!FcInit()) return files;
+  auto [regular, exact] = MatchUiFont(FC_WEIGHT_REGULAR);
+  files.regular = std::move(regular);
+  files.exact = exact;
+  files.bold = MatchUiFont(FC_WEIGHT_BOLD).first;
+  // Nothing else in the game asks fontconfig; its configuration is not kept for the run.
+  FcFini();
+  return files;
 }
 
-TextRasterizer::TextRasterizer(std::string regularPath, std::string boldPath) {
+TextRasterizer::TextRasterizer() {
+  const UiFontFiles fonts = FindUiFonts();
+  Open(fonts.regular, fonts.bold);
+  if (regular_ && !fonts.exact)
+    Log::Warning("BACKEND", kUiFontFamily, " is not installed, using ", fonts.regular, " (text may not fit its boxes)");
+}
+
+TextRasterizer::TextRasterizer(const std::string& regularPath, const std::string& boldPath) {
+  Open(regularPath, boldPath);
+}
+
+void TextRasterizer::Open(const std::string& regularPath, const std::string& boldPath) {
+  if (regularPath.empty()) {
+    Log::Warning("BACKEND", "no UI font found through fontconfig, using the built-in bitmap font");
+    return;
+  }
   if (TTF_Init() != 0) {
     Log::Warning("BACKEND", "SDL_ttf unavailable (", TTF_GetError(), "), using the built-in bitmap font");
     return;

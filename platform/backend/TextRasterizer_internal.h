@@ -11,14 +11,26 @@ struct _TTF_Font;
 
 namespace bl::backend {
 
-inline constexpr const char* kUiFontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-inline constexpr const char* kUiFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// The UI font's family; TextMetrics' width estimates are measured from it.
+inline constexpr const char* kUiFontFamily = "DejaVu Sans";
+
+// The files of the UI font's regular and bold faces as fontconfig resolves them. When the family
+// is not installed these are fontconfig's nearest faces (`exact` false); empty when fontconfig
+// knows no font at all.
+struct UiFontFiles {
+  std::string regular;
+  std::string bold;
+  bool exact = false;
+};
+UiFontFiles FindUiFonts();
 
 class TextRasterizer {
  public:
+  // The UI font, found through fontconfig (a stand-in face logs one line).
+  TextRasterizer();
   // Opens the fonts; a missing or broken font logs one line and switches to the bitmap font
   // (a missing bold face alone falls back to the regular one).
-  explicit TextRasterizer(std::string regularPath = kUiFontRegular, std::string boldPath = kUiFontBold);
+  TextRasterizer(const std::string& regularPath, const std::string& boldPath);
   ~TextRasterizer();
   TextRasterizer(const TextRasterizer&) = delete;
   TextRasterizer& operator=(const TextRasterizer&) = delete;
@@ -32,6 +44,7 @@ class TextRasterizer {
                  int& width, int& height);
 
  private:
+  void Open(const std::string& regularPath, const std::string& boldPath);
   bool RasterizeTtf(std::string_view text, int pixelSize, bool bold, int align, std::vector<uint8_t>& rgba,
                     int& width, int& height);
   bool RasterizeBitmap(std::string_view text, int pixelSize, int align, std::vector<uint8_t>& rgba, int& width,

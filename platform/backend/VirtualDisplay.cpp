@@ -66,7 +66,7 @@ bool VirtualDisplay::Start(int width, int height, int firstDisplay) {
   }
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
   for (int n = firstDisplay; n < firstDisplay + kAttempts; ++n) {
-    const std::string display = ":" + std::to_string(n);
+    const std::string display = std::string(":") + std::to_string(n);
     const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
     const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
     if (PathExists(lock) || PathExists(socket)) continue;

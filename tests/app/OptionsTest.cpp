@@ -6,10 +6,9 @@ namespace app {
 namespace {
 
 TEST(Options, ParsesFlagsAndValues) {
-  auto r = ParseOptions({"--headless", "--frames", "600", "--seed", "42", "--save-dir", "/tmp/x y", "--autoplay",
-                         "--levels", "3", "--screenshot", "a.png", "--no-focus-pause"});
+  auto r = ParseOptions({"--frames", "600", "--seed", "42", "--save-dir", "/tmp/x y", "--autoplay", "--levels", "3",
+                         "--screenshot", "a.png", "--no-focus-pause", "--data-dir", "-data", "--version"});
   ASSERT_EQ(r.error, "");
-  EXPECT_TRUE(r.options.headless);
   EXPECT_EQ(r.options.frames, 600);
   EXPECT_TRUE(r.options.hasSeed);
   EXPECT_EQ(r.options.seed, 42u);
@@ -17,6 +16,15 @@ TEST(Options, ParsesFlagsAndValues) {
   EXPECT_EQ(r.options.levels, 3);
   EXPECT_EQ(r.options.screenshot, "a.png");
   EXPECT_FALSE(r.options.focusPause);
+  EXPECT_EQ(r.options.dataDir, "-data");
+  EXPECT_TRUE(r.options.version);
+}
+
+TEST(Options, SeedTakesEveryUnsigned32BitValue) {
+  auto r = ParseOptions({"--seed", "4294967295"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.options.seed, 4294967295u);
+  EXPECT_NE(ParseOptions({"--seed", "4294967296"}).error.find("--seed"), std::string::npos);
 }
 
 TEST(Options, RejectsWhatItDoesNotUnderstand) {
@@ -24,13 +32,24 @@ TEST(Options, RejectsWhatItDoesNotUnderstand) {
     std::vector<std::string> args;
     std::string mentions;
   };
-  for (const Case& c : std::vector<Case>{{{"--bogus"}, "--bogus"},
-                                         {{"--frames"}, "needs a value"},
-                                         {{"--frames", "ten"}, "'ten'"},
-                                         {{"--frames", "-1"}, "--frames"},
-                                         {{"--width", "10"}, "--width"}}) {
+  for (const Case& c : std::vector<Case>{
+           {{"--bogus"}, "--bogus"},
+           {{"--frames"}, "needs a value"},
+           {{"--frames", "ten"}, "'ten'"},
+           {{"--frames", "-1"}, "--frames"},
+           {{"--width", "10"}, "--width"},
+           {{"--width", "16384"}, "8192"},
+           {{"--height", "8193"}, "--height"},
+           // A forgotten value must not swallow the next flag.
+           {{"--save-dir", "--headless", "--frames", "5"}, "--save-dir needs a value, not the flag '--headless'"},
+           {{"--data-dir", "--headless"}, "--data-dir"},
+           {{"--frames", "--headless"}, "--frames"},
+           // A screenshot is frame N of a windowed run.
+           {{"--frames", "0", "--screenshot", "f.png"}, "--frames"},
+           {{"--screenshot", "f.png"}, "--frames"},
+           {{"--headless", "--frames", "5", "--screenshot", "f.png"}, "--headless"}}) {
     auto r = ParseOptions(c.args);
-    EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find(c.mentions), std::string::npos) << testing::PrintToString(c.args) << ": " << r.error;
   }
 }
 

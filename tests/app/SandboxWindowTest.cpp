@@ -44,8 +44,8 @@ class SandboxWindowTest : public ::testing::Test {
 
   // Builds the sandbox, runs `frames` frames in a `w` x `h` window and keeps the last frame.
   bool RenderSandbox(int w, int h, int frames) {
-    bl::RegisterSandboxScene(engine);
-    engine.LoadScene(bl::kSandboxSceneName);
+    sandbox::RegisterSandboxScene(engine);
+    engine.LoadScene(sandbox::kSandboxSceneName);
     bl::WindowOptions options;
     options.width = w;
     options.height = h;

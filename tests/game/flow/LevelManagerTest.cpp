@@ -11,7 +11,7 @@ class LevelManagerTest : public GameTest {
   // A catalogue of `count` entries whose scene names are "L0", "L1"...
   LevelManager& MakeLevels(int count) {
     std::vector<std::shared_ptr<LevelInfo>> levels;
-    for (int i = 0; i < count; ++i) levels.push_back(MakeLevel("L" + std::to_string(i), {}, 0));
+    for (int i = 0; i < count; ++i) levels.push_back(MakeLevel(std::string("L").append(std::to_string(i)), {}, 0));
     return MakeCatalogue(std::move(levels));
   }
   SaveOrLoadManager& save = MakeSaveStore();

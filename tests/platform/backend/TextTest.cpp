@@ -20,7 +20,7 @@ int InkedColumns(const std::vector<uint8_t>& rgba, int w, int h) {
 
 TEST(TextMetrics, EstimateMatchesTheDrawnWidth) {
   TextRasterizer ttf;
-  ASSERT_FALSE(ttf.UsingBitmapFont()) << "DejaVu fonts missing (fonts-dejavu-core)";
+  ASSERT_FALSE(ttf.UsingBitmapFont()) << "no UI font (fontconfig, fonts-dejavu-core)";
   std::vector<uint8_t> rgba;
   for (const char* s : {"Hello World 123", "COINS: 4,560", "Tap to start", "iiiii", "WWWW"})
     for (bool bold : {false, true})
@@ -42,6 +42,13 @@ TEST(TextMetrics, LinesAndNonAscii) {
   EXPECT_FLOAT_EQ(EstimateTextWidth("\xC3\xA9", 100), EstimateTextWidth("\xE2\x82\xAC", 100));
   EXPECT_GT(EstimateTextWidth("\xC3\xA9", 100), 30.f);
   EXPECT_FLOAT_EQ(EstimateTextWidth("abc", 64), 2 * EstimateTextWidth("abc", 32));
+}
+
+TEST(TextRasterizer, FindsBothFacesOfTheUiFontThroughFontconfig) {
+  const UiFontFiles fonts = FindUiFonts();
+  EXPECT_TRUE(fonts.exact) << fonts.regular;
+  EXPECT_FALSE(fonts.bold.empty());
+  EXPECT_NE(fonts.regular, fonts.bold) << "the bold face resolved to the regular file";
 }
 
 TEST(TextRasterizer, TtfAlignsLinesAndIsWhite) {
