@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/Content.h"
+#include "game/feedback/Mox_CameraShack.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/TutorialManager.h"
 #include "platform/render/Camera.h"
@@ -15,6 +16,8 @@
 namespace content {
 
 void RegisterMonsterTemplates(bl::Engine& engine);
+void RegisterWallTemplates(bl::Engine& engine);  // Walls.cpp
+void PlaceWalls(bl::Scene& scene);
 
 namespace {
 
@@ -22,6 +25,11 @@ struct LevelLook {
   bl::Color ground;
   bl::Color light;
 };
+
+// The main shaker rides on the battle's virtual camera: monsters slamming into walls shake it.
+void AddCameraShaker(bl::GameObject& battleCamera) {
+  battleCamera.AddComponent<Mox_CameraShack>().isMainCameraShake = true;
+}
 
 void BuildLevel(bl::Scene& scene, const LevelLook& look) {
   bl::GameObject& cameraObject = scene.CreateObject("Main Camera");
@@ -46,6 +54,7 @@ void BuildLevel(bl::Scene& scene, const LevelLook& look) {
   battleCamera.transform().LookAt(bl::Vec3{0, 0, 6});
   auto& battleVirtualCamera = battleCamera.AddComponent<bl::VirtualCamera>();
   battleVirtualCamera.priority = 10;
+  AddCameraShaker(battleCamera);
 
   bl::GameObject& monsters = scene.CreateObject("Monsters");
   monsters.transform().SetPosition({0, 0, 12});
@@ -65,12 +74,15 @@ void BuildLevel(bl::Scene& scene, const LevelLook& look) {
   game.mainCamera = &camera;
   game.MainVirtualCamera = &battleVirtualCamera;
   game.tutorial = &tutorial;
+
+  PlaceWalls(scene);
 }
 
 }  // namespace
 
 void RegisterTemplatesAndLevels(bl::Engine& engine) {
   RegisterMonsterTemplates(engine);
+  RegisterWallTemplates(engine);
   engine.RegisterScene("Level01", [](bl::Scene& scene) {
     BuildLevel(scene, {{0.36f, 0.55f, 0.3f, 1}, {1, 0.96f, 0.88f, 1}});
   });

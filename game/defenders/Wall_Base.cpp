@@ -53,7 +53,7 @@ void Wall_Base::PlaceDummies() {
   for (const bl::Ref<WallDummies_Base>& t : wallDummiesPref)
     if (t) templates.push_back(t.Get());
   if (templates.empty()) {
-    bl::Log::Warning(kTag, "wall '", gameObject().name(), "' has no ally templates; placing none");
+    bl::Log::Info(kTag, "wall '", gameObject().name(), "' has no ally templates; placing none");
     return;
   }
 

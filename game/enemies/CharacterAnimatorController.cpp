@@ -61,7 +61,7 @@ void CharacterAnimatorController::SetController(bl::AnimatorControllerPtr contro
 }
 
 void CharacterAnimatorController::EnemyDuplicateAnimEvent() {
-  gameObject().GetComponentInParent<Enemy_Base>();
+  if (Enemy_Base* enemy = gameObject().GetComponentInParent<Enemy_Base>()) enemy->DuplicateAfterDie();
 }
 
 void CharacterAnimatorController::EnemyStartGameAnimEvent() {
@@ -77,6 +77,7 @@ void CharacterAnimatorController::EnemyStartGameAnimEvent() {
       if (HUDPage* hud = ui->GetPageOfType<HUDPage>())
         if (bl::FloatingJoystick* stick = hud->joystick.Get()) stick->gameObject().SetActive(true);
   }
+  enemy->StartChasePlayer();
 }
 
 bool CharacterAnimatorController::OnAnimationEvent(std::string_view name) {

@@ -35,7 +35,7 @@ float HealthBar_Base::Share(float value, float maxVal) {
 
 std::string HealthBar_Base::FormatNumber(float value) {
   if (value == 0 || std::isnan(value)) return "0";
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  char buffer[64];  // fixed notation of the largest float needs 40 characters
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
   return std::string(buffer, result.ptr);
 }
