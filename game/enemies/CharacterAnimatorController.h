@@ -59,7 +59,7 @@ class CharacterAnimatorController final : public bl::Behaviour {
   // sets off in every case.
   void EnemyStartGameAnimEvent();
 
-  MovementAniamtionState movementStateNow() const { return movementState; }
+  MovementAniamtionState MovementState() const { return movementState; }
   bl::Animator* GetAnimator() const { return animator.Get(); }
 
   void Awake() override;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "game/enemies/AnimationTags.h"
 #include "game/enemies/CharacterAnimatorController.h"
 #include "platform/anim/CharacterGraph.h"
@@ -50,27 +52,27 @@ TEST_F(WrapperTest, MovementTriggersFireOncePerChangeAndNothingAfterDeath) {
   wrapper->Idle();
   wrapper->Run();
   EXPECT_EQ(Fired(), (Names{"Idle", "Run"}));
-  const std::pair<void (CharacterAnimatorController::*)(), const char*> moves[] = {
-      {&CharacterAnimatorController::Rage, "Rage"},     {&CharacterAnimatorController::Pushback, "PushBack"},
-      {&CharacterAnimatorController::Stun, "Stun"},     {&CharacterAnimatorController::Dance, "Dance"},
-      {&CharacterAnimatorController::Walk, "Walk"},
+  CharacterAnimatorController& w = *wrapper;
+  const std::pair<std::function<void()>, const char*> moves[] = {
+      {[&] { w.Rage(); }, "Rage"}, {[&] { w.Pushback(); }, "PushBack"}, {[&] { w.Stun(); }, "Stun"},
+      {[&] { w.Dance(); }, "Dance"}, {[&] { w.Walk(); }, "Walk"},
   };
-  for (auto [move, trigger] : moves) {
-    (wrapper->*move)();
-    (wrapper->*move)();
+  for (const auto& [move, trigger] : moves) {
+    move();
+    move();
     EXPECT_EQ(Fired(), Names{trigger});
   }
 
   wrapper->DieWithDuplicate();
   wrapper->Die();
   EXPECT_EQ(Fired(), Names{"Duplicate"});
-  EXPECT_EQ(wrapper->movementStateNow(), State::Dead);
-  for (auto [move, trigger] : moves) (wrapper->*move)();
+  EXPECT_EQ(wrapper->MovementState(), State::Dead);
+  for (const auto& [move, trigger] : moves) move();
   wrapper->Die();
   EXPECT_EQ(Fired(), Names{}) << "Dead is never left";
   wrapper->SetAnimatorTrigger(AnimationTags::ShootTrigger);
   EXPECT_EQ(Fired(), Names{"Shoot"}) << "direct triggers still reach a dead character";
-  EXPECT_EQ(wrapper->movementStateNow(), State::Dead);
+  EXPECT_EQ(wrapper->MovementState(), State::Dead);
 }
 
 TEST_F(WrapperTest, EveryTriggerZeroesTheLocalRotation) {
@@ -90,7 +92,7 @@ TEST_F(WrapperTest, WithoutAnAnimatorTheStateIsStillKept) {
   auto& w = bare.AddComponent<CharacterAnimatorController>();
   bare.transform().SetLocalEulerAngles({0, 30, 0});
   w.Rage();
-  EXPECT_EQ(w.movementStateNow(), State::Rage);
+  EXPECT_EQ(w.MovementState(), State::Rage);
   EXPECT_NEAR(bare.transform().localEulerAngles().y, 0, 1e-4);
   w.SetController(bl::MakeCharacterGraph());
   EXPECT_TRUE(log.Contains("has no animator"));
@@ -105,7 +107,7 @@ TEST_F(WrapperTest, SetControllerSwapsTheGraphAndCopiesStartFresh) {
   wrapper->Die();
   bl::GameObject* copy = bl::Instantiate(wrapper->gameObject());
   auto* copied = copy->GetComponent<CharacterAnimatorController>();
-  EXPECT_EQ(copied->movementStateNow(), State::Walk) << "the movement record is the instance's own";
+  EXPECT_EQ(copied->MovementState(), State::Walk) << "the movement record is the instance's own";
   EXPECT_EQ(copied->GetAnimator(), copy->GetComponent<bl::Animator>());
 }
 
