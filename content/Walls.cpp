@@ -57,6 +57,7 @@ void BuildHealthBar(bl::TemplateStore& store, Wall& wall, float height) {
   auto& scroll = barObject.AddComponent<bl::ScrollBar>();
   scroll.interactable = false;
   bl::GameObject& handle = UiChild(store, barObject, "Fill");
+  handle.GetComponent<bl::RectTransform>()->sizeDelta = {0, 0};  // the anchors alone give its span
   handle.AddComponent<bl::Image>().color = {0.35f, 0.85f, 0.4f, 1};
   scroll.handleRect = handle.GetComponent<bl::RectTransform>();
   scroll.SetSize(1);
@@ -131,15 +132,14 @@ void RegisterWallTemplates(bl::Engine& engine) {
 
 void PlaceWalls(bl::Scene& scene) {
   bl::Engine& engine = bl::Engine::Current();
-  // A broken line across the field, between the monsters coming from +z and the gunner's end,
-  // inside the 40 x 40 ground.
+  // A line across the field between the monsters, coming from +z, and the gunner at z -8, as wide
+  // as the battle camera sees at z 0.
   bl::GameObject& walls = scene.CreateObject("Walls");
   struct Placement {
     const char* name;
     bl::Vec3 at;
   };
-  const Placement placements[] = {
-      {"Wall_Stone", {-9, 0, 0}}, {"Wall_Wood", {-2.5f, 0, 0.5f}}, {"Wall_Stone", {4, 0, 0}}, {"Wall_Wood", {11, 0, 0.5f}}};
+  const Placement placements[] = {{"Wall_Wood", {-5.2f, 0, 0.3f}}, {"Wall_Stone", {0, 0, 0}}, {"Wall_Wood", {5.2f, 0, 0.3f}}};
   for (const Placement& p : placements)
     if (bl::GameObject* t = engine.Templates().Find(p.name))
       bl::Instantiate(*t, p.at, bl::IdentityRotation(), &walls.transform());
