@@ -4,8 +4,14 @@
 #include <string>
 
 #include "content/Content.h"
+#include "content/PhysicsLayers.h"
+#include "game/defenders/PlayerControl.h"
+#include "game/feedback/Mox_CameraShack.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/TutorialManager.h"
+#include "platform/anim/CharacterRig.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
@@ -14,7 +20,11 @@
 
 namespace content {
 
-void RegisterMonsterTemplates(bl::Engine& engine);
+void RegisterMonsterTemplates(bl::Engine& engine);  // Monsters.cpp
+void RegisterPropTemplates(bl::Engine& engine);     // Props.cpp
+void PlaceProps(bl::Scene& scene);
+void RegisterWallTemplates(bl::Engine& engine);  // Walls.cpp
+void PlaceWalls(bl::Scene& scene);
 
 namespace {
 
@@ -22,6 +32,38 @@ struct LevelLook {
   bl::Color ground;
   bl::Color light;
 };
+
+// The main shaker rides on the battle's virtual camera: monsters slamming into walls shake it.
+void AddCameraShaker(bl::GameObject& battleCamera) {
+  battleCamera.AddComponent<Mox_CameraShack>().isMainCameraShake = true;
+}
+
+// The ground carries a thin box for whatever falls (fragments); monsters skip its layer.
+void AddGroundCollider(bl::GameObject& ground) {
+  auto& box = ground.AddComponent<bl::BoxCollider>();
+  box.SetSize({10, 0.2f, 10});  // the plane's own 10 x 10, scaled with it
+  box.SetCenter({0, -0.1f, 0});
+}
+
+// The gunner the monsters chase, behind the walls.
+void AddPlayer(bl::Scene& scene) {
+  bl::GameObject& player = scene.CreateObject("Player");
+  player.SetLayer(layers::Player);
+  player.transform().SetPosition({0, 0, -8});
+  auto& body = player.AddComponent<bl::Rigidbody>();
+  body.SetMass(70);
+  body.SetDrag(8);  // a shove from a monster dies out
+  body.SetUseGravity(false);
+  body.SetConstraints(bl::RigidbodyConstraints::FreezePositionY | bl::RigidbodyConstraints::FreezeRotation);
+  auto& capsule = player.AddComponent<bl::CapsuleCollider>();
+  capsule.SetCenter({0, 0.9f, 0});
+  capsule.SetRadius(0.4f);
+  capsule.SetHeight(1.8f);
+  bl::GameObject& model = scene.CreateObject("Model", &player.transform());
+  bl::BuildCharacterModel(model);
+  auto& control = player.AddComponent<PlayerControl>();
+  control.characterAnimatorController = &model.AddComponent<CharacterAnimatorController>();
+}
 
 void BuildLevel(bl::Scene& scene, const LevelLook& look) {
   bl::GameObject& cameraObject = scene.CreateObject("Main Camera");
@@ -40,12 +82,14 @@ void BuildLevel(bl::Scene& scene, const LevelLook& look) {
   auto& groundMesh = ground.AddComponent<bl::MeshRenderer>();
   groundMesh.mesh = bl::PrimitiveMesh::Plane;
   groundMesh.SetMaterial(bl::Material::Create("Ground", look.ground));
+  AddGroundCollider(ground);
 
   bl::GameObject& battleCamera = scene.CreateObject("Battle Camera");
   battleCamera.transform().SetPosition({0, 18, -14});
   battleCamera.transform().LookAt(bl::Vec3{0, 0, 6});
   auto& battleVirtualCamera = battleCamera.AddComponent<bl::VirtualCamera>();
   battleVirtualCamera.priority = 10;
+  AddCameraShaker(battleCamera);
 
   bl::GameObject& monsters = scene.CreateObject("Monsters");
   monsters.transform().SetPosition({0, 0, 12});
@@ -65,12 +109,20 @@ void BuildLevel(bl::Scene& scene, const LevelLook& look) {
   game.mainCamera = &camera;
   game.MainVirtualCamera = &battleVirtualCamera;
   game.tutorial = &tutorial;
+
+  AddPlayer(scene);
+  PlaceProps(scene);
+
+  PlaceWalls(scene);
 }
 
 }  // namespace
 
 void RegisterTemplatesAndLevels(bl::Engine& engine) {
+  ApplyPhysicsLayers(engine);
   RegisterMonsterTemplates(engine);
+  RegisterPropTemplates(engine);
+  RegisterWallTemplates(engine);
   engine.RegisterScene("Level01", [](bl::Scene& scene) {
     BuildLevel(scene, {{0.36f, 0.55f, 0.3f, 1}, {1, 0.96f, 0.88f, 1}});
   });

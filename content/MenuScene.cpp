@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/Content.h"
+#include "game/feedback/SoundManager.h"
 #include "game/flow/Initializes.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/SaveOrLoadManager.h"
@@ -67,6 +68,9 @@ bl::Button& MakeButton(bl::Scene& scene, bl::GameObject& parent, const std::stri
   return button;
 }
 
+// The one sound service lives in the menu scene for the whole run.
+void AddSoundManager(bl::Scene& scene) { scene.CreateObject("Sound Manager").AddComponent<SoundManager>(); }
+
 }  // namespace
 
 void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo>> levels) {
@@ -82,6 +86,7 @@ void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo
     stageMesh.SetMaterial(bl::Material::Create("Stage", {0.3f, 0.34f, 0.42f, 1}));
     stage.transform().SetLocalScale({3, 0.2f, 3});
 
+    AddSoundManager(scene);
     scene.CreateObject("Save Store").AddComponent<SaveOrLoadManager>();
     scene.CreateObject("Initializes").AddComponent<Initializes>();
     scene.CreateObject("Levels").AddComponent<LevelManager>().allLevels = levels;

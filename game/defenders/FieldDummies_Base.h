@@ -4,6 +4,10 @@
 #include "platform/core/Behaviour.h"
 
 class FieldDummies_Base : public bl::Behaviour {
+ public:
+  // A monster ran into it.
+  virtual void Die() {}
+
  protected:
   FieldDummies_Base() = default;
   FieldDummies_Base(const FieldDummies_Base&) = default;

@@ -181,6 +181,7 @@ bool GameManager::CheckEnemies() {
 void GameManager::EndGame(bool loose) {
   if (!GameStarted) return;
   GameStarted = false;
+  over = true;
   UI_Manager* ui = UI_Manager::instance.Get();
   if (!ui) {
     bl::Log::Info(kTag, loose ? "Loose" : "Win");

@@ -17,6 +17,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/NotCopied.h"
 #include "platform/core/Ref.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -48,6 +49,12 @@ class GameManager final : public bl::Behaviour {
   bl::Ref<bl::VirtualCamera> currentVirtualCamera;  // the one ChangeCamera raised last
   // True while the battle runs: from the end of the first monster's entrance until EndGame.
   bool GameStarted = false;
+
+ private:
+  bl::NotCopied<bool> over;  // EndGame ended the battle; it never starts again
+
+ public:
+  bool IsOver() const { return over; }
 
  private:
   std::vector<bl::Ref<bl::Camera>> allCameras;  // active in the loaded scenes when created

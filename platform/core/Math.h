@@ -45,5 +45,8 @@ float Lerp(float a, float b, float t);
 Vec3 Lerp(const Vec3& a, const Vec3& b, float t);
 // Normalised copy, or zero for a (near) zero vector.
 Vec3 SafeNormalize(const Vec3& v);
+// The engine's vector tolerance: a vector counts as zero below a squared length of 1e-10, and two
+// vectors are equal when their difference is zero in that sense.
+inline bool IsNearlyZero(const Vec3& v) { return glm::dot(v, v) < 1e-10f; }
 
 }  // namespace bl

@@ -23,11 +23,6 @@ physics_detail::WorldImpl* WorldIfAny() {
 Vec3 Abs(const Vec3& v) { return Vec3(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)); }
 }  // namespace
 
-bool Bounds::Contains(const Vec3& p) const {
-  const Vec3 lo = min(), hi = max();
-  return p.x >= lo.x && p.y >= lo.y && p.z >= lo.z && p.x <= hi.x && p.y <= hi.y && p.z <= hi.z;
-}
-
 Collider::~Collider() {
   // Normally OnDisable has already left the world; this covers anything that skipped it.
   if (slot_ != physics_detail::kNone)

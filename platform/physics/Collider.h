@@ -24,6 +24,7 @@
 #include <cstdint>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/Bounds.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 
@@ -34,16 +35,6 @@ class Rigidbody;
 namespace physics_detail {
 class WorldImpl;
 }
-
-// An axis-aligned box in world space.
-struct Bounds {
-  Vec3 center{0};
-  Vec3 extents{0};  // half the size on each axis
-  Vec3 min() const { return center - extents; }
-  Vec3 max() const { return center + extents; }
-  Vec3 size() const { return extents * 2.f; }
-  bool Contains(const Vec3& p) const;
-};
 
 class Collider : public Behaviour {
  public:

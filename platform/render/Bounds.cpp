@@ -4,20 +4,6 @@
 
 namespace bl {
 
-void Bounds::Encapsulate(const Vec3& p) {
-  *this = FromMinMax(glm::min(min(), p), glm::max(max(), p));
-}
-
-Bounds Bounds::Transformed(const Mat4& m) const {
-  Bounds out;
-  out.center = Vec3(m * Vec4(center, 1.f));
-  // Each world axis extent is the sum of the absolute projections of the local extents.
-  for (int row = 0; row < 3; ++row)
-    out.extents[row] = std::abs(m[0][row]) * extents.x + std::abs(m[1][row]) * extents.y +
-                       std::abs(m[2][row]) * extents.z;
-  return out;
-}
-
 Frustum Frustum::FromViewProjection(const Mat4& vp) {
   auto row = [&](int i) { return Vec4(vp[0][i], vp[1][i], vp[2][i], vp[3][i]); };
   const Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);

@@ -87,7 +87,7 @@ ChildResult InChild(const std::function<int(std::string& report)>& body) {
 TEST(GameRun, HeadlessRunOpensTheMenuStartsLevelOneAndSpawns) {
   SaveDir dir;
   bool checked = false;
-  const int code = RunHeadless(Headless(dir.path(), 2000), {}, [&](Game& game) {
+  const int code = RunHeadless(Headless(dir.path(), 1200), {}, [&](Game& game) {
     checked = true;
     EXPECT_GT(game.MenuUpFrame(), 0);
     EXPECT_TRUE(game.StartPressed());

@@ -4,6 +4,7 @@
 // identity. `items` open and close with the page.
 #include <vector>
 
+#include "game/flow/SaveOrLoadManager.h"
 #include "game/ui/framework/UI_Elements.h"
 #include "platform/core/Ref.h"
 
@@ -16,6 +17,13 @@ class Zel_Page : public bl::Behaviour {
 
  public:
   std::vector<bl::Ref<UI_Elements>> items;
+
+  // A kill's reward: into the level's coin counter and the saved coin total.
+  static void GetCoinReward(int rewardAmount) {
+    coinCount += rewardAmount;
+    if (SaveOrLoadManager* save = SaveOrLoadManager::instance.Get()) save->Coins(save->Coins() + rewardAmount);
+  }
+  static int CoinCount() { return coinCount; }
 
   // Refreshes the page; runs each time it is opened.
   virtual void SetValues() = 0;

@@ -1,0 +1,3 @@
+#include "game/enemies/DistructableObject_JustParticles.h"
+
+void DistructableObject_JustParticles::OnCollisionWithEnemy() { HideAndPlay(rootMeshes, particles); }

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "game/feedback/AnimationAgent.h"
+#include "game/feedback/SoundManager.h"
+#include "game/feedback/destroyMe.h"
+#include "platform/audio/ClipLibrary.h"
+#include "platform/core/Time.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+class SoundManagerTest : public bl::test::EngineTest {
+ protected:
+  SoundManagerTest() : scene(&MakeScene()) {
+    service = &scene->CreateObject("Sound").AddComponent<SoundManager>();
+    bl::AudioClipData data{"half", 1000, std::vector<float>(500, 0.f)};  // 0.5 s
+    clip = bl::AudioClip::Make(std::move(data));
+  }
+
+  static int Sources(const bl::GameObject& o) {
+    std::vector<bl::AudioSource*> out;
+    o.GetComponents(out);
+    return static_cast<int>(out.size());
+  }
+
+  bl::Scene* scene;
+  SoundManager* service;
+  bl::AudioClipPtr clip;
+};
+
+TEST_F(SoundManagerTest, APositionedSoundPlaysOnItsObjectAndGoesAfterItsLength) {
+  ASSERT_EQ(SoundManager::instance.Get(), service);
+  bl::GameObject& monster = scene->CreateObject("Monster");
+  SoundManager::PlaySound(clip, &monster, 0.7f, bl::AudioRolloffMode::Linear, 0.85f, 60);
+  bl::AudioSource* source = monster.GetComponent<bl::AudioSource>();
+  ASSERT_NE(source, nullptr);
+  EXPECT_TRUE(source->isPlaying());
+  EXPECT_EQ(source->clip, clip);
+  EXPECT_FLOAT_EQ(source->volume, 0.7f);
+  EXPECT_FLOAT_EQ(source->spatialBlend, 0.85f);
+  EXPECT_FLOAT_EQ(source->maxDistance, 60);
+  EXPECT_EQ(source->rolloffMode, bl::AudioRolloffMode::Linear);
+  Frames(25);
+  EXPECT_EQ(Sources(monster), 1);
+  Frames(10);
+  EXPECT_EQ(Sources(monster), 0);
+}
+
+TEST_F(SoundManagerTest, FlatSoundsCollectOnTheServiceAndOverlap) {
+  SoundManager::PlaySound2D(clip);
+  Frames(15);
+  SoundManager::PlaySound2D(clip);
+  EXPECT_EQ(Sources(service->gameObject()), 2);
+  const bl::AudioSource* first = service->gameObject().GetComponent<bl::AudioSource>();
+  EXPECT_FLOAT_EQ(first->spatialBlend, 0) << "flat: the source's defaults";
+  EXPECT_FLOAT_EQ(first->volume, 1);
+  Frames(20);
+  EXPECT_EQ(Sources(service->gameObject()), 1);
+  Frames(20);
+  EXPECT_EQ(Sources(service->gameObject()), 0);
+}
+
+TEST_F(SoundManagerTest, APausedGameKeepsAFinishedSourceUntilTimeRunsAgain) {
+  SoundManager::PlaySound2D(clip);
+  bl::Time::SetTimeScale(0);
+  Frames(120);
+  EXPECT_EQ(Sources(service->gameObject()), 1);
+  bl::Time::SetTimeScale(1);
+  Frames(40);
+  EXPECT_EQ(Sources(service->gameObject()), 0);
+}
+
+TEST_F(SoundManagerTest, NothingPlaysWhenMutedOrWhenClipObjectOrServiceIsMissing) {
+  bl::GameObject& target = scene->CreateObject("Target");
+  EXPECT_TRUE(SoundManager::ChangeActiveState());
+  SoundManager::PlaySound(clip, &target, 1, bl::AudioRolloffMode::Custom, 1, 60);
+  SoundManager::PlaySound2D(clip);
+  EXPECT_EQ(Sources(target) + Sources(service->gameObject()), 0);
+  EXPECT_FALSE(SoundManager::ChangeActiveState());
+
+  SoundManager::PlaySound(nullptr, &target, 1, bl::AudioRolloffMode::Custom, 1, 60);
+  SoundManager::PlaySound(clip, nullptr, 1, bl::AudioRolloffMode::Custom, 1, 60);
+  SoundManager::PlaySound2D(nullptr);
+  EXPECT_EQ(Sources(target) + Sources(service->gameObject()), 0);
+
+  SoundManager::SetLoadSetting(true);
+  EXPECT_TRUE(service->mute);
+  SoundManager::SetLoadSetting(false);
+  bl::Destroy(service->gameObject());
+  Frames(1);
+  SoundManager::PlaySound(clip, &target, 1, bl::AudioRolloffMode::Custom, 1, 60);
+  SoundManager::PlaySound2D(clip);
+  EXPECT_EQ(Sources(target), 0);
+  EXPECT_FALSE(SoundManager::ChangeActiveState());
+}
+
+TEST_F(SoundManagerTest, AnObjectDestroyedWhileItsSoundPlaysLeavesTheRemovalNothingToDo) {
+  bl::GameObject& monster = scene->CreateObject("Monster");
+  SoundManager::PlaySound(clip, &monster, 1, bl::AudioRolloffMode::Custom, 1, 60);
+  bl::Destroy(monster);
+  Frames(60);
+  EXPECT_TRUE(service->gameObject().IsAlive());
+}
+
+class AnimationAgentTest : public SoundManagerTest {
+ protected:
+  // An agent on an object whose animator raises `event` once, right away.
+  AnimationAgent& AgentRaising(bl::AnimationEvent event) {
+    bl::GameObject& o = scene->CreateObject("Agent");
+    o.SetActive(false);
+    auto graph = std::make_shared<bl::AnimatorController>();
+    graph->AddState("Play", "Play", 10, false);
+    event.time = 0.01f;
+    graph->AddEvent("Play", event);
+    o.AddComponent<bl::Animator>().SetController(graph);
+    auto& agent = o.AddComponent<AnimationAgent>();
+    o.SetActive(true);
+    return agent;
+  }
+};
+
+TEST_F(AnimationAgentTest, ASoundEventNamesItsClipInTheLibrary) {
+  bl::ClipLibrary::Get().Add(clip);
+  AnimationAgent& agent = AgentRaising({0, "PlayAudioClipOnSelf", "half"});
+  Frames(2);
+  const bl::AudioSource* source = agent.gameObject().GetComponent<bl::AudioSource>();
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(source->clip, clip);
+  EXPECT_FLOAT_EQ(source->spatialBlend, 0.85f);
+  EXPECT_FLOAT_EQ(source->maxDistance, 60);
+  EXPECT_FLOAT_EQ(source->volume, 1);
+  EXPECT_EQ(source->rolloffMode, bl::AudioRolloffMode::Custom);
+
+  AgentRaising({0, "PlayAudioClip2D", "half"});
+  Frames(2);
+  EXPECT_EQ(Sources(service->gameObject()), 1);
+}
+
+TEST_F(AnimationAgentTest, AnUnknownClipNameOrParticleIndexIsSkipped) {
+  bl::LogCapture log;
+  AnimationAgent& agent = AgentRaising({0, "PlayAudioClipOnSelf", "no such clip"});
+  bl::GameObject& fx = scene->CreateObject("Effect");
+  agent.particles.emplace_back(&fx.AddComponent<bl::ParticleEffect>());
+  Frames(2);
+  EXPECT_EQ(Sources(agent.gameObject()), 0);
+  agent.PlayParticleSystem(1);
+  agent.PlayParticleSystem(-1);
+  agent.StopParticleSystem(5);
+  agent.PlayParticleSystem(0);
+  EXPECT_TRUE(agent.particles[0]->isPlaying());
+  agent.StopParticleSystem(0);
+  EXPECT_FALSE(agent.particles[0]->isPlaying());
+}
+
+TEST_F(AnimationAgentTest, DestroyAfterATimeCountsScaledSecondsFromTheCall) {
+  AnimationAgent& agent = AgentRaising({0, "Nothing"});
+  Frames(10);
+  bl::Ref<bl::GameObject> object = &agent.gameObject();
+  agent.DestroyAfterATime(2);
+  bl::Time::SetTimeScale(0);
+  Frames(200);
+  EXPECT_TRUE(object);
+  bl::Time::SetTimeScale(1);
+  Frames(115);
+  EXPECT_TRUE(object);
+  Frames(8);
+  EXPECT_FALSE(object);
+}
+
+TEST_F(AnimationAgentTest, TheEventListsRunOnCreationAndOnEveryActivation) {
+  bl::GameObject& o = scene->CreateObject("Agent");
+  o.SetActive(false);
+  auto& agent = o.AddComponent<AnimationAgent>();
+  bl::ClipLibrary::Get().Add(clip);
+  agent.OnAwakeEvent.AddPersistentCall(agent, &AnimationAgent::PlayAudioClip2D, clip);
+  agent.OnEnableEvent.AddPersistentCall(agent, &AnimationAgent::PlayAudioClipOnSelf, clip);
+  o.SetActive(true);
+  EXPECT_EQ(Sources(service->gameObject()), 1);
+  EXPECT_EQ(Sources(o), 1);
+  o.SetActive(false);
+  o.SetActive(true);
+  EXPECT_EQ(Sources(service->gameObject()), 1) << "creation happens once";
+  EXPECT_EQ(Sources(o), 2);
+}
+
+}  // namespace
