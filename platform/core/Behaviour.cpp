@@ -9,6 +9,10 @@ Behaviour::~Behaviour() = default;
 
 void Behaviour::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
+  if (enabled && IsBeingDestroyed()) {
+    Log::Warning("CORE", "cannot enable ", TypeName(), " on '", gameObject().name(), "': it is being destroyed");
+    return;
+  }
   enabled_ = enabled;
   if (gameObject().IsAlive()) Engine::Current().OnBehaviourEnabledChanged(*this);
 }
@@ -18,6 +22,11 @@ bool Behaviour::IsActiveAndEnabled() const {
 }
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
+  if (IsBeingDestroyed()) {
+    Log::Warning("ROUTINE", "cannot start a routine on '", gameObject().name(), "' (", TypeName(),
+                 "): it is being destroyed");
+    return {};
+  }
   if (!IsAlive() || !gameObject().activeInHierarchy() || !gameObject().lifecycleStarted_) {
     Log::Warning("ROUTINE", "cannot start a routine on '", gameObject().name(), "' (", TypeName(),
                  "): the object is inactive or destroyed");

@@ -29,6 +29,7 @@ class Behaviour : public Component {
   ~Behaviour() override;
 
   bool IsEnabled() const { return enabled_; }
+  // Enabling a behaviour that is being destroyed is refused with a log line.
   void SetEnabled(bool enabled);
   // Active in the hierarchy and enabled.
   bool IsActiveAndEnabled() const;
@@ -48,7 +49,7 @@ class Behaviour : public Component {
   virtual bool OnAnimationEvent(std::string_view) { return false; }
 
   // Runs the routine up to its first wait at once. Fails (log line, empty handle) while the
-  // object is inactive or destroyed. Routines end when the object becomes inactive or is
+  // object is inactive, destroyed or being destroyed. Routines end when the object becomes inactive or is
   // destroyed; disabling the behaviour alone does not stop them.
   RoutineHandle StartRoutine(Routine routine);
   void StopRoutine(const RoutineHandle& handle);

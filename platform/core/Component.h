@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/core/NotCopied.h"
 #include "platform/core/Object.h"
 #include "platform/core/RefVisitor.h"
 
@@ -22,6 +23,9 @@ class Component : public Object {
 
   GameObject& gameObject() const { return *owner_; }
   Transform& transform() const;
+  // From the start of its (or its object's) destruction until it is released: it still exists
+  // but refuses to be enabled or to start routines.
+  bool IsBeingDestroyed() const;
 
   virtual std::unique_ptr<Component> Clone() const = 0;
   virtual const char* TypeName() const = 0;
@@ -33,6 +37,7 @@ class Component : public Object {
   friend class GameObject;
   friend class Engine;
   GameObject* owner_ = nullptr;
+  NotCopied<bool> destroying_;
 };
 
 }  // namespace bl

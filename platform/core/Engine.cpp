@@ -19,6 +19,20 @@ void ForEachBehaviour(GameObject& object, Fn&& fn) {
 }
 }  // namespace
 
+// Marks lifecycle calls being delivered; the outermost one runs what was deferred meanwhile.
+class Engine::Delivery {
+ public:
+  explicit Delivery(Engine& engine) : engine_(engine) { ++engine_.deliveryDepth_; }
+  ~Delivery() {
+    if (--engine_.deliveryDepth_ == 0 && !engine_.deferred_.empty()) engine_.RunDeferred();
+  }
+  Delivery(const Delivery&) = delete;
+  Delivery& operator=(const Delivery&) = delete;
+
+ private:
+  Engine& engine_;
+};
+
 Engine::Engine() {
   assert(!current && "only one bl::Engine may exist at a time");
   current = this;
@@ -34,9 +48,10 @@ Engine::~Engine() {
   // Scenes first (their behaviours get OnDisable/OnDestroy), then everything else, then the
   // systems those behaviours talked to, newest first.
   while (!scenes_.empty()) UnloadScene(*scenes_.back());
-  for (GameObject* root : std::vector<GameObject*>(persistentScene_->roots_)) DestroyNow(*root);
-  graveyard_.clear();
+  const std::vector<GameObject*> persistentRoots = persistentScene_->roots_;
+  DestroyTrees(persistentRoots, persistentScene_.get());
   componentGraveyard_.clear();
+  graveyard_.clear();
   objects_.clear();
   graveyard_.clear();
   tweens_.reset();
@@ -80,8 +95,9 @@ void Engine::Frame(float unscaledDelta) {
   RunPhase(FramePhase::Render);
   ProcessDestroyQueue();
   CompactUpdateList();
-  graveyard_.clear();
+  // Components before objects: a component's destructor may still look at its object.
   componentGraveyard_.clear();
+  graveyard_.clear();
   unloadedScenes_.clear();
 }
 
@@ -120,11 +136,13 @@ void Engine::RefreshActive(GameObject& root) {
 }
 
 void Engine::Activate(Behaviour& b) {
+  if (!b.IsAlive() || b.IsBeingDestroyed()) return;
   if (!b.awoken_) {
     b.awoken_ = true;
     b.Awake();
   }
-  if (!b.IsAlive() || b.enabledCalled_ || !b.enabled_ || !b.gameObject().activeInHierarchy()) return;
+  if (!b.IsAlive() || b.IsBeingDestroyed() || b.enabledCalled_ || !b.enabled_ || !b.gameObject().activeInHierarchy())
+    return;
   b.enabledCalled_ = true;
   b.OnEnable();
   if (!b.enabledCalled_) return;  // OnEnable turned it off again
@@ -156,7 +174,10 @@ void Engine::RunStarts() {
       b->startQueued_ = false;
       if (b->started_ || !b->enabledCalled_) continue;
       b->started_ = true;
-      b->Start();
+      {
+        Delivery delivery(*this);
+        b->Start();
+      }
       if (b->IsAlive() && b->enabledCalled_) AddToUpdateList(*b);
     }
   }
@@ -183,6 +204,7 @@ void Engine::CompactUpdateList() {
 }
 
 void Engine::StartLifecycle(GameObject& root) {
+  Delivery delivery(*this);
   std::vector<GameObject*> objects;
   CollectSubtree(root, objects);
   for (GameObject* o : objects) o->lifecycleStarted_ = true;
@@ -202,12 +224,16 @@ void Engine::StartLifecycle(GameObject& root) {
 void Engine::OnComponentAdded(Component& component) {
   GameObject& o = component.gameObject();
   if (!o.lifecycleStarted_ || !o.activeInHierarchy()) return;
-  if (auto* b = dynamic_cast<Behaviour*>(&component)) Activate(*b);
+  if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+    Delivery delivery(*this);
+    Activate(*b);
+  }
 }
 
 void Engine::OnBehaviourEnabledChanged(Behaviour& b) {
   GameObject& o = b.gameObject();
   if (!o.lifecycleStarted_ || !o.activeInHierarchy() || !b.awoken_) return;
+  Delivery delivery(*this);
   if (b.enabled_) Activate(b);
   else Deactivate(b);
 }
@@ -217,6 +243,7 @@ void Engine::OnActiveChanged(GameObject& object) {
     RefreshActive(object);
     return;
   }
+  Delivery delivery(*this);
   std::vector<GameObject*> objects;
   CollectSubtree(object, objects);
   std::vector<std::pair<ObjectHandle, bool>> before;
@@ -260,7 +287,35 @@ Scene& Engine::DefaultScene() {
   return *scenes_.back();
 }
 
+bool Engine::RefusesNewObject(std::string_view name, const Scene* scene, const Transform* parent,
+                              const char* verb) const {
+  if (tearingDown_) {
+    Log::Warning("CORE", "cannot ", verb, " '", name, "': the engine is shutting down");
+    return true;
+  }
+  if (parent) {
+    const GameObject& p = parent->gameObject();
+    const char* why = p.destroying_ ? "it is being destroyed"
+                      : !p.IsAlive() ? "it is destroyed"
+                      : (p.scene_ && !p.scene_->loaded_) ? "its scene is not loaded"
+                                                         : nullptr;
+    if (why) Log::Warning("CORE", "cannot ", verb, " '", name, "' under '", p.name(), "': ", why);
+    return why != nullptr;
+  }
+  if (scene && !scene->loaded_) {
+    Log::Warning("CORE", "cannot ", verb, " '", name, "' in scene '", scene->name(), "': it is not loaded");
+    return true;
+  }
+  return false;
+}
+
 GameObject& Engine::CreateObject(std::string name, Scene* scene, Transform* parent) {
+  if (RefusesNewObject(name, scene, parent, "create")) {
+    // The caller gets an object that is already gone: anything added to it never runs.
+    GameObject& refused = NewObject(std::move(name));
+    Bury(refused);
+    return refused;
+  }
   GameObject& o = NewObject(std::move(name));
   if (parent) {
     o.isTemplate_ = parent->gameObject().isTemplate_;
@@ -367,6 +422,7 @@ GameObject* Engine::Instantiate(const GameObject& original, const Vec3& position
     Log::Warning("CORE", "cannot copy '", original.name(), "': it is destroyed");
     return nullptr;
   }
+  if (RefusesNewObject(original.name(), nullptr, parent, "copy")) return nullptr;
   GameObject* copy = CopyHierarchy(original, parent);
   copy->transform().SetPosition(position);
   copy->transform().SetRotation(rotation);
@@ -379,6 +435,7 @@ GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
     Log::Warning("CORE", "cannot copy '", original.name(), "': it is destroyed");
     return nullptr;
   }
+  if (RefusesNewObject(original.name(), nullptr, parent, "copy")) return nullptr;
   GameObject* copy = CopyHierarchy(original, parent);
   if (batchDepth_ == 0) StartLifecycle(*copy);
   return copy;
@@ -422,14 +479,38 @@ void Engine::ProcessDestroyQueue() {
   }
 }
 
+void Engine::RunDeferred() {
+  if (runningDeferred_) return;  // the loop below picks up what its own steps defer
+  runningDeferred_ = true;
+  for (size_t i = 0; i < deferred_.size(); ++i) {
+    const Deferred d = deferred_[i];
+    if (d.unload) {
+      UnloadScene(*d.unload);
+    } else if (Object* o = registry_.Resolve(d.target)) {
+      if (auto* go = dynamic_cast<GameObject*>(o)) DestroyNow(*go);
+      else DestroyComponentNow(*static_cast<Component*>(o));
+    }
+  }
+  deferred_.clear();
+  runningDeferred_ = false;
+}
+
 void Engine::DestroyNow(GameObject& object) {
   if (!object.IsAlive() || object.destroying_) return;
+  if (deliveryDepth_ > 0) {
+    deferred_.push_back({object.Handle()});
+    return;
+  }
+  GameObject* root = &object;
+  DestroyTrees(std::span<GameObject* const>(&root, 1), nullptr);
+}
+
+void Engine::DestroyTrees(std::span<GameObject* const> roots, Scene* wholeScene) {
+  Delivery delivery(*this);
   std::vector<GameObject*> objects;
-  CollectSubtree(object, objects);
+  for (GameObject* root : roots) CollectSubtree(*root, objects);
+  // From here the trees are fixed: their objects refuse every change (see Engine.h).
   for (GameObject* o : objects) o->destroying_ = true;
-  std::vector<ObjectHandle> handles;
-  handles.reserve(objects.size());
-  for (GameObject* o : objects) handles.push_back(o->Handle());
 
   for (GameObject* o : objects)
     ForEachBehaviour(*o, [&](Behaviour& b) {
@@ -444,31 +525,45 @@ void Engine::DestroyNow(GameObject& object) {
       }
     });
 
-  // Unlink the subtree, then free every slot so Refs test false from here on.
-  Transform& t = object.transform();
-  if (t.parent_) {
-    std::erase(t.parent_->children_, &t);
-    t.parent_ = nullptr;
-  } else {
-    RemoveRoot(object);
-  }
-  for (GameObject* o : objects) {
-    for (auto& c : o->components_) registry_.Release(*c);
-    registry_.Release(*o);
-    const size_t index = o->ownerIndex_;
-    std::unique_ptr<GameObject> owned = std::move(objects_[index]);
-    if (index != objects_.size() - 1) {
-      objects_[index] = std::move(objects_.back());
-      objects_[index]->ownerIndex_ = index;
+  // Unlink the trees, then free every slot so Refs test false from here on.
+  for (GameObject* root : roots) {
+    Transform& t = root->transform();
+    if (t.parent_) {
+      std::erase(t.parent_->children_, &t);
+      t.parent_ = nullptr;
+    } else if (!wholeScene) {
+      RemoveRoot(*root);
     }
-    objects_.pop_back();
-    graveyard_.push_back(std::move(owned));
   }
+  if (wholeScene) wholeScene->roots_.clear();
+  for (GameObject* o : objects)
+    if (o->IsAlive()) Bury(*o);
+}
+
+void Engine::Bury(GameObject& object) {
+  for (auto& c : object.components_) registry_.Release(*c);
+  registry_.Release(object);
+  const size_t index = object.ownerIndex_;
+  assert(index < objects_.size() && objects_[index].get() == &object);
+  std::unique_ptr<GameObject> owned = std::move(objects_[index]);
+  if (index != objects_.size() - 1) {
+    objects_[index] = std::move(objects_.back());
+    objects_[index]->ownerIndex_ = index;
+  }
+  objects_.pop_back();
+  graveyard_.push_back(std::move(owned));
 }
 
 void Engine::DestroyComponentNow(Component& component) {
-  if (!component.IsAlive()) return;
+  if (!component.IsAlive() || component.destroying_) return;
   GameObject& owner = component.gameObject();
+  if (owner.destroying_) return;  // it goes with its object
+  if (deliveryDepth_ > 0) {
+    deferred_.push_back({component.Handle()});
+    return;
+  }
+  Delivery delivery(*this);
+  component.destroying_ = true;
   if (auto* b = dynamic_cast<Behaviour*>(&component)) {
     routines_->StopAll(*b);
     Deactivate(*b);
@@ -485,6 +580,27 @@ void Engine::DestroyComponentNow(Component& component) {
       list.erase(list.begin() + static_cast<ptrdiff_t>(i));
       return;
     }
+}
+
+void Engine::DiscardComponent(std::unique_ptr<Component> component) {
+  registry_.Release(*component);
+  componentGraveyard_.push_back(std::move(component));
+}
+
+bool Engine::MayReparent(const Transform& child, const Transform* newParent) const {
+  const GameObject& o = child.gameObject();
+  if (o.destroying_ || !o.IsAlive()) {
+    Log::Warning("CORE", "cannot re-parent '", o.name(), "': it is ", o.destroying_ ? "being destroyed" : "destroyed");
+    return false;
+  }
+  if (!newParent) return true;
+  const GameObject& p = newParent->gameObject();
+  if (p.destroying_ || !p.IsAlive()) {
+    Log::Warning("CORE", "cannot parent '", o.name(), "' under '", p.name(), "': it is ",
+                 p.destroying_ ? "being destroyed" : "destroyed");
+    return false;
+  }
+  return true;
 }
 
 void Engine::ForEachLoadedRoot(const std::function<void(GameObject&)>& fn) const {
@@ -537,8 +653,12 @@ void Engine::EndBatch() {
 }
 
 Scene& Engine::BuildScene(const std::string& name, bool additive) {
-  if (!additive)
-    while (!scenes_.empty()) UnloadScene(*scenes_.back());
+  if (!additive) {
+    // Newest first; from inside lifecycle calls the unloads wait (see Engine.h), so go by a list.
+    std::vector<Scene*> loaded;
+    for (const auto& s : scenes_) loaded.push_back(s.get());
+    for (size_t i = loaded.size(); i-- > 0;) UnloadScene(*loaded[i]);
+  }
   auto owned = std::make_unique<Scene>(name);
   Scene& scene = *owned;
   scene.loaded_ = true;
@@ -576,11 +696,16 @@ void Engine::UnloadScene(Scene& scene) {
     Log::Warning("SCENE", "scene '", scene.name(), "' is not loaded");
     return;
   }
+  if (deliveryDepth_ > 0) {
+    deferred_.push_back({{}, &scene});
+    return;
+  }
   std::unique_ptr<Scene> owned = std::move(*it);
   scenes_.erase(it);
   owned->loaded_ = false;
   if (activeScene_ == owned.get()) activeScene_ = nullptr;
-  for (GameObject* root : std::vector<GameObject*>(owned->roots_)) DestroyNow(*root);
+  const std::vector<GameObject*> roots = owned->roots_;
+  DestroyTrees(roots, owned.get());
   unloadedScenes_.push_back(std::move(owned));
 }
 
@@ -601,6 +726,14 @@ Scene* Engine::ActiveScene() const {
 }
 
 void Engine::MoveObjectToScene(GameObject& object, Scene& scene) {
+  const char* why = object.destroying_ ? "it is being destroyed"
+                    : !object.IsAlive() ? "it is destroyed"
+                    : !scene.loaded_    ? "that scene is not loaded"
+                                        : nullptr;
+  if (why) {
+    Log::Warning("SCENE", "cannot move '", object.name(), "' to scene '", scene.name(), "': ", why);
+    return;
+  }
   if (object.transform().parent()) {
     Log::Warning("SCENE", "only root objects move between scenes; '", object.name(), "' has a parent");
     return;

@@ -6,10 +6,17 @@
 // Frame order (Frame): input -> clock -> finished scene loads (create, then completion
 // callbacks) -> Start of new behaviours -> physics -> early update (UI events) -> Update ->
 // routines -> tweens -> animation -> LateUpdate -> camera -> render -> end-of-frame destruction.
+//
+// While the engine delivers lifecycle calls (Awake, OnEnable, Start, OnDisable, OnDestroy), a
+// DestroyImmediate or UnloadScene asked for from inside them waits until the outermost delivery
+// has finished, then runs before control returns to whoever started it. Objects and behaviours
+// being destroyed refuse to be re-activated, re-parented, given components, children or routines
+// (one log line each), so a tree is never half destroyed.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -88,7 +95,8 @@ class Engine {
   // Builds now (start-up and tests). nullptr for an unknown name.
   Scene* LoadScene(const std::string& name, bool additive = true);
   void SetLoadDelayFrames(int frames) { loadDelayFrames_ = frames < 0 ? 0 : frames; }
-  // Immediate: every object of the scene is destroyed now (OnDisable, OnDestroy).
+  // Immediate: the scene's objects are destroyed now as one tree (every OnDisable, then every
+  // OnDestroy). Objects can no longer be created in or moved into it.
   void UnloadScene(Scene& scene);
   int SceneCount() const { return static_cast<int>(scenes_.size()); }
   // Loaded scenes in load order; nullptr out of range.
@@ -97,21 +105,26 @@ class Engine {
   // Where copies without a parent go: the first loaded scene unless set.
   Scene* ActiveScene() const;
   void SetActiveScene(Scene* scene) { activeScene_ = scene; }
-  // Root objects only (a child is refused with a log line).
+  // Root objects only (a child, an object being destroyed or an unloaded target scene is refused
+  // with a log line).
   void MoveObjectToScene(GameObject& object, Scene& scene);
   void DontDestroyOnLoad(GameObject& object);
   Scene& PersistentScene() { return *persistentScene_; }
 
   // --- objects ---
+  // Refused (log line; the object returned is already destroyed and never runs) under a parent
+  // that is being destroyed, in a scene that is not loaded, or while the engine shuts down.
   GameObject& CreateObject(std::string name, Scene* scene, Transform* parent = nullptr);
   // Copy of a template or a live object with all its components and state; Refs into the
   // original are redirected to the copy, other Refs kept. Without a parent the copy is a root of
-  // the active scene; with one, it joins the parent's scene.
+  // the active scene; with one, it joins the parent's scene. nullptr (log line) when CreateObject
+  // would refuse.
   GameObject* Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
                           Transform* parent = nullptr);
   GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
   void Destroy(GameObject& object);      // at the end of the frame, children included
   void Destroy(Component& component);    // the Transform cannot be destroyed alone
+  // Now, or right after the lifecycle calls being delivered (see the top of this file).
   void DestroyImmediate(GameObject& object);
   void DestroyImmediate(Component& component);
   template <class T>
@@ -172,6 +185,8 @@ class Engine {
   friend class TemplateStore;
   friend class Scene;
   friend class Transform;
+  friend class GameObject;
+  class Delivery;
   void ForEachLoadedRoot(const std::function<void(GameObject&)>& fn) const;
   GameObject& NewObject(std::string name);
   void AddRoot(GameObject& object, Scene* scene);
@@ -189,7 +204,16 @@ class Engine {
   void ProcessSceneLoads();
   Scene& BuildScene(const std::string& name, bool additive);
   void DestroyNow(GameObject& object);
+  // The trees under `roots` as one step: flag, OnDisable, OnDestroy, unlink, release.
+  // `wholeScene`: the roots are all of that scene's, cleared at once.
+  void DestroyTrees(std::span<GameObject* const> roots, Scene* wholeScene);
+  void Bury(GameObject& object);  // releases it and moves it to the graveyard
   void DestroyComponentNow(Component& component);
+  void DiscardComponent(std::unique_ptr<Component> component);
+  void RunDeferred();
+  // Each logs one line when refusing.
+  bool RefusesNewObject(std::string_view name, const Scene* scene, const Transform* parent, const char* verb) const;
+  bool MayReparent(const Transform& child, const Transform* newParent) const;
   void ProcessDestroyQueue();
   void RunPhase(FramePhase phase);
   // A copy linked under `parent` (or a root of the active scene) keeping the local placement;
@@ -218,6 +242,14 @@ class Engine {
   bool updateListHasHoles_ = false;
   std::vector<ObjectHandle> startQueue_;
   std::vector<ObjectHandle> destroyQueue_;
+  // Asked for while lifecycle calls were being delivered; run once the outermost delivery ends.
+  struct Deferred {
+    ObjectHandle target;
+    Scene* unload = nullptr;
+  };
+  std::vector<Deferred> deferred_;
+  int deliveryDepth_ = 0;
+  bool runningDeferred_ = false;
 
   std::unique_ptr<TemplateStore> templates_;
   std::unique_ptr<RoutineScheduler> routines_ = std::make_unique<RoutineScheduler>();

@@ -28,8 +28,16 @@ void GameObject::SetLayer(int layer) {
   layer_ = layer;
 }
 
+bool Component::IsBeingDestroyed() const {
+  return IsAlive() && (destroying_ || (owner_ && owner_->IsBeingDestroyed()));
+}
+
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
+  if (active && IsBeingDestroyed()) {
+    Log::Warning("CORE", "cannot activate '", name_, "': it is being destroyed");
+    return;
+  }
   activeSelf_ = active;
   if (!IsAlive()) return;
   Engine::Current().OnActiveChanged(*this);
@@ -40,11 +48,13 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   components_.push_back(std::move(component));
   if (auto* t = dynamic_cast<Transform*>(&c); t && !transform_) transform_ = t;
-  if (!IsAlive()) {
-    // The object is gone (its memory lingers until the end of the frame): the component goes
-    // with it and never runs.
-    Log::Warning("CORE", "cannot add ", c.TypeName(), " to '", name_, "': the object is destroyed");
-    Engine::Current().Registry().Release(c);
+  if (!IsAlive() || IsBeingDestroyed()) {
+    // The component never runs and never shows in lookups; its memory lingers until the end of
+    // the frame, like the object's.
+    Log::Warning("CORE", "cannot add ", c.TypeName(), " to '", name_, "': ",
+                 IsAlive() ? "it is being destroyed" : "the object is destroyed");
+    Engine::Current().DiscardComponent(std::move(components_.back()));
+    components_.pop_back();
     return;
   }
   Engine::Current().OnComponentAdded(c);

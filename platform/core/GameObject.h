@@ -19,7 +19,8 @@ class Scene;
 class GameObject final : public Object {
  public:
   // A new empty object at the root of the active scene (or under `parent`, in its scene). Its
-  // lifecycle starts at once: components added later get Awake/OnEnable when added.
+  // lifecycle starts at once: components added later get Awake/OnEnable when added. Refused
+  // under a parent that is being destroyed (see Engine::CreateObject).
   static GameObject& Create(std::string name, Transform* parent = nullptr);
 
   ~GameObject() override;
@@ -35,7 +36,11 @@ class GameObject final : public Object {
   bool activeSelf() const { return activeSelf_; }
   // The own flag and every ancestor's; always false for templates.
   bool activeInHierarchy() const { return activeInHierarchy_ && !isTemplate_; }
+  // Turning on an object that is being destroyed is refused with a log line.
   void SetActive(bool active);
+  // From the start of its destruction (its OnDisable/OnDestroy calls) until it is released. It
+  // then refuses activation, re-parenting, new components and new children.
+  bool IsBeingDestroyed() const { return destroying_ && IsAlive(); }
 
   Transform& transform() const { return *transform_; }
   Scene* scene() const { return scene_; }

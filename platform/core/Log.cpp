@@ -1,5 +1,6 @@
 #include "platform/core/Log.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace bl {
@@ -8,7 +9,7 @@ namespace {
 struct LogState {
   std::mutex mutex;
   Log::Sink sink;
-  LogLevel minimum = LogLevel::Info;
+  std::atomic<LogLevel> minimum{LogLevel::Info};  // read without the lock, before formatting
 };
 LogState& State() {
   static LogState state;
@@ -29,10 +30,12 @@ const char* Log::LevelName(LogLevel level) {
   return "?";
 }
 
+bool Log::IsEnabled(LogLevel level) { return level >= State().minimum.load(std::memory_order_relaxed); }
+
 void Log::Write(LogLevel level, std::string_view tag, std::string message) {
+  if (!IsEnabled(level)) return;
   LogState& s = State();
   std::lock_guard lock(s.mutex);
-  if (level < s.minimum) return;
   LogLine line{level, std::string(tag), std::move(message)};
   if (s.sink) s.sink(line);
   else WriteToStderr(line);

@@ -1,6 +1,7 @@
 #pragma once
 // The diagnostic log. Lines read "LEVEL [TAG] message". Safe to call from any thread (the
-// analytics client logs from its worker). Tests swap the sink with LogCapture.
+// analytics client logs from its worker). Tests swap the sink with LogCapture. A line below the
+// minimum level costs one comparison: its arguments are not formatted.
 #include <functional>
 #include <mutex>
 #include <sstream>
@@ -23,13 +24,16 @@ class Log {
   using Sink = std::function<void(const LogLine&)>;
 
   template <class... Args>
-  static void Debug(std::string_view tag, const Args&... args) { Write(LogLevel::Debug, tag, Concat(args...)); }
+  static void Debug(std::string_view tag, const Args&... args) { Format(LogLevel::Debug, tag, args...); }
   template <class... Args>
-  static void Info(std::string_view tag, const Args&... args) { Write(LogLevel::Info, tag, Concat(args...)); }
+  static void Info(std::string_view tag, const Args&... args) { Format(LogLevel::Info, tag, args...); }
   template <class... Args>
-  static void Warning(std::string_view tag, const Args&... args) { Write(LogLevel::Warning, tag, Concat(args...)); }
+  static void Warning(std::string_view tag, const Args&... args) { Format(LogLevel::Warning, tag, args...); }
   template <class... Args>
-  static void Error(std::string_view tag, const Args&... args) { Write(LogLevel::Error, tag, Concat(args...)); }
+  static void Error(std::string_view tag, const Args&... args) { Format(LogLevel::Error, tag, args...); }
+
+  // Whether a line of this level reaches the sink.
+  static bool IsEnabled(LogLevel level);
 
   static void Write(LogLevel level, std::string_view tag, std::string message);
   // Lines below this level are dropped before reaching the sink (default: Info).
@@ -40,10 +44,11 @@ class Log {
 
  private:
   template <class... Args>
-  static std::string Concat(const Args&... args) {
+  static void Format(LogLevel level, std::string_view tag, const Args&... args) {
+    if (!IsEnabled(level)) return;
     std::ostringstream out;
     (out << ... << args);
-    return out.str();
+    Write(level, tag, out.str());
   }
 };
 

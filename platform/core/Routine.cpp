@@ -139,6 +139,10 @@ void RoutineScheduler::Step(uint64_t frame, double scaledTime) {
   for (size_t i = 0; i < count; ++i) {
     std::shared_ptr<RoutineState> s = routines_[i];  // keep alive while it runs
     if (!s->top || s->stopped) continue;
+    if (!ResolveHandle(s->ownerHandle)) {  // its owner went without stopping it: never resume
+      Finish(*s);
+      continue;
+    }
     bool ready = false;
     switch (s->wait) {
       case RoutineState::Wait::Frame: ready = frame > s->waitFrame; break;

@@ -29,6 +29,7 @@ class RoutineScheduler {
   void Stop(const RoutineHandle& handle);
   void StopAll(const Behaviour& owner);
   // Resumes every routine whose wait is over; routines started during the step wait for the next.
+  // A routine whose owner no longer exists is ended, never resumed.
   void Step(uint64_t frame, double scaledTime);
   size_t Count() const { return routines_.size(); }
 

@@ -1,6 +1,6 @@
 #pragma once
 // A loaded scene: a name and its root objects in order. Scenes are built by builder functions
-// registered by name (SceneRegistry); the engine owns loaded scenes.
+// registered by name (Engine::RegisterScene); the engine owns loaded scenes.
 #include <functional>
 #include <memory>
 #include <string>

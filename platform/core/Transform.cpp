@@ -62,6 +62,7 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 
 void Transform::SetParent(Transform* newParent, bool keepWorldPlacement) {
   if (newParent == parent_) return;
+  if (!Engine::Current().MayReparent(*this, newParent)) return;
   if (newParent && newParent->IsChildOf(*this)) {
     Log::Warning("CORE", "cannot parent '", gameObject().name(), "' under its own descendant '",
                  newParent->gameObject().name(), "'");
