@@ -29,6 +29,7 @@ Mat4 LookAtView(Vec3 eye, Vec3 target) {
   const Mat4 world = glm::translate(Mat4(1.f), eye) * glm::mat4_cast(LookRotation(target - eye));
   return glm::inverse(world);
 }
+
 const Color kClear{0.1f, 0.2f, 0.4f, 1};
 const Color kGround{0.35f, 0.3f, 0.25f, 1};
 
