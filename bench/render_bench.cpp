@@ -12,9 +12,9 @@
 
 #include "platform/backend/GlRenderer.h"
 #include "platform/backend/Png.h"
-#include "platform/backend/VirtualDisplay.h"
 #include "platform/backend/Window.h"
 #include "platform/core/Log.h"
+#include "tests/support/VirtualDisplay.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ DrawList BuildScene(bool shadows) {
 }
 
 struct Backend {
-  VirtualDisplay display;
+  test::VirtualDisplay display;
   Window window;
   GlRenderer renderer;
   TextureStore textures;

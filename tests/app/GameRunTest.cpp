@@ -1,15 +1,21 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "app/Game.h"
 #include "game/flow/GameManager.h"
@@ -55,13 +61,54 @@ Options Headless(const fs::path& saveDir, int frames) {
   return o;
 }
 
-// Runs `body` in a child process (a separate run of the game, with its own engine and its own
-// connection to the save file); returns what it wrote to `report` and its exit status.
+// How long a child run of the game may take before it is taken for hung: a few seconds
+// normally, much longer under a sanitizer on a loaded machine, never forever.
+constexpr auto kChildLimit = std::chrono::seconds(120);
+
+// Waits for child `pid`, collecting what it writes to `fd` (closed here; -1 for none), for at
+// most `limit`. A child still running then is killed and the wait reported as a failure.
 struct ChildResult {
-  int status = -1;
+  int status = -1;  // exit code; -1 when it did not exit normally
   std::string report;
 };
-ChildResult InChild(const std::function<int(std::string& report)>& body) {
+ChildResult AwaitChild(pid_t pid, int fd, std::chrono::milliseconds limit) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + limit;
+  auto msLeft = [&] {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+  };
+  ChildResult result;
+  while (fd >= 0) {
+    pollfd p{fd, POLLIN, 0};
+    const int ready = poll(&p, 1, msLeft());
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    char buffer[512];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    result.report.append(buffer, static_cast<size_t>(n));
+  }
+  if (fd >= 0) close(fd);
+  int status = 0;
+  pid_t done = 0;
+  while ((done = waitpid(pid, &status, WNOHANG)) == 0 && msLeft() > 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (done != pid) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    ADD_FAILURE() << "child " << pid << " still running after " << limit.count() << " ms: killed";
+    return result;
+  }
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+// Runs `body` in a child process (a separate run of the game, with its own engine and its own
+// connection to the save file); returns what it wrote to `report` and its exit status.
+ChildResult InChild(const std::function<int(std::string& report)>& body,
+                    std::chrono::milliseconds limit = kChildLimit) {
   int fds[2];
   if (pipe(fds) != 0) return {};
   const pid_t pid = fork();
@@ -74,14 +121,21 @@ ChildResult InChild(const std::function<int(std::string& report)>& body) {
     _exit(code);
   }
   close(fds[1]);
-  ChildResult result;
-  char buffer[512];
-  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) result.report.append(buffer, static_cast<size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+  return AwaitChild(pid, fds[0], limit);
+}
+
+TEST(GameRun, AChildThatHangsIsKilledAtTheLimit) {
+  const auto start = std::chrono::steady_clock::now();
+  ChildResult hung;
+  EXPECT_NONFATAL_FAILURE(hung = InChild(
+                              [](std::string&) {
+                                for (;;) pause();
+                                return 0;
+                              },
+                              std::chrono::milliseconds(200)),
+                          "still running after 200 ms: killed");
+  EXPECT_EQ(hung.status, -1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST(GameRun, HeadlessRunOpensTheMenuStartsLevelOneAndSpawns) {
@@ -194,10 +248,7 @@ TEST(GameRun, TheBinaryRunsHeadlessAndExitsZero) {
           saveDir.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(AwaitChild(pid, -1, kChildLimit).status, 0);
   EXPECT_NE(ReadAll(dir.path() / "analytics.jsonl").find("Level_Start"), std::string::npos);
 }
 

@@ -8,7 +8,6 @@
 #include "content/sandbox/SandboxScene.h"
 #include "platform/backend/GlRenderer.h"
 #include "platform/backend/Png.h"
-#include "platform/backend/VirtualDisplay.h"
 #include "platform/backend/Window.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
@@ -17,6 +16,7 @@
 #include "platform/render/TextureLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "tests/support/TestDisplay.h"
 
 namespace {
 
@@ -26,21 +26,7 @@ struct Pixel {
 
 class SandboxWindowTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    display = new bl::VirtualDisplay();
-    if (!display->Start(800, 1000)) {
-      skipReason = "no X server could be started: " + display->Error();
-      delete display;
-      display = nullptr;
-    }
-  }
-  static void TearDownTestSuite() {
-    delete display;
-    display = nullptr;
-  }
-  void SetUp() override {
-    if (!display) GTEST_SKIP() << skipReason;
-  }
+  void SetUp() override { BL_REQUIRE_DISPLAY(); }
 
   // Builds the sandbox, runs `frames` frames in a `w` x `h` window and keeps the last frame.
   bool RenderSandbox(int w, int h, int frames) {
@@ -81,8 +67,6 @@ class SandboxWindowTest : public ::testing::Test {
     return {};
   }
 
-  static inline bl::VirtualDisplay* display = nullptr;
-  static inline std::string skipReason;
   bl::Engine engine;
   bl::Window window;
   bl::GlRenderer renderer;

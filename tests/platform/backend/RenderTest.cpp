@@ -8,19 +8,28 @@
 #include <iterator>
 #include <limits>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/string_cast.hpp>
 
 #include "platform/backend/GlRenderer.h"
 #include "platform/backend/Png.h"
 #include "platform/backend/Window.h"
 #include "platform/core/Log.h"
+#include "platform/core/Math.h"
 #include "tests/support/AllocationCounter.h"
-#include "tests/platform/backend/XvfbSupport.h"
+#include "tests/support/TestDisplay.h"
 
 namespace bl {
 namespace {
 
 constexpr int kW = 270, kH = 480;
+
+// World -> eye for a camera at `eye` looking at `target` (left-handed, eye looks along +Z).
+Mat4 LookAtView(Vec3 eye, Vec3 target) {
+  const Mat4 world = glm::translate(Mat4(1.f), eye) * glm::mat4_cast(LookRotation(target - eye));
+  return glm::inverse(world);
+}
+
 const Color kClear{0.1f, 0.2f, 0.4f, 1};
 const Color kGround{0.35f, 0.3f, 0.25f, 1};
 
@@ -65,7 +74,7 @@ DrawList Scene(bool leftHandedProjection = false) {
   list.viewportHeight = kH;
   list.hasCamera = true;
   list.camera.position = {0, 5, -7};
-  list.camera.view = test::LookAtView(list.camera.position, {0, 0.5f, 0});
+  list.camera.view = LookAtView(list.camera.position, {0, 0.5f, 0});
   const float aspect = float(kW) / kH;
   list.camera.projection = leftHandedProjection ? glm::perspectiveLH_NO(glm::radians(60.f), aspect, 0.3f, 100.f)
                                                 : glm::perspective(glm::radians(60.f), aspect, 0.3f, 100.f);
@@ -254,7 +263,7 @@ TEST_F(RenderTest, FiguresFromAboveShowTheirShadows) {
   list.viewportHeight = kH;
   list.hasCamera = true;
   list.camera.position = {0, 9, -6};
-  list.camera.view = test::LookAtView(list.camera.position, {0, 0, 1});
+  list.camera.view = LookAtView(list.camera.position, {0, 0, 1});
   list.camera.projection = glm::perspective(glm::radians(55.f), float(kW) / kH, 0.3f, 100.f);
   list.camera.clearColor = kClear;
   MeshInstance ground = Mesh(PrimitiveMesh::Plane, {0, 0, 0}, {1, 1, 1}, {0.45f, 0.55f, 0.35f, 1});
@@ -516,7 +525,7 @@ TEST(RenderTestEs, TheSceneDrawsTheSameOnOpenGlEs) {
   o.height = kH;
   o.errorDialog = false;
   o.glesOnly = true;
-  if (!window.Open(o)) GTEST_SKIP() << "no OpenGL ES 3.0 here: " << window.Error();
+  if (!window.Open(o)) BL_SKIP_UNLESS_CI("no OpenGL ES 3.0 here: " + window.Error());
   ASSERT_TRUE(window.IsGles());
   GlRenderer renderer;
   ASSERT_TRUE(renderer.Init(window));

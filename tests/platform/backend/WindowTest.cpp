@@ -8,7 +8,7 @@
 #include "platform/backend/Rumble.h"
 #include "platform/backend/Window.h"
 #include "platform/core/Log.h"
-#include "tests/platform/backend/XvfbSupport.h"
+#include "tests/support/TestDisplay.h"
 
 namespace bl {
 namespace {

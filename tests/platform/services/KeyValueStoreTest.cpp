@@ -1,7 +1,6 @@
 #include "platform/services/KeyValueStore.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <limits>
 #include <string>
@@ -321,16 +320,21 @@ TEST_F(KeyValueStoreFile, UnusablePathsFallBackToMemory) {
   EXPECT_TRUE(fs::is_directory(dir_ / "save.db"));
 }
 
-TEST_F(KeyValueStoreFile, ReadOnlyDirectoryFallsBackToMemory) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-  fs::path locked = dir_ / "locked";
-  fs::create_directories(locked);
-  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-  LogCapture log;
-  KeyValueStore store = KeyValueStore::Open(locked / "save.db");
-  fs::permissions(locked, fs::perms::owner_all);
-  EXPECT_FALSE(store.IsPersistent());
-  EXPECT_EQ(log.Count("in-memory", LogLevel::Warning), 1);
+// Places no one may write, root included: the save directory is a regular file, or a directory
+// of the kernel's that takes no files.
+TEST_F(KeyValueStoreFile, UnwritableSaveDirectoryFallsBackToMemory) {
+  WriteFile(dir_ / "saves", "keep me");
+  const fs::path paths[] = {dir_ / "saves" / "save.db", "/proc/self/save.db"};
+  for (const fs::path& path : paths) {
+    LogCapture log;
+    KeyValueStore store = KeyValueStore::Open(path);
+    EXPECT_FALSE(store.IsPersistent()) << path;
+    EXPECT_EQ(log.Count("in-memory", LogLevel::Warning), 1) << path;
+    EXPECT_EQ(log.Count(path.parent_path().string(), LogLevel::Warning), 1) << "the message names the place";
+    EXPECT_TRUE(store.SetInt("coins", 3));
+    EXPECT_EQ(store.GetInt("coins", 0), 3);
+  }
+  EXPECT_EQ(ReadFile(dir_ / "saves"), "keep me");
 }
 
 }  // namespace

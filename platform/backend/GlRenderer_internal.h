@@ -1,0 +1,192 @@
+#pragma once
+// What the parts of GlRenderer share: the renderer's state (GlRenderer::Impl) and the layouts
+// of the buffers it fills. GlRenderer.cpp sets up, frees and runs the frame; the passes live in
+// GlRendererShaders.cpp, GlRendererTextures.cpp (images and the text cache),
+// GlRendererMeshes.cpp (meshes and their shadows) and GlRendererLinesBillboardsUi.cpp.
+#include <epoxy/gl.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/backend/GlRenderer.h"
+#include "platform/backend/TextRasterizer_internal.h"
+#include "platform/core/Math.h"
+
+namespace bl {
+
+namespace backend {
+inline constexpr int kMeshKinds = static_cast<int>(PrimitiveMesh::Count);
+// Round meshes come in four tessellations, picked by their radius on screen: a crowd of small
+// figures costs a software rasteriser mostly vertex work.
+inline constexpr int kLods = 4;
+}  // namespace backend
+
+struct GlRenderer::Impl {
+  using Clock = std::chrono::steady_clock;
+
+  // ---- per-frame data layouts (what the instance and vertex buffers hold) ---------------------
+
+  struct MeshInstanceData {
+    float world[16];
+    float color[4];
+    float rim[4];
+    float uv[4];
+    float params[4];
+  };
+  static_assert(sizeof(MeshInstanceData) == 32 * sizeof(float));
+
+  struct ShadowData {
+    float x, z, radius, darkness;
+  };
+
+  struct BillboardData {
+    float pos[3];
+    float size;
+    float color[4];
+  };
+
+  struct ColorVertex {
+    float pos[3];
+    float uv[2];
+    float color[4];
+  };
+
+  struct Batch {
+    GLuint texture = 0;
+    uint32_t first = 0;  // instance, index or quad, depending on the pass
+    uint32_t count = 0;
+    uint8_t mesh = 0;
+    bool mirrored = false;
+    bool transparent = false;
+  };
+
+  struct Program {
+    GLuint id = 0;
+    GLint viewProj = -1, tex = -1, toLight = -1, lightColor = -1, ambient = -1, cameraPos = -1, camRight = -1,
+          camUp = -1;
+    void Locate();
+  };
+
+  struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+  };
+
+  struct GpuTexture {
+    GLuint id = 0;
+    uint32_t version = 0;
+    // Which image the upload came from: a new store reuses ids from 1 with version 1 again.
+    const Bitmap* source = nullptr;
+    std::string name;
+    bool reported = false;
+  };
+
+  struct TextEntry {
+    std::string text;
+    int size = 0;
+    bool bold = false;
+    int align = 0;
+    GLuint texture = 0;
+    int width = 0, height = 0;
+    uint64_t lastUsed = 0;
+  };
+
+  // ---- state ---------------------------------------------------------------------------------
+
+  const Window* window = nullptr;
+  std::weak_ptr<void> context;
+  bool ready = false;
+  bool gles = false;
+  bool destAlphaShadows = false;  // the framebuffer has alpha bits for merging shadow discs
+
+  Program meshProgram, shadowProgram, colorProgram, billboardProgram;
+  std::array<std::array<GpuMesh, backend::kLods>, backend::kMeshKinds> meshes{};
+  GLuint instanceVbo = 0, shadowVao = 0, shadowVbo = 0, cornerVbo = 0, billboardVao = 0, billboardVbo = 0;
+  GLuint colorVao = 0, colorVbo = 0, colorIbo = 0, quadIbo = 0;
+  size_t instanceCap = 0, shadowCap = 0, billboardCap = 0, colorVboCap = 0, colorIboCap = 0, quadIboCap = 0;
+  GLuint white = 0;
+
+  std::vector<GpuTexture> textures;  // by TextureId
+  std::unique_ptr<backend::TextRasterizer> rasterizer;
+  std::vector<TextEntry> texts;
+  std::unordered_map<uint64_t, uint32_t> textIndex;
+  std::vector<uint8_t> textPixels;
+  int textLimit = 256;
+  uint64_t frame = 0;
+  bool reportedBadStrip = false, reportedBadUiItem = false;
+
+  // Reused every frame.
+  std::vector<uint64_t> keys;
+  std::vector<MeshInstanceData> instances;
+  std::vector<ShadowData> shadows;
+  std::vector<Batch> batches;
+  std::vector<uint32_t> order;
+  std::vector<ColorVertex> vertices;
+  std::vector<uint32_t> indices;
+  std::vector<BillboardData> billboards;
+  std::vector<uint32_t> quadIndices;
+
+  RenderStats stats;
+  Clock::time_point phaseStart;
+
+  // Fill vs GL accounting: each phase ends where the next begins.
+  void BeginFill() {
+    const auto now = Clock::now();
+    stats.glSeconds += std::chrono::duration<double>(now - phaseStart).count();
+    phaseStart = now;
+  }
+  void BeginGl() {
+    const auto now = Clock::now();
+    stats.fillSeconds += std::chrono::duration<double>(now - phaseStart).count();
+    phaseStart = now;
+  }
+
+  bool ContextAlive() const { return !context.expired(); }
+
+  // Grows a GL buffer to hold `bytes` (never shrinks) and uploads them.
+  static void Upload(GLenum target, GLuint buffer, size_t& capacity, const void* data, size_t bytes);
+  static void Attrib(GLuint loc, int size, GLsizei stride, size_t offset, GLuint divisor);
+
+  // ---- set-up (GlRenderer.cpp and each part's Build*) -----------------------------------------
+
+  bool Build();
+  bool BuildPrograms();
+  void BuildMeshes();
+  void BuildLinesBillboardsUi();
+  void BuildWhiteTexture();
+  void Release();
+
+  // ---- textures and the text cache -----------------------------------------------------------
+
+  GLuint Texture(TextureId id, const TextureStore& store);
+  // Cached text image; 0 for text that renders to nothing.
+  const TextEntry* Text(const std::string& s, int size, bool bold, int align);
+
+  // ---- meshes and shadows --------------------------------------------------------------------
+
+  void FillMeshes(const DrawList& list, const TextureStore& store, const Mat4& viewProj, bool perspective,
+                  float halfHeightPx);
+  void DrawMeshBatches(bool transparentPass, const Mat4& viewProj, const DrawList& list);
+  void DrawShadows(const Mat4& viewProj);
+
+  // ---- lines, billboards and UI --------------------------------------------------------------
+
+  // Ribbon vertices for every strip, in sortingOrder; batches by texture.
+  void FillLines(const DrawList& list, const TextureStore& store, const Vec3& viewDir, bool perspective);
+  void DrawLines(const DrawList& list, const TextureStore& store, const Mat4& viewProj, const Vec3& viewDir,
+                 bool perspective);
+  void FillBillboards(const DrawList& list, const TextureStore& store);
+  void DrawBillboards(const DrawList& list, const TextureStore& store, const Mat4& viewProj, const Vec3& camRight,
+                      const Vec3& camUp);
+  void PushQuad(GLuint tex, Vec2 a, Vec2 b, Vec2 uvA, Vec2 uvB, const Color& c);
+  void FillUi(const DrawList& list, const TextureStore& store, Vec2 scale);
+  void DrawUi(const DrawList& list, const TextureStore& store, int width, int height);
+  void DrawColorBatches(GLuint indexBuffer);
+};
+
+}  // namespace bl
