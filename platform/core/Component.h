@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/core/NotCopied.h"
 #include "platform/core/Object.h"
 #include "platform/core/RefVisitor.h"
 
@@ -17,7 +18,7 @@ class Transform;
 class Component : public Object {
  public:
   Component() = default;
-  Component(const Component& other) : Object(other) {}  // the owner is set by whoever adds the copy
+  Component(const Component&) = default;  // the owner is set by whoever adds the copy
   ~Component() override = default;
 
   GameObject& gameObject() const { return *owner_; }
@@ -32,7 +33,7 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class Engine;
-  GameObject* owner_ = nullptr;
+  NotCopied<GameObject*> owner_;
 };
 
 }  // namespace bl

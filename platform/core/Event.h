@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/NotCopied.h"
 #include "platform/core/Ref.h"
 #include "platform/core/RefVisitor.h"
 
@@ -19,14 +20,6 @@ template <class... Args>
 class Event {
  public:
   using Listener = std::function<void(Args...)>;
-
-  Event() = default;
-  Event(const Event& other) : persistent_(other.persistent_) {}
-  Event& operator=(const Event& other) {
-    persistent_ = other.persistent_;
-    listeners_.clear();
-    return *this;
-  }
 
   int AddListener(Listener listener) {
     listeners_.push_back({++nextId_, std::move(listener)});
@@ -56,7 +49,7 @@ class Event {
   void Invoke(Args... args) {
     // Copies, so that handlers may rebind this event while it runs.
     auto persistent = persistent_;
-    auto listeners = listeners_;
+    std::vector<std::pair<int, Listener>> listeners = listeners_;
     for (auto& p : persistent)
       if (Object* o = p.target.GetObject()) p.call(*o, args...);
     for (auto& l : listeners) l.second(args...);
@@ -74,8 +67,8 @@ class Event {
     std::function<void(Object&, Args...)> call;
   };
   std::vector<Persistent> persistent_;
-  std::vector<std::pair<int, Listener>> listeners_;
-  int nextId_ = 0;
+  NotCopied<std::vector<std::pair<int, Listener>>> listeners_;
+  NotCopied<int> nextId_;
 };
 
 }  // namespace bl
