@@ -4,7 +4,9 @@
 // if it holds Refs, overrides VisitRefs (calling the base class's first).
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/core/NotCopied.h"
 #include "platform/core/Object.h"
@@ -28,6 +30,10 @@ class Component : public Object {
   virtual const char* TypeName() const = 0;
   // sizeof the most derived class, so checking tools can look through a component's own bytes.
   virtual size_t ObjectSize() const = 0;
+  // Builds in `storage` (ObjectSize() bytes, aligned for any component) a copy of this, or with
+  // `copy` false a new default instance of the same class (nullptr when it has no default
+  // constructor), so checking tools can compare the bytes of the two.
+  virtual Component* ConstructAt(void* storage, bool copy) const = 0;
   virtual void VisitRefs(RefVisitor&) {}
 
  private:
@@ -43,5 +49,10 @@ class Component : public Object {
   std::unique_ptr<::bl::Component> Clone() const override { return std::make_unique<ClassName>(*this); } \
   const char* TypeName() const override { return #ClassName; }                                   \
   size_t ObjectSize() const override { return sizeof(ClassName); }                               \
+  ::bl::Component* ConstructAt(void* storage, bool copy) const override {                        \
+    if (copy) return ::new (storage) ClassName(*this);                                           \
+    if constexpr (std::is_default_constructible_v<ClassName>) return ::new (storage) ClassName;  \
+    else return nullptr;                                                                         \
+  }                                                                                              \
                                                                                                  \
  private:
