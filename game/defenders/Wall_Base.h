@@ -1,6 +1,5 @@
 #pragma once
-// A wall of the battlefield. Here: its health and whether it stands; its damage stages, health
-// bar and allies come with the walls' own work.
+// A wall of the battlefield: its health, set to maxHealth on Awake, and whether it stands.
 #include "platform/core/Behaviour.h"
 
 class Wall_Base : public bl::Behaviour {

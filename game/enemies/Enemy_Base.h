@@ -1,7 +1,7 @@
 #pragma once
-// A monster. Here: what the battle reads of a monster template (the templates it splits into and
-// the virtual camera that frames its entrance) and the call that sends it away when the battle is
-// over; the state machine, damage and death come with the monsters' own work.
+// A monster, as the battle reads it from a template: the templates it splits into and the virtual
+// camera that frames its entrance, and the call the battle makes when it is over (GoAway, which
+// leaves the monster where it is).
 #include <vector>
 
 #include "platform/core/Behaviour.h"

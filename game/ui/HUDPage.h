@@ -1,6 +1,6 @@
 #pragma once
-// The battle HUD page. Here: its registration and the joystick the battle reads; the level label,
-// health bar, gun picture, power-up tiles and pause button come with the HUD's own work.
+// The battle HUD page. It registers itself as the instance when its scene loads and holds the
+// joystick the battle reads, its one control.
 #include "game/ui/framework/Zel_Page.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/FloatingJoystick.h"
