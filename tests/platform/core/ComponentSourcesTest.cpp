@@ -3,12 +3,10 @@
 // added later, so the game's sources are searched for them.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -46,7 +44,9 @@ std::string CodeOnly(const std::string& in) {
     } else if (in.compare(i, 2, "R\"") == 0 && !(i > 0 && IsNameChar(in[i - 1]))) {
       const size_t open = in.find('(', i + 2);
       if (open == std::string::npos) break;
-      const std::string close = ")" + in.substr(i + 2, open - i - 2) + "\"";
+      std::string close = in.substr(i + 2, open - i - 2);  // the delimiter
+      close.insert(close.begin(), ')');
+      close.push_back('"');
       const size_t end = in.find(close, open);
       const size_t stop = end == std::string::npos ? in.size() : end + close.size();
       blank(i + 2, stop - 1);
@@ -64,19 +64,64 @@ std::string CodeOnly(const std::string& in) {
   return out;
 }
 
+struct Token {
+  std::string text;
+  int line;
+};
+
+// Names, "::" and single punctuation characters; numbers and blanks are dropped.
+std::vector<Token> Tokens(const std::string& code) {
+  std::vector<Token> out;
+  int line = 1;
+  for (size_t i = 0; i < code.size();) {
+    const char c = code[i];
+    if (c == '\n') ++line;
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      ++i;
+    } else if (IsNameChar(c)) {
+      size_t k = i;
+      while (k < code.size() && IsNameChar(code[k])) ++k;
+      if (!std::isdigit(static_cast<unsigned char>(c))) out.push_back({code.substr(i, k - i), line});
+      i = k;
+    } else if (code.compare(i, 2, "::") == 0) {
+      out.push_back({"::", line});
+      i += 2;
+    } else {
+      out.push_back({std::string(1, c), line});
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::vector<std::vector<Token>> TokensOf(const std::vector<Source>& sources) {
+  std::vector<std::vector<Token>> files;
+  for (const Source& s : sources) files.push_back(Tokens(CodeOnly(s.text)));
+  return files;
+}
+
+bool Is(const std::vector<Token>& t, size_t i, const char* text) { return i < t.size() && t[i].text == text; }
+
 // Component and every class deriving from it, directly or through others, by name.
-std::set<std::string> ComponentClasses(const std::vector<Source>& sources) {
-  static const std::regex kClass(R"(\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?:\s*([^{;]*)\{)");
-  static const std::regex kTemplateArgs(R"(<[^<>]*>)");
-  static const std::regex kLastName(R"((\w+)\s*$)");
+std::set<std::string> ComponentClasses(const std::vector<std::vector<Token>>& files) {
   std::multimap<std::string, std::string> derived;  // base -> class
-  for (const Source& s : sources)
-    for (std::sregex_iterator it(s.text.begin(), s.text.end(), kClass), end; it != end; ++it) {
-      std::string bases = (*it)[2];
-      for (std::string prev; prev != bases;) prev = bases, bases = std::regex_replace(bases, kTemplateArgs, "");
-      std::stringstream list(bases);
-      for (std::string base; std::getline(list, base, ',');)
-        if (std::smatch m; std::regex_search(base, m, kLastName)) derived.emplace(m[1], (*it)[1]);
+  for (const std::vector<Token>& t : files)
+    for (size_t i = 0; i + 2 < t.size(); ++i) {
+      if (!Is(t, i, "class") && !Is(t, i, "struct")) continue;
+      const std::string name = t[i + 1].text;
+      size_t k = i + 2;
+      if (Is(t, k, "final")) ++k;
+      if (!Is(t, k, ":")) continue;
+      // Each base's name is its last name outside template arguments.
+      std::string last;
+      int depth = 0;
+      for (++k; k < t.size() && !Is(t, k, "{") && !Is(t, k, ";"); ++k) {
+        if (Is(t, k, "<")) ++depth;
+        else if (Is(t, k, ">")) --depth;
+        else if (depth == 0 && Is(t, k, ",")) derived.emplace(last, name);
+        else if (depth == 0 && IsNameChar(t[k].text[0])) last = t[k].text;
+      }
+      if (Is(t, k, "{")) derived.emplace(last, name);
     }
   std::set<std::string> found{"Component"};
   std::vector<std::string> todo{"Component"};
@@ -89,28 +134,51 @@ std::set<std::string> ComponentClasses(const std::vector<Source>& sources) {
   return found;
 }
 
+// At `i`, the parameter list of a copy: "(const T&)" or "(T const&)", a name and qualifiers
+// allowed. Returns T and moves `i` past the ")", or returns "".
+std::string CopyParameter(const std::vector<Token>& t, size_t& i) {
+  size_t k = i;
+  if (!Is(t, k++, "(")) return "";
+  const bool constFirst = Is(t, k, "const");
+  if (constFirst) ++k;
+  std::string type;
+  while (k < t.size() && IsNameChar(t[k].text[0]) && t[k].text != "const") {
+    type = t[k++].text;
+    if (!Is(t, k, "::")) break;
+    ++k;
+  }
+  if (type.empty()) return "";
+  if (!constFirst && !Is(t, k++, "const")) return "";
+  if (!Is(t, k++, "&")) return "";
+  if (k < t.size() && IsNameChar(t[k].text[0])) ++k;
+  if (!Is(t, k++, ")")) return "";
+  i = k;
+  return type;
+}
+
 // "<path>:<line>: <class>" for each copy constructor or copy assignment of a component class
 // that is written out rather than defaulted or deleted. `allowed` names classes let through.
-std::vector<std::string> HandWrittenCopies(const std::vector<Source>& raw, const std::set<std::string>& allowed) {
-  std::vector<Source> sources;
-  for (const Source& s : raw) sources.push_back({s.path, CodeOnly(s.text)});
-  const std::set<std::string> components = ComponentClasses(sources);
-  static const std::regex kCopyConstructor(
-      R"(\b(\w+)\s*\(\s*(?:const\s+(?:\w+\s*::\s*)*\1|(?:\w+\s*::\s*)*\1\s+const)\s*&\s*\w*\s*\))");
-  static const std::regex kCopyAssignment(
-      R"(\boperator\s*=\s*\(\s*(?:const\s+(?:\w+\s*::\s*)*(\w+)|(?:\w+\s*::\s*)*(\w+)\s+const)\s*&\s*\w*\s*\))");
-  static const std::regex kDefaulted(R"(^\s*(?:noexcept\s*)?=\s*(?:default|delete)\b)");
+std::vector<std::string> HandWrittenCopies(const std::vector<Source>& sources, const std::set<std::string>& allowed) {
+  const std::vector<std::vector<Token>> files = TokensOf(sources);
+  const std::set<std::string> components = ComponentClasses(files);
   std::vector<std::string> found;
-  for (const Source& s : sources)
-    for (const std::regex* pattern : {&kCopyConstructor, &kCopyAssignment})
-      for (std::sregex_iterator it(s.text.begin(), s.text.end(), *pattern), end; it != end; ++it) {
-        const std::string name = (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
-        if (!components.count(name) || allowed.count(name)) continue;
-        const auto after = s.text.begin() + (it->position() + it->length());
-        if (std::regex_search(after, s.text.end(), kDefaulted, std::regex_constants::match_continuous)) continue;
-        const auto line = 1 + std::count(s.text.begin(), s.text.begin() + it->position(), '\n');
-        found.push_back(s.path + ":" + std::to_string(line) + ": " + name);
+  for (size_t f = 0; f < files.size(); ++f) {
+    const std::vector<Token>& t = files[f];
+    for (size_t i = 0; i + 1 < t.size(); ++i) {
+      std::string owner;
+      size_t k = i + 1;
+      if (Is(t, i, "operator") && Is(t, i + 1, "=")) {
+        k = i + 2;
+        owner = CopyParameter(t, k);
+      } else if (IsNameChar(t[i].text[0]) && CopyParameter(t, k) == t[i].text) {
+        owner = t[i].text;
       }
+      if (owner.empty() || !components.count(owner) || allowed.count(owner)) continue;
+      if (Is(t, k, "noexcept")) ++k;
+      if (Is(t, k, "=") && (Is(t, k + 1, "default") || Is(t, k + 1, "delete"))) continue;
+      found.push_back(sources[f].path + ":" + std::to_string(t[i].line) + ": " + owner);
+    }
+  }
   return found;
 }
 
@@ -163,7 +231,7 @@ TEST(ComponentSourcesTest, NoComponentClassOfTheGameWritesItsOwnCopy) {
     }
   }
   ASSERT_GT(sources.size(), 50u);
-  ASSERT_GT(ComponentClasses(sources).size(), 40u);  // the class graph was read
+  ASSERT_GT(ComponentClasses(TokensOf(sources)).size(), 40u);  // the class graph was read
   // Transform's copy constructor keeps the local placement only: the parent and child links are
   // made by whoever copies the tree.
   EXPECT_EQ(HandWrittenCopies(sources, {"Transform"}), std::vector<std::string>{});
