@@ -12,7 +12,7 @@ void DistructableObjects_ShatterAndParticles::OnCollisionWithEnemy() {
 }
 
 void DistructableObjects_ShatterAndParticles::FragsActivate(bl::GameObject& obj) {
-  std::vector<bl::Rigidbody*>& found = bodies.get();
+  std::vector<bl::Rigidbody*>& found = bodies;
   found.clear();
   obj.GetComponentsInChildren(found, false);
   for (bl::Rigidbody* body : found) {

@@ -123,7 +123,7 @@ void Enemy_Base::VisitRefs(bl::RefVisitor& v) {
   v(spawnPointParent);
   v(spawnPoint);
   v(capsule);
-  v(pathLine.get());
+  v(static_cast<bl::Ref<bl::LineRenderer>&>(pathLine));
 }
 
 bool Enemy_Base::HasChilds() const {
@@ -475,7 +475,7 @@ void Enemy_Base::HitTouchingWalls() {
   const int spheres = std::clamp(static_cast<int>(std::ceil(2 * reach / std::max(radius, 0.01f))) + 1, 1, 5);
   const bl::Vec3 centre = c->worldCenter();
   const bl::Vec3 axis = transform().up();
-  std::vector<bl::Collider*>& found = touching.get();
+  std::vector<bl::Collider*>& found = touching;
   found.clear();
   for (int i = 0; i < spheres; ++i) {
     const float t = spheres == 1 ? 0.f : -reach + 2 * reach * static_cast<float>(i) / static_cast<float>(spheres - 1);

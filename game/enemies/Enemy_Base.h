@@ -174,7 +174,7 @@ class Enemy_Base : public bl::Behaviour {
   float PushBackForce() const { return pushBackForce; }
   bool AlredyDuplicated() const { return alredyDuplicated; }
   float StartColliderRadius() const { return startColliderRadius; }
-  bl::LineRenderer* PathLine() const { return pathLine.get().Get(); }
+  bl::LineRenderer* PathLine() const { return pathLine.Get(); }
   // Whether `childs` names at least one template that exists.
   bool HasChilds() const;
 

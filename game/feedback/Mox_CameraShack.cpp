@@ -34,7 +34,7 @@ void Mox_CameraShack::StartShack(float AmplitudeGain, float FrequencyGain, float
   camera->Noise().amplitudeGain = AmplitudeGain;
   camera->Noise().frequencyGain = FrequencyGain;
   shake = StartRoutine(ShakeRoutine(perlin, duration));
-  if (isCameraShaking && !shake.get().IsRunning()) {
+  if (isCameraShaking && !shake.IsRunning()) {
     isCameraShaking = false;
     camera->Noise().amplitudeGain = 0;
   }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/NotCopied.h"
 #include "platform/core/Ref.h"
 #include "platform/services/AnalyticsClient.h"
 
@@ -14,11 +15,6 @@ class Initializes final : public bl::Behaviour {
   BL_COMPONENT(Initializes)
 
  public:
-  Initializes() = default;
-  // A copy is a new start-up object: it gets its own (unset) application handle.
-  Initializes(const Initializes& other)
-      : Behaviour(other), attributionConfig(other.attributionConfig), DebugModeEvents(other.DebugModeEvents) {}
-
   static inline bl::Ref<Initializes> instance;
 
   // The attribution client's settings, set in the scene data; no start-up step hands it over.
@@ -26,11 +22,15 @@ class Initializes final : public bl::Behaviour {
 
  private:
   // Written by the dependency check's completion, which may run on the analytics worker and may
-  // outlive this behaviour; hence an atomic cell shared with the handler.
+  // outlive this behaviour; hence an atomic cell shared with the handler. Every instance, a copy
+  // too, has a cell of its own (and so its own, unset, application handle).
   struct AppCell {
     std::atomic<std::uint32_t> id{0};
   };
-  std::shared_ptr<AppCell> app = std::make_shared<AppCell>();
+  struct OwnAppCell : std::shared_ptr<AppCell> {
+    OwnAppCell() : std::shared_ptr<AppCell>(std::make_shared<AppCell>()) {}
+  };
+  bl::NotCopied<OwnAppCell> app;
 
  public:
   // Level events are named with the "Debug_" prefix while this is on.

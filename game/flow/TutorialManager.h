@@ -1,7 +1,7 @@
 #pragma once
-// The level's tutorial player. Here: its registration, the number it saves when finished and the
-// call that shows the next step; the steps and their label come with the tutorial's own work. Its
-// scene object starts inactive; the battle makes it active when the tutorial is due.
+// The level's tutorial player: it registers itself as the instance and holds the number saved when
+// the tutorial is finished. It has no steps of its own, so PlaySequence shows nothing. Its scene
+// object starts inactive; the battle makes it active when the tutorial is due.
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
 

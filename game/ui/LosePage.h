@@ -1,6 +1,6 @@
 #pragma once
-// The page opened when the battle is lost. Here: its registration; the end shot, the counts and
-// the retry button come with the end pages' own work.
+// The page opened when the battle is lost. It registers itself as the instance when its scene
+// loads and has no content of its own.
 #include "game/ui/framework/Zel_Page.h"
 #include "platform/core/Ref.h"
 

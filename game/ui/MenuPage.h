@@ -1,7 +1,7 @@
 #pragma once
-// The main menu page the game opens on and returns to after every level. Here: its registration,
-// the time scale and the start button; the character stage, upgrades, level slider and shop
-// button come with the menu's own work.
+// The main menu page the game opens on and returns to after every level. It registers itself as
+// the instance when its scene loads; opening it restores the time scale and wires the start
+// button, its one control.
 #include "game/ui/framework/Zel_Page.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/Button.h"

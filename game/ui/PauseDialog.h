@@ -1,6 +1,6 @@
 #pragma once
-// The dialog that freezes the battle. Here: its registration; the resume and restart buttons come
-// with the dialogs' own work.
+// The dialog that freezes the battle. It registers itself as the instance when its scene loads and
+// has no buttons of its own.
 #include "game/ui/framework/Zel_Dialog.h"
 #include "platform/core/Ref.h"
 

@@ -1,6 +1,7 @@
 #pragma once
-// The dialog with the sound and vibration switches. Here: its registration and the call the save
-// store makes on its first frame; the switches come with the dialogs' own work.
+// The dialog for the sound and vibration settings. It registers itself as the instance when its
+// scene loads. The save store calls LoadSetting on its first frame; with no switches on the
+// dialog, there is nothing for it to apply.
 #include "game/ui/framework/Zel_Dialog.h"
 #include "platform/core/Ref.h"
 

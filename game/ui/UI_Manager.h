@@ -15,6 +15,7 @@
 #include "game/ui/framework/Zel_Dialog.h"
 #include "game/ui/framework/Zel_Page.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/NotCopied.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
@@ -27,26 +28,21 @@ class UI_Manager final : public bl::Behaviour {
   BL_COMPONENT(UI_Manager)
 
  public:
-  UI_Manager() = default;
-  // A copy shares nothing run-time with the original: no cache, no load, an empty stack.
-  UI_Manager(const UI_Manager& other)
-      : Behaviour(other), allItems(other.allItems), allShopPanels(other.allShopPanels), mainMenu(other.mainMenu),
-        loadingPage(other.loadingPage), hud(other.hud), allPages(other.allPages), allDialogs(other.allDialogs) {}
-
   // The first manager created; later ones do not replace it.
   static inline bl::Ref<UI_Manager> instance;
 
   // The cache of menu and shop characters; made when the manager is created.
-  std::shared_ptr<MenuCharacters> menuCharacters;
+  bl::NotCopied<std::shared_ptr<MenuCharacters>> menuCharacters;
 
  private:
-  std::vector<bl::Ref<bl::Camera>> allUIcameras;  // active when the manager was created: the menu's
-  std::vector<bl::Ref<bl::Light>> allUIlights;
-  std::shared_ptr<bl::SceneLoadOperation> loadSceneOperation;  // the level load started last
-  bool openSceneAfterLoading = false;  // start was asked while the level was still loading
+  // Active when the manager was created: the menu's.
+  bl::NotCopied<std::vector<bl::Ref<bl::Camera>>> allUIcameras;
+  bl::NotCopied<std::vector<bl::Ref<bl::Light>>> allUIlights;
+  bl::NotCopied<std::shared_ptr<bl::SceneLoadOperation>> loadSceneOperation;  // the level load started last
+  bl::NotCopied<bool> openSceneAfterLoading;  // start was asked while the level was still loading
   // The routine entering the level, so a second start press within its two frames is ignored
   // instead of starting the battle twice.
-  bl::RoutineHandle openGameSceneRoutine;
+  bl::NotCopied<bl::RoutineHandle> openGameSceneRoutine;
 
  public:
   std::vector<bl::Ref<Zel::UI::UI_Elements>> allItems;
@@ -58,7 +54,7 @@ class UI_Manager final : public bl::Behaviour {
   std::vector<bl::Ref<Zel::UI::Zel_Dialog>> allDialogs;
 
  private:
-  std::vector<bl::Ref<Zel::UI::Zel_Page>> openPagesStack;  // back() is the top
+  bl::NotCopied<std::vector<bl::Ref<Zel::UI::Zel_Page>>> openPagesStack;  // back() is the top
 
  public:
   // Closes every page on the stack (items first), then opens `page` with its items and pushes it.

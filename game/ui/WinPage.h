@@ -1,7 +1,7 @@
 #pragma once
-// The page opened when a battle is won. Here: its registration and the advance of the saved level
-// (which happens as the page opens, so a report made after opening it names the next level); the
-// end shot, the counts and the next-level button come with the end pages' own work.
+// The page opened when a battle is won. It registers itself as the instance when its scene loads
+// and advances the saved level as it opens, so a report made after opening it names the next
+// level. It has no content of its own.
 #include "game/flow/SaveOrLoadManager.h"
 #include "game/ui/framework/Zel_Page.h"
 #include "platform/core/Ref.h"

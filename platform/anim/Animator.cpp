@@ -129,8 +129,11 @@ void Animator::Restart() {
   triggers_.assign(controller_ ? controller_->triggers().size() : 0, 0);
   returnState_ = -1;
   previous_ = -1;
-  time_ = previousTime_ = passes_ = 0;
-  fadeElapsed_ = fadeDuration_ = 0;
+  time_ = 0;
+  previousTime_ = 0;
+  passes_ = 0;
+  fadeElapsed_ = 0;
+  fadeDuration_ = 0;
 }
 
 void Animator::SetTrigger(std::string_view name) {
@@ -215,9 +218,9 @@ float Animator::blendWeight() const {
 
 void Animator::Enter(int state, float duration, bool remember) {
   ++generation_;
-  if (remember) returnState_ = state_;
+  if (remember) returnState_ = state_.get();
   previous_ = duration > 0 ? state_ : -1;
-  previousTime_ = time_;
+  previousTime_ = time_.get();
   fadeElapsed_ = 0;
   fadeDuration_ = duration;
   state_ = state;

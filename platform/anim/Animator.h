@@ -23,6 +23,7 @@
 
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/NotCopied.h"
 
 namespace bl {
 
@@ -38,12 +39,7 @@ class Animator final : public Behaviour {
   BL_COMPONENT(Animator)
 
  public:
-  Animator() = default;
   // Copies share the graph and start from its default state.
-  Animator(const Animator& other)
-      : Behaviour(other), speed(other.speed), useUnscaledTime(other.useUnscaledTime),
-        controller_(other.controller_) {}
-
   float speed = 1.f;  // >= 0
   bool useUnscaledTime = false;
 
@@ -87,17 +83,17 @@ class Animator final : public Behaviour {
   bool StillRunning() const;
 
   AnimatorControllerPtr controller_;
-  std::vector<uint8_t> triggers_;  // per trigger of the graph
-  int state_ = -1;
-  int returnState_ = -1;   // for exit transitions to kPreviousState
-  int previous_ = -1;      // being faded out
-  float time_ = 0;
-  float passes_ = 0;       // completed passes of the current state
-  float previousTime_ = 0;
-  float fadeElapsed_ = 0, fadeDuration_ = 0;
-  bool reportedNoGraph_ = false;
-  uint32_t generation_ = 0;  // bumped by every state change or graph swap, to stop stale work
-  int32_t systemIndex_ = -1;
+  NotCopied<std::vector<uint8_t>> triggers_;  // per trigger of the graph
+  NotCopied<int, -1> state_;
+  NotCopied<int, -1> returnState_;  // for exit transitions to kPreviousState
+  NotCopied<int, -1> previous_;     // being faded out
+  NotCopied<float> time_;
+  NotCopied<float> passes_;  // completed passes of the current state
+  NotCopied<float> previousTime_;
+  NotCopied<float> fadeElapsed_, fadeDuration_;
+  NotCopied<bool> reportedNoGraph_;
+  NotCopied<uint32_t> generation_;  // bumped by every state change or graph swap, to stop stale work
+  NotCopied<int32_t, -1> systemIndex_;
 };
 
 }  // namespace bl

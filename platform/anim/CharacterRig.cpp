@@ -184,11 +184,6 @@ void Blend(RigPose& into, const RigPose& from, float weight) {
 
 }  // namespace
 
-CharacterRig::CharacterRig(const CharacterRig& other)
-    : Behaviour(other), animator(other.animator), amplitude(other.amplitude), bones_(other.bones_),
-      restPosition_(other.restPosition_), restRotation_(other.restRotation_), restScale_(other.restScale_),
-      bound_(other.bound_) {}
-
 std::string_view CharacterRig::BoneName(RigBone bone) {
   switch (bone) {
     case RigBone::Root: return "Root";

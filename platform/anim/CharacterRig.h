@@ -14,6 +14,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
+#include "platform/core/NotCopied.h"
 #include "platform/core/Ref.h"
 
 namespace bl {
@@ -36,9 +37,6 @@ class CharacterRig final : public Behaviour {
   BL_COMPONENT(CharacterRig)
 
  public:
-  CharacterRig() = default;
-  CharacterRig(const CharacterRig& other);
-
   // "Root", "Body", "Head", "ArmL", "ArmR", "LegL", "LegR", "WeaponHand".
   static std::string_view BoneName(RigBone bone);
   // The pose of a clip at `time` seconds (`length` = one pass). False for an unknown clip (the
@@ -65,9 +63,9 @@ class CharacterRig final : public Behaviour {
   std::array<Vec3, kRigBoneCount> restPosition_{};
   std::array<Quat, kRigBoneCount> restRotation_{};
   std::array<Vec3, kRigBoneCount> restScale_{};
-  Ref<Animator> found_;  // the animator looked up when `animator` is empty
+  NotCopied<Ref<Animator>> found_;  // the animator looked up when `animator` is empty
   bool bound_ = false;
-  int32_t systemIndex_ = -1;
+  NotCopied<int32_t, -1> systemIndex_;
 };
 
 // Colours of a primitive character model.

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/NotCopied.h"
 
 namespace bl {
 
@@ -11,15 +12,12 @@ class AudioListener final : public Behaviour {
   BL_COMPONENT(AudioListener)
 
  public:
-  AudioListener() = default;
-  AudioListener(const AudioListener& other) : Behaviour(other) {}
-
   void OnEnable() override;
   void OnDisable() override;
 
  private:
   friend class AudioSystem;
-  int32_t systemIndex_ = -1;
+  NotCopied<int32_t, -1> systemIndex_;
 };
 
 }  // namespace bl

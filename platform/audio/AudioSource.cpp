@@ -16,11 +16,6 @@ constexpr double kEndTolerance = 1e-6;
 float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 }  // namespace
 
-AudioSource::AudioSource(const AudioSource& other)
-    : Behaviour(other), clip(other.clip), volume(other.volume), spatialBlend(other.spatialBlend),
-      minDistance(other.minDistance), maxDistance(other.maxDistance), rolloffMode(other.rolloffMode),
-      customRolloff(other.customRolloff), loop(other.loop), mute(other.mute), playOnEnable(other.playOnEnable) {}
-
 void AudioSource::Play() {
   if (!clip) {
     if (!reportedNoClip_) {

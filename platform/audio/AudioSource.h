@@ -16,6 +16,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
+#include "platform/core/NotCopied.h"
 
 namespace bl {
 
@@ -25,10 +26,6 @@ class AudioSource final : public Behaviour {
   BL_COMPONENT(AudioSource)
 
  public:
-  AudioSource() = default;
-  // Copies keep the settings, not the playback.
-  AudioSource(const AudioSource& other);
-
   AudioClipPtr clip;
   float volume = 1.f;         // [0, 1]
   float spatialBlend = 0.f;   // 0 flat, 1 fully positioned
@@ -54,12 +51,12 @@ class AudioSource final : public Behaviour {
 
  private:
   friend class AudioSystem;
-  VoiceId voice_ = 0;
-  double startTime_ = 0;
-  float gainLeft_ = -1, gainRight_ = -1;  // last sent to the output
-  bool playing_ = false;
-  bool reportedNoClip_ = false;
-  int32_t systemIndex_ = -1;
+  NotCopied<VoiceId> voice_;
+  NotCopied<double> startTime_;
+  NotCopied<float, -1.f> gainLeft_, gainRight_;  // last sent to the output
+  NotCopied<bool> playing_;
+  NotCopied<bool> reportedNoClip_;
+  NotCopied<int32_t, -1> systemIndex_;
 };
 
 }  // namespace bl

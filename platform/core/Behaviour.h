@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/core/Component.h"
+#include "platform/core/NotCopied.h"
 #include "platform/core/Routine.h"
 
 namespace bl {
@@ -25,7 +26,7 @@ class Behaviour : public Component {
  public:
   Behaviour() = default;
   // Copies carry the data of the original but none of its lifecycle state or routines.
-  Behaviour(const Behaviour& other) : Component(other), enabled_(other.enabled_) {}
+  Behaviour(const Behaviour&) = default;
   ~Behaviour() override;
 
   bool IsEnabled() const { return enabled_; }
@@ -60,13 +61,13 @@ class Behaviour : public Component {
   friend class GameObject;
   friend class RoutineScheduler;
   bool enabled_ = true;
-  bool awoken_ = false;
-  bool started_ = false;
-  bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
-  bool startQueued_ = false;
-  bool destroyedCalled_ = false;
-  int32_t updateIndex_ = -1;  // slot in the engine's update list, -1 when not listed
-  int32_t routineCount_ = 0;  // live routines owned, so stopping can skip the scan
+  NotCopied<bool> awoken_;
+  NotCopied<bool> started_;
+  NotCopied<bool> enabledCalled_;  // OnEnable ran and OnDisable has not yet
+  NotCopied<bool> startQueued_;
+  NotCopied<bool> destroyedCalled_;
+  NotCopied<int32_t, -1> updateIndex_;  // slot in the engine's update list, -1 when not listed
+  NotCopied<int32_t> routineCount_;     // live routines owned, so stopping can skip the scan
 };
 
 }  // namespace bl

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/NotCopied.h"
 #include "platform/core/Ref.h"
 #include "platform/core/RefVisitor.h"
 
@@ -27,7 +28,13 @@ class Event {
   using Listener = std::function<void(Args...)>;
 
   Event() = default;
-  Event(const Event& other) { other.CopyPersistentTo(persistent_); }
+  // Persistent listeners are settings (copied, pending ones included); the rest starts fresh.
+  Event(const Event& other)
+      : listeners_(other.listeners_), addedPersistent_(other.addedPersistent_),
+        addedListeners_(other.addedListeners_), nextId_(other.nextId_), invoking_(other.invoking_),
+        hasRemoved_(other.hasRemoved_) {
+    other.CopyPersistentTo(persistent_);
+  }
   Event& operator=(const Event& other) {
     if (this == &other) return *this;
     std::vector<Persistent> copied;
@@ -147,13 +154,14 @@ class Event {
   }
 
   std::vector<Persistent> persistent_;
-  std::vector<std::pair<int, Listener>> listeners_;
+  // Code listeners and the invoke bookkeeping are run-time state: a copy starts without them.
+  NotCopied<std::vector<std::pair<int, Listener>>> listeners_;
   // Added while an Invoke runs; joined once it ends.
-  std::vector<Persistent> addedPersistent_;
-  std::vector<std::pair<int, Listener>> addedListeners_;
-  int nextId_ = 0;
-  int invoking_ = 0;
-  bool hasRemoved_ = false;
+  NotCopied<std::vector<Persistent>> addedPersistent_;
+  NotCopied<std::vector<std::pair<int, Listener>>> addedListeners_;
+  NotCopied<int> nextId_;
+  NotCopied<int> invoking_;
+  NotCopied<bool> hasRemoved_;
 };
 
 }  // namespace bl

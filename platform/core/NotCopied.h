@@ -4,19 +4,49 @@
 // of a copy as a fresh value, so copy constructors can be defaulted and a setting added later
 // can never be forgotten by a hand-written one.
 //
-//   NotCopied<bool> reported_;            // fresh value: false
-//   NotCopied<int32_t, -1> systemIndex_;  // fresh value: -1
+//   NotCopied<bool> reported_;                    // fresh value: false
+//   NotCopied<int32_t, -1> systemIndex_;          // fresh value: -1
+//   NotCopied<std::vector<Particle>> particles_;  // fresh value: empty
+//
+// The fresh value is given only through the template arguments, so a new instance and a copy
+// always start alike. A class value (a container, a vector, a Ref) is the NotCopied itself: its
+// members are used directly. A scalar or pointer converts to and from its type, and get() reads
+// it where a conversion is not looked for (std::min, templates).
+//
+// Reading one into a local names the type (`int32_t i = systemIndex_;`); `auto i = systemIndex_;`
+// does not compile, as it would be a copy. Assigning one NotCopied from another does not compile
+// either (the meaning would be unclear); assign the value (`a.index_ = b.index_.get();`).
+// Where a template needs the plain class type, name it: `const Vec2 raw = raw_;`.
+#include <cstddef>
+#include <type_traits>
 #include <utility>
 
 namespace bl {
 
+namespace notcopied_detail {
+// Set by checking tools to learn where NotCopied members lie inside an object being copied.
+using CopySpy = void (*)(const void* at, std::size_t size, void* context);
+struct Spy {
+  CopySpy call = nullptr;
+  void* context = nullptr;
+};
+inline thread_local Spy copySpy;
+
+inline void ReportCopy(const void* at, std::size_t size) {
+  if (const Spy& spy = copySpy; spy.call) spy.call(at, size, spy.context);
+}
+
+template <class T>
+concept Extendable = std::is_class_v<T> && !std::is_final_v<T>;
+}  // namespace notcopied_detail
+
+// Scalars, pointers and final classes: holds the value.
 template <class T, auto... Initial>
 class NotCopied {
  public:
   NotCopied() : value_(Fresh()) {}
-  NotCopied(T value) : value_(std::move(value)) {}  // NOLINT: implicit by design, reads like T
-  NotCopied(const NotCopied&) : value_(Fresh()) {}
-  NotCopied& operator=(const NotCopied&) { return *this; }  // the target keeps its own state
+  explicit NotCopied(const NotCopied&) : value_(Fresh()) { notcopied_detail::ReportCopy(this, sizeof *this); }
+  NotCopied& operator=(const NotCopied&) = delete;
   NotCopied(NotCopied&&) noexcept = default;
   NotCopied& operator=(NotCopied&&) noexcept = default;
   NotCopied& operator=(T value) {
@@ -26,14 +56,38 @@ class NotCopied {
 
   T& get() { return value_; }
   const T& get() const { return value_; }
-  operator T&() { return value_; }              // NOLINT
+  operator T&() { return value_; }              // NOLINT: reads like T
   operator const T&() const { return value_; }  // NOLINT
-  T* operator->() { return &value_; }
-  const T* operator->() const { return &value_; }
+  // A pointer is reached through, as a plain pointer member would be.
+  T operator->() const
+    requires std::is_pointer_v<T>
+  {
+    return value_;
+  }
 
  private:
   static T Fresh() { return T(Initial...); }
   T value_;
+};
+
+// Other classes: is the value, so its members are used as they are.
+template <class T, auto... Initial>
+  requires notcopied_detail::Extendable<T>
+class NotCopied<T, Initial...> : public T {
+ public:
+  NotCopied() : T(Initial...) {}
+  explicit NotCopied(const NotCopied&) : T(Initial...) { notcopied_detail::ReportCopy(this, sizeof *this); }
+  NotCopied& operator=(const NotCopied&) = delete;
+  NotCopied(NotCopied&&) noexcept(std::is_nothrow_move_constructible_v<T>) = default;
+  NotCopied& operator=(NotCopied&&) noexcept(std::is_nothrow_move_assignable_v<T>) = default;
+  NotCopied& operator=(const T& value) {
+    T::operator=(value);
+    return *this;
+  }
+  NotCopied& operator=(T&& value) {
+    T::operator=(std::move(value));
+    return *this;
+  }
 };
 
 }  // namespace bl

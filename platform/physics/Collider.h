@@ -27,6 +27,7 @@
 #include "platform/core/Bounds.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
+#include "platform/core/NotCopied.h"
 
 namespace bl {
 
@@ -62,7 +63,7 @@ class Collider : public Behaviour {
 
  protected:
   Collider() = default;
-  Collider(const Collider& other) : Behaviour(other), isTrigger_(other.isTrigger_), center_(other.center_) {}
+  Collider(const Collider&) = default;
 
   // Called by the shape setters after a change.
   void ShapeChanged();
@@ -77,16 +78,14 @@ class Collider : public Behaviour {
   friend class physics_detail::WorldImpl;
   bool isTrigger_ = false;
   Vec3 center_{0};
-  uint32_t slot_ = 0xFFFFFFFFu;  // registration in the physics world, run time only
-  uint32_t warned_ = 0;
+  NotCopied<uint32_t, 0xFFFFFFFFu> slot_;  // registration in the physics world
+  NotCopied<uint32_t> warned_;
 };
 
 class BoxCollider final : public Collider {
   BL_COMPONENT(BoxCollider)
 
  public:
-  BoxCollider() = default;
-  BoxCollider(const BoxCollider& other) : Collider(other), size_(other.size_) {}
   Shape shape() const override { return Shape::Box; }
   // Full edge lengths in local units; default (1, 1, 1).
   Vec3 size() const { return size_; }
@@ -103,8 +102,6 @@ class SphereCollider final : public Collider {
   BL_COMPONENT(SphereCollider)
 
  public:
-  SphereCollider() = default;
-  SphereCollider(const SphereCollider& other) : Collider(other), radius_(other.radius_) {}
   Shape shape() const override { return Shape::Sphere; }
   // Local units; the world radius uses the largest absolute scale axis. Default 0.5.
   float radius() const { return radius_; }
@@ -122,8 +119,6 @@ class CapsuleCollider final : public Collider {
   BL_COMPONENT(CapsuleCollider)
 
  public:
-  CapsuleCollider() = default;
-  CapsuleCollider(const CapsuleCollider& other) : Collider(other), radius_(other.radius_), height_(other.height_) {}
   Shape shape() const override { return Shape::Capsule; }
   // Radius scales with the larger of |scale.x| and |scale.z|; default 0.5.
   float radius() const { return radius_; }

@@ -30,10 +30,13 @@ Vec3 Masked(const Vec3& v, RigidbodyConstraints c, RigidbodyConstraints x, Rigid
 }
 }  // namespace
 
-Rigidbody::Rigidbody(const Rigidbody& other)
-    : Behaviour(other), mass_(other.mass_), drag_(other.drag_), angularDrag_(other.angularDrag_),
-      kinematic_(other.kinematic_), useGravity_(other.useGravity_), constraints_(other.constraints_),
-      velocity_(other.velocity()), angularVelocity_(other.angularVelocity()) {}
+physics_detail::BodyMotion::BodyMotion(const BodyMotion& other)
+    : velocity_(other.rec_ ? ToVec(other.rec_->body->getLinearVelocity()) : other.velocity_),
+      angularVelocity_(other.rec_ ? ToVec(other.rec_->body->getAngularVelocity()) : other.angularVelocity_) {
+  // Motion is run-time state read from the world, not a setting: the copy check must not compare
+  // the member bytes of a body in the world (they hold the last value written, not the live one).
+  notcopied_detail::ReportCopy(this, sizeof *this);
+}
 
 Rigidbody::~Rigidbody() {
   if (rec_)

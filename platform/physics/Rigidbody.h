@@ -15,12 +15,26 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
+#include "platform/core/NotCopied.h"
 
 namespace bl {
 
 namespace physics_detail {
 struct BodyRec;
 class WorldImpl;
+
+// A body's velocities, and its record while it is in the physics world (which then holds the
+// live velocities). A copy takes the live velocities and no record.
+class BodyMotion {
+ protected:
+  BodyMotion() = default;
+  BodyMotion(const BodyMotion& other);
+  BodyMotion& operator=(const BodyMotion&) = delete;
+
+  Vec3 velocity_{0};  // kept while out of the world
+  Vec3 angularVelocity_{0};
+  BodyRec* rec_ = nullptr;  // set while in the world
+};
 }  // namespace physics_detail
 
 enum class RigidbodyConstraints : uint32_t {
@@ -54,12 +68,12 @@ enum class ForceMode : uint8_t {
   VelocityChange,  // metres/second, at once, whatever the mass
 };
 
-class Rigidbody final : public Behaviour {
+class Rigidbody final : public Behaviour, private physics_detail::BodyMotion {
   BL_COMPONENT(Rigidbody)
 
  public:
   Rigidbody() = default;
-  Rigidbody(const Rigidbody& other);  // settings and velocity; no engine state
+  Rigidbody(const Rigidbody&) = default;  // settings and velocity; no engine state
   ~Rigidbody() override;
 
   // Linear velocity of the centre of mass. Setting it wakes a sleeping body (unless the value is
@@ -118,10 +132,7 @@ class Rigidbody final : public Behaviour {
   bool kinematic_ = false;
   bool useGravity_ = true;
   RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
-  Vec3 velocity_{0};         // kept while out of the world
-  Vec3 angularVelocity_{0};
-  physics_detail::BodyRec* rec_ = nullptr;  // set while in the world
-  uint32_t warned_ = 0;
+  NotCopied<uint32_t> warned_;
 };
 
 }  // namespace bl

@@ -11,11 +11,6 @@
 
 namespace bl {
 
-Camera::Camera(const Camera& other)
-    : Behaviour(other), fieldOfView(other.fieldOfView), nearClipPlane(other.nearClipPlane),
-      farClipPlane(other.farClipPlane), clearColor(other.clearColor), clearsColor(other.clearsColor),
-      depth(other.depth) {}
-
 Camera* Camera::Main() {
   if (!Engine::Exists()) return nullptr;
   auto* s = Engine::Current().FindSystem<RenderSystem>();

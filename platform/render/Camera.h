@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/NotCopied.h"
 #include "platform/render/DrawList.h"
 
 namespace bl {
@@ -21,9 +22,6 @@ class Camera final : public Behaviour {
   BL_COMPONENT(Camera)
 
  public:
-  Camera() = default;
-  Camera(const Camera& other);
-
   // A NaN or out-of-range lens value is replaced when used (one log line per camera).
   float fieldOfView = 60.f;   // vertical, degrees, clamped to [1, 179] when used
   float nearClipPlane = 0.3f;  // world units, > 0
@@ -51,9 +49,9 @@ class Camera final : public Behaviour {
 
  private:
   friend class RenderSystem;
-  int32_t systemIndex_ = -1;
-  uint64_t enableOrder_ = 0;
-  mutable bool reportedBadLens_ = false;
+  NotCopied<int32_t, -1> systemIndex_;
+  NotCopied<uint64_t> enableOrder_;
+  mutable NotCopied<bool> reportedBadLens_;
 };
 
 }  // namespace bl

@@ -5,6 +5,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
+#include "platform/core/NotCopied.h"
 
 namespace bl {
 
@@ -12,9 +13,6 @@ class Light final : public Behaviour {
   BL_COMPONENT(Light)
 
  public:
-  Light() = default;
-  Light(const Light& other) : Behaviour(other), color(other.color), intensity(other.intensity) {}
-
   Color color{1, 1, 1, 1};
   float intensity = 1.f;  // >= 0
 
@@ -25,7 +23,7 @@ class Light final : public Behaviour {
 
  private:
   friend class RenderSystem;
-  int32_t systemIndex_ = -1;
+  NotCopied<int32_t, -1> systemIndex_;
 };
 
 }  // namespace bl

@@ -78,7 +78,7 @@ void ParticleEffect::Release(int count) {
   const float lifeLo = std::max(0.01f, Finite(burst.lifetimeMin, 0.5f));
   const float lifeHi = std::max(lifeLo, Finite(burst.lifetimeMax, lifeLo));
   const float speedLo = Finite(burst.speedMin, 0.f), speedHi = std::max(speedLo, Finite(burst.speedMax, speedLo));
-  const float sizeFactor = std::clamp(intensity_, 0.5f, 2.f);
+  const float sizeFactor = std::clamp(intensity_.get(), 0.5f, 2.f);
   for (int i = 0; i < n; ++i) {
     const float cosTheta = 1.f - NextFloat() * (1.f - cosMin);
     const float sinTheta = std::sqrt(std::max(0.f, 1.f - cosTheta * cosTheta));
@@ -86,7 +86,7 @@ void ParticleEffect::Release(int count) {
     const Vec3 dir = axis * cosTheta + (u * std::cos(phi) + v * std::sin(phi)) * sinTheta;
     Particle p;
     p.position = origin;
-    p.velocity = dir * (speedLo + (speedHi - speedLo) * NextFloat()) * scale_;
+    p.velocity = dir * (speedLo + (speedHi - speedLo) * NextFloat()) * scale_.get();
     p.lifetime = lifeLo + (lifeHi - lifeLo) * NextFloat();
     p.sizeScale = scale_ * sizeFactor;
     particles_.push_back(p);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/NotCopied.h"
 #include "platform/render/Bounds.h"
 #include "platform/render/FeedbackReceiver.h"
 #include "platform/render/Material.h"
@@ -35,12 +36,6 @@ class ParticleEffect final : public Behaviour, public FeedbackReceiver {
   BL_COMPONENT(ParticleEffect)
 
  public:
-  ParticleEffect() = default;
-  // Copies keep the description, not the running state.
-  ParticleEffect(const ParticleEffect& other)
-      : Behaviour(other), FeedbackReceiver(other), burst(other.burst), material(other.material),
-        playOnEnable(other.playOnEnable), useUnscaledTime(other.useUnscaledTime) {}
-
   ParticleBurst burst;
   std::shared_ptr<Material> material;  // optional: colour tint and texture
   bool playOnEnable = false;
@@ -79,15 +74,15 @@ class ParticleEffect final : public Behaviour, public FeedbackReceiver {
   friend class RenderSystem;
   float NextFloat();  // [0, 1)
   void Release(int count);
-  std::vector<Particle> particles_;
-  float time_ = 0;        // into the current emission cycle
-  float rateCarry_ = 0;   // fractional particles owed by `rate`
-  float scale_ = 1;       // transform scale at the latest release
-  float intensity_ = 1;   // count and size factor from OnFeedback
-  uint32_t rng_ = 0x9E3779B9u;
-  bool playing_ = false;
-  bool emitting_ = false;
-  int32_t systemIndex_ = -1;
+  NotCopied<std::vector<Particle>> particles_;
+  NotCopied<float> time_;            // into the current emission cycle
+  NotCopied<float> rateCarry_;       // fractional particles owed by `rate`
+  NotCopied<float, 1.f> scale_;      // transform scale at the latest release
+  NotCopied<float, 1.f> intensity_;  // count and size factor from OnFeedback
+  NotCopied<uint32_t, 0x9E3779B9u> rng_;
+  NotCopied<bool> playing_;
+  NotCopied<bool> emitting_;
+  NotCopied<int32_t, -1> systemIndex_;
 };
 
 }  // namespace bl

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/NotCopied.h"
 #include "platform/render/Bounds.h"
 #include "platform/render/FeedbackReceiver.h"
 #include "platform/render/Material.h"
@@ -17,11 +18,8 @@ class RenderSystem;
 
 class Renderer : public Behaviour, public FeedbackReceiver {
  public:
-  Renderer() = default;
-  // A copy shares the original's material (a private one included: call OwnMaterial again).
-  Renderer(const Renderer& other) : Behaviour(other), FeedbackReceiver(other), material_(other.material_) {}
-
-  // Shared; may be null (drawn plain white).
+  // Shared; may be null (drawn plain white). A copy shares the original's material (a private one
+  // included: call OwnMaterial again).
   const std::shared_ptr<Material>& material() const { return material_; }
   void SetMaterial(std::shared_ptr<Material> material) { material_ = std::move(material); }
   // A material of this renderer alone: the first call puts a private copy of the shared one in
@@ -46,12 +44,12 @@ class Renderer : public Behaviour, public FeedbackReceiver {
   friend class RenderSystem;
   virtual bool IsLine() const { return false; }
   std::shared_ptr<Material> material_;
-  const Material* own_ = nullptr;  // the private copy made by OwnMaterial, if it is still in use
-  Color flashColor_{0, 0, 0, 0};
-  double flashStart_ = 0;
-  float flashSeconds_ = 0;
-  bool visible_ = false;
-  int32_t systemIndex_ = -1;
+  NotCopied<const Material*> own_;  // the private copy made by OwnMaterial, if it is still in use
+  NotCopied<Color, 0.f> flashColor_;
+  NotCopied<double> flashStart_;
+  NotCopied<float> flashSeconds_;
+  NotCopied<bool> visible_;
+  NotCopied<int32_t, -1> systemIndex_;
 };
 
 }  // namespace bl

@@ -95,7 +95,7 @@ class CameraSystem final : public EngineSystem {
     }
     CameraState base = target;
     if (b.blendElapsed_ < b.blendDuration_) {
-      b.blendElapsed_ = std::min(b.blendDuration_, b.blendElapsed_ + std::max(0.f, dt));
+      b.blendElapsed_ = std::min(b.blendDuration_.get(), b.blendElapsed_ + std::max(0.f, dt));
       float t = b.blendElapsed_ / b.blendDuration_;
       t = t * t * (3.f - 2.f * t);
       base = Blend(b.blendFrom_, target, t);
@@ -141,10 +141,6 @@ float Wave(double t, uint32_t seed, int channel) {
 }  // namespace
 
 // --- VirtualCamera ---------------------------------------------------------------------------------
-
-VirtualCamera::VirtualCamera(const VirtualCamera& other)
-    : Behaviour(other), priority(other.priority), follow(other.follow), followOffset(other.followOffset),
-      lookAt(other.lookAt), lookAtOffset(other.lookAtOffset), lens(other.lens), noise(other.noise) {}
 
 bool VirtualCamera::IsLive() const {
   const CameraSystem* s = FindCameraSystem();

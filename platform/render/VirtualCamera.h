@@ -17,6 +17,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
+#include "platform/core/NotCopied.h"
 #include "platform/core/Ref.h"
 
 namespace bl {
@@ -46,9 +47,6 @@ class VirtualCamera final : public Behaviour {
   BL_COMPONENT(VirtualCamera)
 
  public:
-  VirtualCamera() = default;
-  VirtualCamera(const VirtualCamera& other);
-
   int priority = 10;
   Ref<Transform> follow;
   Vec3 followOffset{0};
@@ -75,11 +73,11 @@ class VirtualCamera final : public Behaviour {
 
  private:
   friend class CameraSystem;
-  double noiseTime_ = 0;  // advances by delta x frequency x frequencyGain
-  uint64_t enableOrder_ = 0;
-  int32_t systemIndex_ = -1;
-  uint32_t seed_ = 0;
-  mutable bool reportedBadNoise_ = false;
+  NotCopied<double> noiseTime_;  // advances by delta x frequency x frequencyGain
+  NotCopied<uint64_t> enableOrder_;
+  NotCopied<int32_t, -1> systemIndex_;
+  NotCopied<uint32_t> seed_;
+  mutable NotCopied<bool> reportedBadNoise_;
 };
 
 // Drives the Camera (and transform) of its own object from the live virtual camera.
@@ -87,10 +85,6 @@ class CameraBrain final : public Behaviour {
   BL_COMPONENT(CameraBrain)
 
  public:
-  CameraBrain() = default;
-  CameraBrain(const CameraBrain& other)
-      : Behaviour(other), blendTime(other.blendTime), ignoreTimeScale(other.ignoreTimeScale) {}
-
   float blendTime = 0.4f;  // seconds; 0 cuts
   bool ignoreTimeScale = false;
 
@@ -108,14 +102,14 @@ class CameraBrain final : public Behaviour {
 
  private:
   friend class CameraSystem;
-  Ref<VirtualCamera> live_;
-  CameraState blendFrom_;
-  CameraState base_;    // the last output without noise
-  CameraState output_;
-  float blendElapsed_ = 0;
-  float blendDuration_ = 0;
-  bool hasOutput_ = false;
-  int32_t systemIndex_ = -1;
+  NotCopied<Ref<VirtualCamera>> live_;
+  NotCopied<CameraState> blendFrom_;
+  NotCopied<CameraState> base_;  // the last output without noise
+  NotCopied<CameraState> output_;
+  NotCopied<float> blendElapsed_;
+  NotCopied<float> blendDuration_;
+  NotCopied<bool> hasOutput_;
+  NotCopied<int32_t, -1> systemIndex_;
 };
 
 }  // namespace bl

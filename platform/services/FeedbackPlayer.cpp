@@ -10,11 +10,6 @@
 
 namespace bl {
 
-FeedbackPlayer::FeedbackPlayer(const FeedbackPlayer& other)
-    : Behaviour(other), punchTarget(other.punchTarget), punchScale(other.punchScale),
-      punchDuration(other.punchDuration), flashColor(other.flashColor), flashDuration(other.flashDuration),
-      receivers(other.receivers) {}
-
 void FeedbackPlayer::VisitRefs(RefVisitor& v) {
   Behaviour::VisitRefs(v);
   v(punchTarget);

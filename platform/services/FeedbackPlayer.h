@@ -11,6 +11,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
+#include "platform/core/NotCopied.h"
 #include "platform/core/Ref.h"
 
 namespace bl {
@@ -19,9 +20,6 @@ class FeedbackPlayer final : public Behaviour {
   BL_COMPONENT(FeedbackPlayer)
 
  public:
-  FeedbackPlayer() = default;
-  FeedbackPlayer(const FeedbackPlayer& other);
-
   Ref<Transform> punchTarget;  // empty = nothing punches
   float punchScale = 0.2f;     // relative growth at intensity 1
   float punchDuration = 0.18f;
@@ -35,11 +33,11 @@ class FeedbackPlayer final : public Behaviour {
   void VisitRefs(RefVisitor& v) override;
 
  private:
-  Vec3 baseScale_{1};
-  bool punching_ = false;
-  bool reportedBadIntensity_ = false;
-  int plays_ = 0;
-  std::vector<Behaviour*> scratch_;
+  NotCopied<Vec3, 1.f> baseScale_;
+  NotCopied<bool> punching_;
+  NotCopied<bool> reportedBadIntensity_;
+  NotCopied<int> plays_;
+  NotCopied<std::vector<Behaviour*>> scratch_;
 };
 
 }  // namespace bl

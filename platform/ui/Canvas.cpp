@@ -12,11 +12,6 @@
 
 namespace bl {
 
-Canvas::Canvas(const Canvas& other)
-    : Behaviour(other), renderMode(other.renderMode), referenceResolution(other.referenceResolution),
-      scaleMode(other.scaleMode), matchWidthOrHeight(other.matchWidthOrHeight), sortOrder(other.sortOrder),
-      worldSizing(other.worldSizing), referenceDistance(other.referenceDistance), worldOffset(other.worldOffset) {}
-
 float Canvas::ScaleFor(int windowWidth, int windowHeight) const {
   Vec2 ref = referenceResolution;
   if (!(ref.x >= 1.f && ref.y >= 1.f && std::isfinite(ref.x) && std::isfinite(ref.y))) {

@@ -26,6 +26,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
+#include "platform/core/NotCopied.h"
 
 namespace bl {
 
@@ -38,9 +39,6 @@ class Canvas final : public Behaviour {
 
  public:
   static constexpr Vec2 kReferenceResolution{1080.f, 1920.f};
-
-  Canvas() = default;
-  Canvas(const Canvas& other);
 
   CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
   Vec2 referenceResolution = kReferenceResolution;
@@ -75,13 +73,13 @@ class Canvas final : public Behaviour {
  private:
   friend class UiSystem;
   friend struct UiLayout;
-  int32_t systemIndex_ = -1;
-  uint64_t enableSerial_ = 0;
-  mutable bool reportedBadReference_ = false;
-  bool onScreen_ = false;
-  Vec2 projectedPivot_{0};
-  float projectedScale_ = 1.f;
-  float drawDistance_ = 0.f;
+  NotCopied<int32_t, -1> systemIndex_;
+  NotCopied<uint64_t> enableSerial_;
+  mutable NotCopied<bool> reportedBadReference_;
+  NotCopied<bool> onScreen_;
+  NotCopied<Vec2> projectedPivot_;
+  NotCopied<float, 1.f> projectedScale_;
+  NotCopied<float> drawDistance_;
 };
 
 }  // namespace bl

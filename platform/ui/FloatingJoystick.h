@@ -9,6 +9,7 @@
 //
 // Direction() also adds Input::Current().Steer() (arrow keys, WASD, a controller), each axis of
 // the sum clamped to [-1, 1]. An inactive or disabled joystick reports zero.
+#include "platform/core/NotCopied.h"
 #include "platform/ui/Selectable.h"
 
 namespace bl {
@@ -17,9 +18,6 @@ class FloatingJoystick : public Selectable {
   BL_COMPONENT(FloatingJoystick)
 
  public:
-  FloatingJoystick() { raycastArea = true; }
-  FloatingJoystick(const FloatingJoystick& other);
-
   Ref<RectTransform> background;  // the base, a child of this object
   Ref<RectTransform> handle;      // a child of the base
   // Radius as a share of half the base's width (a base 300 wide and 1 give 150 canvas units).
@@ -58,8 +56,8 @@ class FloatingJoystick : public Selectable {
 
  private:
   void Release();
-  Vec2 raw_{0.f};     // handle offset / radius, length <= 1
-  Vec2 centre_{0.f};  // base centre in this object's layout space
+  NotCopied<Vec2> raw_;     // handle offset / radius, length <= 1
+  NotCopied<Vec2> centre_;  // base centre in this object's layout space
 };
 
 }  // namespace bl

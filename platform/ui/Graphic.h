@@ -4,6 +4,7 @@
 // below an enabled canvas, neither. An object shows one graphic (give each its own object).
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
+#include "platform/core/NotCopied.h"
 #include "platform/render/DrawList.h"
 #include "platform/ui/RectTransform.h"
 
@@ -27,12 +28,12 @@ class Graphic : public Behaviour {
 
  protected:
   Graphic() = default;
-  Graphic(const Graphic& other) : Behaviour(other), color(other.color), raycastTarget(other.raycastTarget) {}
+  Graphic(const Graphic&) = default;
 
  private:
   friend class UiSystem;
-  Color tint_{1, 1, 1, 1};  // set by the selectable that targets it, for the draw of tintSerial_
-  uint64_t tintSerial_ = 0;
+  NotCopied<Color, 1.f> tint_;  // set by the selectable that targets it, for the draw of tintSerial_
+  NotCopied<uint64_t> tintSerial_;
 };
 
 }  // namespace bl

@@ -18,6 +18,7 @@
 // folded into anchoredPosition, so both ways of placing an object agree. Rotation is ignored.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/NotCopied.h"
 #include "platform/core/Ref.h"
 
 namespace bl {
@@ -41,12 +42,7 @@ class RectTransform final : public Component {
   BL_COMPONENT(RectTransform)
 
  public:
-  RectTransform() = default;
   // A copy keeps the layout values; the widgets of the copied object register themselves anew.
-  RectTransform(const RectTransform& other)
-      : Component(other), anchorMin(other.anchorMin), anchorMax(other.anchorMax), pivot(other.pivot),
-        sizeDelta(other.sizeDelta), anchoredPosition(other.anchoredPosition), syncedLocal_(other.syncedLocal_) {}
-
   Vec2 anchorMin{0.5f};
   Vec2 anchorMax{0.5f};
   Vec2 pivot{0.5f};
@@ -76,13 +72,13 @@ class RectTransform final : public Component {
   friend class Selectable;
   friend class Canvas;
   Vec2 syncedLocal_{0};  // Transform local x, y written by the last layout pass
-  mutable bool reportedBad_ = false;
+  mutable NotCopied<bool> reportedBad_;
   // The object's enabled graphic and widget, kept by their OnEnable / OnDisable so layout passes
   // need no type lookups; filled by one scan the first time a pass sees the object.
-  Ref<Graphic> graphic_;
-  Ref<Selectable> selectable_;
-  bool isCanvas_ = false;
-  bool scanned_ = false;
+  NotCopied<Ref<Graphic>> graphic_;
+  NotCopied<Ref<Selectable>> selectable_;
+  NotCopied<bool> isCanvas_;
+  NotCopied<bool> scanned_;
 };
 
 }  // namespace bl

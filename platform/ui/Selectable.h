@@ -8,6 +8,7 @@
 // release) until it goes up, even when it leaves its rect. One pointer per widget at a time.
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
+#include "platform/core/NotCopied.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -48,10 +49,7 @@ class Selectable : public Behaviour {
 
  protected:
   Selectable() = default;
-  // A copy is not pressed.
-  Selectable(const Selectable& other)
-      : Behaviour(other), interactable(other.interactable), targetGraphic(other.targetGraphic),
-        normalColor(other.normalColor), pressedColor(other.pressedColor), disabledColor(other.disabledColor) {}
+  Selectable(const Selectable&) = default;  // a copy is not pressed
 
   // Pointer handlers, called by UiSystem in its early-update step. OnPointerDown returns false to
   // refuse the pointer (it is then consumed and goes nowhere).
@@ -64,14 +62,14 @@ class Selectable : public Behaviour {
   virtual void OnLayout() {}
   // Takes the pointer over its whole rect even without a raycast-target graphic (the joystick).
   virtual bool IsPointerArea() const { return false; }
-  bool pressedOver_ = false;  // pressed and the pointer is over it
+  NotCopied<bool> pressedOver_;  // pressed and the pointer is over it
 
  private:
   friend class UiSystem;
-  int pointerId_ = -1;
-  int32_t systemIndex_ = -1;
-  int32_t layoutIndex_ = -1;  // entry in the UI system's receiver list of layoutSerial_
-  uint64_t layoutSerial_ = 0;
+  NotCopied<int, -1> pointerId_;
+  NotCopied<int32_t, -1> systemIndex_;
+  NotCopied<int32_t, -1> layoutIndex_;  // entry in the UI system's receiver list of layoutSerial_
+  NotCopied<uint64_t> layoutSerial_;
 };
 
 }  // namespace bl

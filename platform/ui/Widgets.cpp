@@ -183,11 +183,6 @@ void ScrollBar::DragTo(const PointerData& p) {
 // ---------------------------------------------------------------------------------------------
 // Floating joystick
 
-FloatingJoystick::FloatingJoystick(const FloatingJoystick& other)
-    : Selectable(other), background(other.background), handle(other.handle), handleRange(other.handleRange),
-      deadZone(other.deadZone), hideWhenReleased(other.hideWhenReleased), addSteer(other.addSteer),
-      raycastArea(other.raycastArea) {}
-
 float FloatingJoystick::Radius() const {
   const float range = std::isfinite(handleRange) ? std::max(handleRange, 0.f) : 0.f;
   if (const RectTransform* base = background.Get()) return base->LayoutSize().x * 0.5f * range;
@@ -197,7 +192,8 @@ float FloatingJoystick::Radius() const {
 Vec2 FloatingJoystick::PointerDirection() const {
   if (!IsActiveAndEnabled()) return Vec2{0};
   const float dz = std::isfinite(deadZone) ? Clamp01(deadZone) : 0.f;
-  return glm::length(raw_) < dz || glm::length(raw_) == 0.f ? Vec2{0} : raw_;
+  const Vec2 raw = raw_;
+  return glm::length(raw) < dz || glm::length(raw) == 0.f ? Vec2{0} : raw;
 }
 
 Vec2 FloatingJoystick::Direction() const {

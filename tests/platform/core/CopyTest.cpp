@@ -1,4 +1,9 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
@@ -89,6 +94,106 @@ TEST_F(CopyTest, CopyCheckFindsARefThatVisitRefsForgot) {
   const std::vector<std::string> bad = RefsIntoOriginal(tpl, *copy);
   ASSERT_EQ(bad.size(), 1u);
   EXPECT_NE(bad[0].find("Gun/Forgetful"), std::string::npos) << bad[0];
+}
+
+// Its copy constructor lists the settings it had when it was written; `armour` and `drops` came
+// later and were not added to it.
+class HandCopied : public Behaviour {
+  BL_COMPONENT(HandCopied)
+ public:
+  HandCopied() = default;
+  HandCopied(const HandCopied& other) : Behaviour(other), health(other.health), title(other.title) {}
+  int health = 10;
+  float armour = 0.f;
+  std::string title = "grunt";
+  std::vector<int> drops;
+};
+
+// The same settings with a defaulted copy, and run-time state that a copy starts afresh.
+class Copied : public Behaviour {
+  BL_COMPONENT(Copied)
+ public:
+  int health = 10;
+  std::string title = "grunt";
+  float armour = 0.f;
+  std::vector<int> drops;
+  NotCopied<int32_t, -1> slot;
+  NotCopied<std::vector<int>> cache;
+  NotCopied<bool> reported;
+  void Update() override { ++frames; }
+  NotCopied<int> frames;
+};
+
+template <class T>
+T& Configured(GameObject& o) {
+  T& c = o.AddComponent<T>();
+  c.health = 250;
+  c.title = "a title longer than any short-string buffer";
+  c.armour = 1.5f;
+  c.drops = {3, 4};
+  c.SetEnabled(false);
+  return c;
+}
+
+// Byte range [first, last] out of a "<type>: bytes first-last ..." line.
+std::pair<size_t, size_t> Range(const std::string& line) {
+  size_t first = 0, last = 0;
+  const size_t at = line.find("bytes ");
+  if (at != std::string::npos) std::sscanf(line.c_str() + at, "bytes %zu-%zu", &first, &last);
+  return {first, last};
+}
+
+TEST_F(CopyTest, CopyCheckFindsSettingsAHandWrittenCopyConstructorLeavesOut) {
+  GameObject& tpl = engine->Templates().Create("Knight");
+  const HandCopied& h = Configured<HandCopied>(tpl);
+  const auto* start = reinterpret_cast<const char*>(&h);
+  const size_t armourAt = static_cast<size_t>(reinterpret_cast<const char*>(&h.armour) - start);
+  const size_t dropsAt = static_cast<size_t>(reinterpret_cast<const char*>(&h.drops) - start);
+
+  const std::vector<std::string> lost = SettingsLostInCopy(h);
+  ASSERT_EQ(lost.size(), 2u) << ::testing::PrintToString(lost);
+  EXPECT_THAT(lost, ::testing::Each(::testing::HasSubstr("HandCopied: bytes")));
+  const auto [a0, a1] = Range(lost[0]);
+  EXPECT_GE(a0, armourAt);
+  EXPECT_LT(a1, armourAt + sizeof(float));
+  const auto [d0, d1] = Range(lost[1]);
+  EXPECT_GE(d0, dropsAt);
+  EXPECT_LT(d1, dropsAt + sizeof(std::vector<int>));
+
+  // Left at the default, the forgotten setting cannot be seen.
+  GameObject& plain = engine->Templates().Create("Plain");
+  EXPECT_TRUE(SettingsLostInCopy(plain.AddComponent<HandCopied>()).empty());
+}
+
+TEST_F(CopyTest, DefaultedCopiesKeepEverySettingAndStartTheirStateAfresh) {
+  GameObject& tpl = engine->Templates().Create("Knight");
+  Configured<Copied>(tpl);
+  EXPECT_EQ(SettingsLostInCopy(tpl), std::vector<std::string>{});
+
+  // A live original: on an active object, awake, listed for updates, with state of its own.
+  GameObject* live = Instantiate(tpl);
+  Copied& c = *live->GetComponent<Copied>();
+  c.SetEnabled(true);
+  c.slot = 7;
+  c.cache = {1, 2, 3};
+  c.reported = true;
+  Frames(2);
+  ASSERT_EQ(c.frames, 2);
+  EXPECT_EQ(SettingsLostInCopy(*live), std::vector<std::string>{});
+
+  GameObject* copy = Instantiate(*live);
+  const Copied& k = *copy->GetComponent<Copied>();
+  EXPECT_EQ(k.health, 250);
+  EXPECT_EQ(k.title, c.title);
+  EXPECT_EQ(k.armour, 1.5f);
+  EXPECT_EQ(k.drops, (std::vector<int>{3, 4}));
+  EXPECT_TRUE(k.IsEnabled());
+  EXPECT_EQ(k.slot, -1);
+  EXPECT_TRUE(k.cache.empty());
+  EXPECT_FALSE(k.reported);
+  Frames(1);
+  EXPECT_EQ(k.frames, 1);  // updated on its own from its first frame
+  EXPECT_EQ(c.frames, 3);
 }
 
 TEST_F(CopyTest, ChangingATemplateAffectsLaterCopiesOnly) {
