@@ -12,9 +12,23 @@ void PlayerControl::Awake() {
   invinsibleTime = maxInvinsibleTime;
 }
 
+void PlayerControl::Start() {}
+
 void PlayerControl::Update() {
   if (health > 0) CheckInvinsible();
 }
+
+PlayerControl::SwitchableMeshChilds::SwitchableMeshChilds(bl::GameObject& o) : obj(&o) {}
+void PlayerControl::SwitchableMeshChilds::SwitchRed(bool) {}
+void PlayerControl::SwitchableMeshChilds::Switch(std::shared_ptr<bl::Material>) {}
+void PlayerControl::SwitchableMeshChilds::SwitchBack() {}
+void PlayerControl::SetEnemiesList() {}
+void PlayerControl::UpdateActivatedItems() {}
+void PlayerControl::SetValues() {}
+void PlayerControl::CheckMove() {}
+void PlayerControl::AttackCheck() {}
+bl::Routine PlayerControl::InvinsibleRoutine(std::vector<SwitchableMeshChilds>) { co_return; }
+void PlayerControl::ReportMissing(uint32_t, const char*) {}
 
 void PlayerControl::CheckInvinsible() {
   const float before = invinsibleTime;
