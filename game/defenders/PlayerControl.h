@@ -41,6 +41,7 @@ class PlayerControl final : public bl::Behaviour {
    public:
     SwitchableMeshChilds() = default;
     explicit SwitchableMeshChilds(bl::GameObject& obj);
+    SwitchableMeshChilds(bl::GameObject& obj, std::shared_ptr<bl::Material> defaultMaterial);
 
     // Rim red (1, 0, 0, 1) or white (1, 1, 1, 1), only while the material given by Switch is shown.
     void SwitchRed(bool red);
@@ -48,6 +49,8 @@ class PlayerControl final : public bl::Behaviour {
     // The remembered material back, if it and the renderer still exist.
     void SwitchBack();
 
+    bl::GameObject* Object() const { return obj.Get(); }
+    const std::shared_ptr<bl::Material>& DefaultMaterial() const { return defaultMaterial; }
     void VisitRefs(bl::RefVisitor& v) { v(obj); }
 
    private:

@@ -54,6 +54,7 @@ class Guns_Base : public bl::Behaviour {
  private:
   // The holder's wrapper, found on the first frame.
   bl::NotCopied<bl::Ref<CharacterAnimatorController>> characterAnimatorController;
+  mutable bl::NotCopied<uint8_t> reportedMissing;  // absent references already logged, one bit each
 
  public:
   bl::Ref<bl::ParticleEffect> muzzleParticleEffect;  // may be absent
@@ -91,4 +92,5 @@ class Guns_Base : public bl::Behaviour {
   // The creation steps shared by every kind; FakeGun keeps its template reload time.
   void InitFromFactors();
   bool BattleRunning() const;
+  void ReportMissing(uint8_t bit, const char* what) const;
 };
