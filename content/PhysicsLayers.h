@@ -8,6 +8,7 @@
 //   11 debris           loose fragments of a broken prop: the ground and each other only
 //   12 player           vulnerable gunner
 //   13 player, invincible  monsters pass through it
+//   14 bullet           meets monsters and walls only
 //   15 new monster      entering (its collider is off until the first chase)
 //   16 chasing monster  walks through walls toward the gunner
 // Monsters collide with each other and with the vulnerable gunner. Their Y position is frozen,
@@ -24,6 +25,7 @@ inline constexpr int Prop = 10;
 inline constexpr int Debris = 11;
 inline constexpr int Player = 12;
 inline constexpr int PlayerInvinsible = 13;
+inline constexpr int Bullet = 14;
 inline constexpr int NewEnemy = 15;
 inline constexpr int EnemyInChase = 16;
 }  // namespace layers
