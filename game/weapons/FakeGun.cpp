@@ -27,7 +27,7 @@ bool FakeGun::Shoot(bl::GameObject* destination, bool ignoreYpos, bool shootingF
   fireRate = defaultFireRate + bl::Random::Range(-randomRateDelta, randomRateDelta);
   const int roll = bl::Random::Range(0, 4);
   if (roll == 0) return true;
-  currentFireRateTime = fireRate;
+  RestartCooldown();
   PlayMuzzleEffect();
   if (roll == 1 || !destination) return true;
   const bl::Vec3 muzzleAt = MuzzlePosition();

@@ -64,6 +64,11 @@ void Guns_Base::SetFireRateTime() {
   readyToFire = currentFireRateTime < 0;
 }
 
+void Guns_Base::RestartCooldown() {
+  currentFireRateTime = fireRate;
+  readyToFire = false;
+}
+
 void Guns_Base::PlayShotSound() const {
   if (shootSoundClip) SoundManager::PlaySound2D(shootSoundClip);
 }
@@ -100,7 +105,7 @@ Bullet_Base* Guns_Base::SpawnBullet(const bl::Vec3& from, const bl::Vec3& aim, b
 bool Guns_Base::Shoot(bl::GameObject* destination, bool ignoreYpos, bool shootingFromPlayer) {
   if (!readyToFire) return false;
   PlayShotSound();
-  currentFireRateTime = fireRate;
+  RestartCooldown();
   PlayMuzzleEffect();
   const bl::Vec3 from = MuzzlePosition();
   if (destination) {

@@ -5,9 +5,10 @@
 // the base factors the player's statistics are computed from. Shooters offer `Shoot` every frame
 // they have a target; the gun answers whether a shot went off.
 //
-// Nothing runs before the battle starts: the cooldown, the use timer and the reload timer stand
-// still, and `readyToFire` keeps its value (so a ready gun keeps accepting shots). Every timer
-// subtracts scaled time. Bullets are moved into the level scene so that they go with it.
+// An accepted shot clears `readyToFire` at once, so a second call in the same frame is refused;
+// the per-frame step sets it again once the cooldown is below 0. Nothing runs before the battle
+// starts: the cooldown, the use timer and the reload timer stand still. Every timer subtracts
+// scaled time. Bullets are moved into the level scene so that they go with it.
 #include <cstdint>
 
 #include "game/enemies/CharacterAnimatorController.h"
@@ -83,6 +84,8 @@ class Guns_Base : public bl::Behaviour {
 
   // Shared steps of the kinds' shots.
   void PlayShotSound() const;
+  // Starts the cooldown of fireRate seconds; not ready until it has run out.
+  void RestartCooldown();
   void PlayMuzzleEffect() const;
   bl::Vec3 MuzzlePosition() const;
   // A bullet at `from` facing `aim`, handed the damage, moved into the level scene; nullptr

@@ -5,7 +5,7 @@
 bool ShotGun::Shoot(bl::GameObject* destination, bool, bool shootingFromPlayer) {
   if (!readyToFire) return false;
   PlayShotSound();
-  currentFireRateTime = fireRate;
+  RestartCooldown();
   PlayMuzzleEffect();
   if (countOfBullets <= 0 || !destination) return true;
   const bl::Vec3 from = MuzzlePosition();
