@@ -131,6 +131,12 @@ void RegisterBullet(bl::Engine& engine, const std::string& name, const bl::Color
 
 }  // namespace
 
+// Also built into the allies' templates, which carry their gun in their own hierarchy.
+Guns_Base& BuildDummyRifle(bl::Engine& engine, bl::GameObject& root) {
+  return BuildGun<FakeGun>(engine, root, {GunTypes::NormalDummyRifle, 0.9f, 15, 11, 1, "shot"},
+                           {{0.3f, 0.26f, 0.2f, 1}, 0.5f, 0.06f}, "Bullet_Dummy");
+}
+
 void RegisterGunTemplates(bl::Engine& engine) {
   RegisterBullet(engine, "Bullet_Rifle", {1, 0.85f, 0.3f, 1});
   RegisterBullet(engine, "Bullet_MiniGun", {1, 0.55f, 0.2f, 1});
@@ -142,10 +148,7 @@ void RegisterGunTemplates(bl::Engine& engine) {
     BuildGun<NormalGun>(engine, root, {GunTypes::NormalCharacterRifle, 0.25f, 25, 9, 4, "shot"},
                         {{0.2f, 0.22f, 0.25f, 1}, 0.55f, 0.07f}, "Bullet_Rifle");
   });
-  store.Register("NormalDummyRifle", [&engine](bl::GameObject& root) {
-    BuildGun<FakeGun>(engine, root, {GunTypes::NormalDummyRifle, 0.9f, 15, 11, 1, "shot"},
-                      {{0.3f, 0.26f, 0.2f, 1}, 0.5f, 0.06f}, "Bullet_Dummy");
-  });
+  store.Register("NormalDummyRifle", [&engine](bl::GameObject& root) { BuildDummyRifle(engine, root); });
   store.Register("NormalCharacterMiniGun", [&engine](bl::GameObject& root) {
     BuildGun<SpecialGun_1>(engine, root, {GunTypes::NormalCharacterMiniGun, 0.08f, 12, 8, 3.5f, "minigun"},
                            {{0.35f, 0.35f, 0.4f, 1}, 0.65f, 0.12f}, "Bullet_MiniGun");

@@ -1,6 +1,7 @@
 // The level scenes: a camera driven by the battle's virtual camera, a light, the ground, the
 // monsters' parent (the centre of the spawn square), the first spawn point, the allies' parent,
-// the dormant tutorial and the battle manager wired to them.
+// the dormant tutorial and the battle manager wired to them; the gunner, props, walls and two
+// field allies.
 #include <string>
 
 #include "content/Content.h"
@@ -27,6 +28,9 @@ void RegisterWallTemplates(bl::Engine& engine);  // Walls.cpp
 void PlaceWalls(bl::Scene& scene);
 void RegisterGunTemplates(bl::Engine& engine);    // Guns.cpp
 void RegisterPlayerTemplate(bl::Engine& engine);  // Player.cpp
+void RegisterItemTemplates(bl::Engine& engine);   // Items.cpp
+void RegisterAllyTemplates(bl::Engine& engine);   // Allies.cpp
+void PlaceFieldAllies(bl::Scene& scene);
 
 namespace {
 
@@ -104,6 +108,7 @@ void BuildLevel(bl::Scene& scene, const LevelLook& look) {
   PlaceProps(scene);
 
   PlaceWalls(scene);
+  PlaceFieldAllies(scene);
 }
 
 }  // namespace
@@ -115,6 +120,8 @@ void RegisterTemplatesAndLevels(bl::Engine& engine) {
   RegisterWallTemplates(engine);
   RegisterGunTemplates(engine);
   RegisterPlayerTemplate(engine);
+  RegisterItemTemplates(engine);
+  RegisterAllyTemplates(engine);
   engine.RegisterScene("Level01", [](bl::Scene& scene) {
     BuildLevel(scene, {{0.36f, 0.55f, 0.3f, 1}, {1, 0.96f, 0.88f, 1}});
   });
