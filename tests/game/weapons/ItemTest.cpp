@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/LevelCatalogue.h"
+#include "game/weapons/DropItemObj.h"
 #include "game/weapons/Item_AttackRange.h"
 #include "game/weapons/Item_Damage.h"
 #include "game/weapons/Item_FireRate.h"
@@ -280,6 +281,33 @@ TEST_F(ItemTest, APickUpFlashesTheHudSignAndAGunItemShowsItsPicture) {
   gunItem.iconImage = 42;
   gunItem.Use();
   EXPECT_EQ(gunImage.sprite, 42u);
+}
+
+TEST_F(ItemTest, WithoutAPlayerOrAHudAUseSkipsTheirStepsAndAHolderGoesAfterItsTime) {
+  LoadBattle();
+  auto& bundle = Lying<Item_MultiEffect>(Type::MultiEffect);
+  Item_Base& part = Entry<Item_Damage>(bundle, Type::AttackDamage);
+  auto& gun = Lying<Item_Gun>(Type::Gun, {4, 0, 0});
+  gun.gun = &engine->Templates().Create("Rifle").AddComponent<TestGun>();
+  const bl::Ref<Item_Base> gunRef(&gun);
+  ASSERT_FALSE(PlayerControl::instance);
+  bundle.Use();
+  gun.Use();
+  EXPECT_TRUE(part.used);
+  Frames(1);
+  EXPECT_FALSE(gunRef) << "the gun item still removes itself";
+
+  auto& holder = level->CreateObject("Holder").AddComponent<DropItemObj>();
+  holder.destroyTime = 0.5f;
+  const bl::Ref<DropItemObj> ref(&holder);
+  const int frames = FramesWhile([&] { return static_cast<bool>(ref); }, 120);
+  EXPECT_NEAR(frames / 60.f, 0.5f, 2.f / 60);
+  auto& used = level->CreateObject("Used Holder").AddComponent<DropItemObj>();
+  used.destroyTime = 100;
+  const bl::Ref<DropItemObj> usedRef(&used);
+  used.Use();
+  Frames(1);
+  EXPECT_FALSE(usedRef);
 }
 
 }  // namespace
