@@ -23,7 +23,7 @@ namespace content {
 namespace {
 
 constexpr float kHeight = 1.8f;
-constexpr float kBlastRadius = 1.5f;  // local: 0.75 at the start size, 6 at the largest
+constexpr float kBlastRadius = 1.2f;  // local: 0.6 at the start size, 4.8 at the largest
 
 bl::GameObject& Child(bl::TemplateStore& store, bl::GameObject& parent, const char* name, const bl::Vec3& at) {
   bl::GameObject& o = store.CreateChild(parent, name);
@@ -59,6 +59,8 @@ void BuildBlast(bl::TemplateStore& store, PlayerControl& player) {
   sphere.SetRadius(kBlastRadius);
   sphere.SetTrigger(true);
   auto& blast = area.AddComponent<DamageInRange>();
+  // A rifle bullet carries 25: at 0.02 a point the area fills over seven hits, not one.
+  blast.expandRatePerDamageAmount = 0.02f;
   area.transform().SetLocalScale(bl::Vec3(blast.startSize));
   blast.calculatedScale = bl::Vec3(blast.startSize);
 
@@ -78,9 +80,10 @@ void BuildBlast(bl::TemplateStore& store, PlayerControl& player) {
   effect.burst.count = 70;
   effect.burst.lifetimeMin = 0.35f;
   effect.burst.lifetimeMax = 0.6f;
-  effect.burst.speedMin = 4;
-  effect.burst.speedMax = 7;
-  effect.burst.sizeStart = 0.35f;
+  // Speeds and sizes grow with the charged scale (up to 4): the burst reaches the area's rim.
+  effect.burst.speedMin = 2;
+  effect.burst.speedMax = 3.2f;
+  effect.burst.sizeStart = 0.22f;
   effect.burst.spreadAngle = 95;
   effect.burst.colorStart = {1, 0.75f, 0.25f, 1};
   effect.burst.colorEnd = {1, 0.25f, 0.05f, 0};
@@ -112,7 +115,11 @@ void BuildPlayer(bl::Engine& engine, bl::GameObject& root) {
   bl::CharacterRig& rig = bl::BuildCharacterModel(model, look);
   player.characterAnimatorController = &model.AddComponent<CharacterAnimatorController>();
   player.meshParent = &model;
-  player.gunHand = rig.bone(bl::RigBone::WeaponHand);
+  // The guns' barrels run along +z; the hand's +z points up once the arm is raised to shoot, so the
+  // guns sit in a grip turned to run along the arm (down at rest, forward when shooting).
+  bl::GameObject& grip = store.CreateChild(rig.bone(bl::RigBone::WeaponHand)->gameObject(), "Gun Hand");
+  grip.transform().SetLocalEulerAngles({90, 0, 0});
+  player.gunHand = &grip.transform();
   player.invinsibleMaterial = bl::Material::CreateRim("Player Invincible", {0.85f, 0.92f, 1, 1}, bl::Colors::White);
 
   bl::GameObject& range = Child(store, root, "Fire Range", {0, kHeight / 2, 0});
