@@ -1,25 +1,50 @@
-// One frame of a busy battle on the real content: level 1 with its walls, props and gunner, and
-// 100 or 300 monsters (the game's own template: body, capsule, posed model, numeric bar, path
-// line) chasing the gunner, raging, running at the walls and bouncing off stunned. No bullets.
-// The gunner shrugs off every touch and the walls never break, so the fight goes on for the
-// whole run. Reports the median and the 90th percentile of the frame time, and heap allocations
-// per frame. Run by hand.
+// A busy battle, run by hand.
+//
+// BM_BattleFrame: one frame of level 1 on the real content, with its walls, props, gunner and
+// allies (the catalogue's count on the walls, two in the field, who soon fall in the crowd), 100,
+// 300 or 800 monsters (the game's own template) chasing the gunner, raging, running at
+// the walls and bouncing off stunned, and 2,000 of the rifle's bullets in flight at monster height
+// across the field, topped up before every frame as hits and misses remove them (the gunner and
+// the allies fire their own on top). Nobody dies: the monsters and walls have endless health and
+// the gunner shrugs off every touch. Reports the median and the 90th percentile of the frame time,
+// heap allocations and bullets fired per frame; compare the medians across the three sizes.
+//
+// BM_BattlePhysics*: the physics of 300 monsters and 2,000 bullets, shaped as the templates shape
+// them and on the game's layers (monsters meet each other, bullets meet only monsters), once
+// through our components (a whole engine frame of one fixed step, contact reports included) and
+// once as the same bodies in a bare Bullet world filtered the same way. Compare the two medians.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <new>
+#include <random>
 #include <vector>
 
 #include "content/Content.h"
+#include "content/LevelCatalogue.h"
+#include "content/PhysicsLayers.h"
 #include "game/defenders/PlayerControl.h"
 #include "game/enemies/Enemy_Base.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/SaveOrLoadManager.h"
+#include "game/weapons/Bullet_Base.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+#if __has_include(<btBulletDynamicsCommon.h>)
+#include <btBulletDynamicsCommon.h>
+#define BL_BENCH_BARE_BULLET 1
+#endif
 
 // Counts C++ heap allocations; the replacement pair below is matched, GCC cannot see that.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -39,6 +64,37 @@ namespace {
 constexpr float kDelta = 1.f / 60.f;
 constexpr int kWarmupFrames = 300;  // everyone has entered, chased and attacked at least once
 constexpr int kFrames = 600;
+constexpr int kBullets = 2000;
+
+// Keeps `kBullets` rifle bullets in flight: each new one starts on a ring around the monsters'
+// square and flies at a random point inside it, at the height of the monsters' middle.
+class BulletStream {
+ public:
+  BulletStream(const Bullet_Base& kind, const bl::Vec3& centre) : kind_(kind), centre_(centre) { live_.reserve(kBullets); }
+
+  int TopUp() {
+    std::erase_if(live_, [](const bl::Ref<Bullet_Base>& b) { return !b; });
+    int fired = 0;
+    GameManager* game = GameManager::instance.Get();
+    while (live_.size() < kBullets) {
+      const float a = bl::Random::Range(0.f, 6.2831853f);
+      const bl::Vec3 from = centre_ + bl::Vec3(std::cos(a) * 16, 0.9f, std::sin(a) * 16);
+      const bl::Vec3 to = centre_ + bl::Vec3(bl::Random::Range(-10.f, 10.f), 0.9f, bl::Random::Range(-10.f, 10.f));
+      Bullet_Base* b = bl::Instantiate(kind_, from, bl::IdentityRotation());
+      b->transform().LookAt(to);
+      b->SetDamage(1, false);
+      if (game) game->MoveObjectToGameScene(b->gameObject());
+      live_.emplace_back(b);
+      ++fired;
+    }
+    return fired;
+  }
+
+ private:
+  const Bullet_Base& kind_;
+  bl::Vec3 centre_;
+  std::vector<bl::Ref<Bullet_Base>> live_;
+};
 
 void BM_BattleFrame(benchmark::State& state) {
   const int monsters = static_cast<int>(state.range(0));
@@ -46,7 +102,16 @@ void BM_BattleFrame(benchmark::State& state) {
   bl::Engine engine;
   engine.Seed(11);
   content::RegisterTemplatesAndLevels(engine);
-  engine.RegisterScene("Bench Menu", [](bl::Scene&) {});
+  // The game's own catalogue, so that the walls staff themselves with allies.
+  content::LevelCatalogue catalogue = content::LoadLevelCatalogue(content::FindDataFile("levels.json"), engine);
+  if (!catalogue.ok()) {
+    state.SkipWithError(catalogue.error.c_str());
+    return;
+  }
+  engine.RegisterScene("Bench Menu", [levels = catalogue.levels](bl::Scene& scene) {
+    scene.CreateObject("Save").AddComponent<SaveOrLoadManager>();
+    scene.CreateObject("Levels").AddComponent<LevelManager>().allLevels = levels;
+  });
   engine.LoadScene("Bench Menu");
   engine.LoadScene("Level01");
   GameManager& game = *GameManager::instance;
@@ -58,7 +123,8 @@ void BM_BattleFrame(benchmark::State& state) {
     wall->Health(1 << 30);
   }
 
-  const bl::GameObject& kind = *engine.Templates().Find("Monster_Grunt");
+  bl::GameObject& kind = *engine.Templates().Find("Monster_Grunt");
+  kind.GetComponent<Enemy_Base>()->maxHealth = 1 << 30;  // later copies only
   bl::Transform& parent = game.enemiesParent->transform();
   const bl::Vec3 centre = parent.position();
   for (int i = 0; i < monsters; ++i) {
@@ -66,16 +132,24 @@ void BM_BattleFrame(benchmark::State& state) {
     bl::GameObject* copy = bl::Instantiate(kind, at, bl::IdentityRotation(), &parent);
     copy->GetComponent<Enemy_Base>()->StartChasePlayer();
   }
-  for (int i = 0; i < kWarmupFrames; ++i) engine.Frame(kDelta);
+  BulletStream stream(*engine.Templates().Find("Bullet_Rifle")->GetComponent<Bullet_Base>(), centre);
+  for (int i = 0; i < kWarmupFrames; ++i) {
+    stream.TopUp();
+    engine.Frame(kDelta);
+  }
 
+  const size_t allies = game.allWallDummies.size() + game.allFieldDummies.size();
   std::vector<double> times;
   times.reserve(kFrames);
   uint64_t allocs = 0;
+  int64_t fired = 0;
   for (auto _ : state) {
     times.clear();
+    fired = 0;
     const uint64_t before = allocations.load();
     for (int i = 0; i < kFrames; ++i) {
       const auto t0 = std::chrono::steady_clock::now();
+      fired += stream.TopUp();
       engine.Frame(kDelta);
       times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
@@ -92,9 +166,181 @@ void BM_BattleFrame(benchmark::State& state) {
   state.counters["median_ms"] = times[times.size() / 2];
   state.counters["p90_ms"] = times[times.size() * 9 / 10];
   state.counters["allocs/frame"] = static_cast<double>(allocs) / kFrames;
+  state.counters["bullets_fired/frame"] = static_cast<double>(fired) / kFrames;
+  state.counters["bullets_alive"] = static_cast<double>(bl::FindObjectsOfType<Bullet_Base>().size());
+  state.counters["allies"] = static_cast<double>(allies);
   state.counters["attacking"] = moving;
   state.counters["stunned"] = stunned;
 }
-BENCHMARK(BM_BattleFrame)->Arg(100)->Arg(300)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleFrame)->Arg(100)->Arg(300)->Arg(800)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// --- physics of 300 monsters and 2,000 bullets ----------------------------------------------------
+
+constexpr int kPhysicsMonsters = 300;
+constexpr float kStep = 0.02f;
+constexpr float kArena = 30.f;  // bullets turn back at |x| = kArena
+constexpr float kMonsterRadius = 0.45f;  // the smallest monster's capsule
+constexpr float kMonsterHeight = 1.8f;
+constexpr float kMonsterMass = 5.f;
+constexpr float kBulletRadius = 0.12f;
+constexpr float kBulletSpeed = 30.f;
+
+struct Layout {
+  std::vector<bl::Vec3> monsters, bullets;
+  std::vector<float> bulletSpeed;
+};
+
+Layout MakeLayout() {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> u(-kArena, kArena);
+  Layout l;
+  for (int i = 0; i < kPhysicsMonsters; ++i) l.monsters.emplace_back(u(rng) * 0.7f, 0.f, u(rng) * 0.7f);
+  for (int i = 0; i < kBullets; ++i) {
+    l.bullets.emplace_back(u(rng), 0.9f, u(rng));
+    l.bulletSpeed.push_back(i % 2 ? kBulletSpeed : -kBulletSpeed);
+  }
+  return l;
+}
+
+bl::Vec3 WalkVelocity(int i, int frame) {
+  const float a = static_cast<float>(i) * 0.7f + static_cast<float>(frame) * 0.01f;
+  return bl::Vec3(std::cos(a) * 3.f, 0.f, std::sin(a) * 3.f);
+}
+
+float BulletVelocity(float x, float v) {
+  if (x > kArena && v > 0) return -v;
+  if (x < -kArena && v < 0) return -v;
+  return v;
+}
+
+void BM_BattlePhysicsOurComponents(benchmark::State& state) {
+  const Layout l = MakeLayout();
+  bl::Engine engine;
+  engine.RegisterScene("Battle", [](bl::Scene&) {});
+  engine.LoadScene("Battle");
+  content::ApplyPhysicsLayers(engine);
+
+  std::vector<bl::Rigidbody*> monsters;
+  for (const bl::Vec3& p : l.monsters) {
+    bl::GameObject& o = bl::GameObject::Create("monster");
+    o.SetLayer(content::layers::EnemyInChase);
+    o.transform().SetPosition(p);
+    auto& c = o.AddComponent<bl::CapsuleCollider>();
+    c.SetRadius(kMonsterRadius);
+    c.SetHeight(kMonsterHeight);
+    c.SetCenter({0, kMonsterHeight / 2, 0});
+    auto& rb = o.AddComponent<bl::Rigidbody>();
+    rb.SetMass(kMonsterMass);
+    rb.SetUseGravity(false);
+    rb.SetConstraints(bl::RigidbodyConstraints::FreezePositionY | bl::RigidbodyConstraints::FreezeRotation);
+    monsters.push_back(&rb);
+  }
+  std::vector<bl::Rigidbody*> bullets;
+  std::vector<float> speed = l.bulletSpeed;
+  for (const bl::Vec3& p : l.bullets) {
+    bl::GameObject& o = bl::GameObject::Create("bullet");
+    o.SetLayer(content::layers::Bullet);
+    o.transform().SetPosition(p);
+    auto& s = o.AddComponent<bl::SphereCollider>();
+    s.SetRadius(kBulletRadius);
+    s.SetTrigger(true);
+    auto& rb = o.AddComponent<bl::Rigidbody>();
+    rb.SetUseGravity(false);
+    bullets.push_back(&rb);
+  }
+
+  int frame = 0;
+  auto runFrame = [&] {
+    for (int i = 0; i < kPhysicsMonsters; ++i) monsters[static_cast<size_t>(i)]->SetVelocity(WalkVelocity(i, frame));
+    for (int i = 0; i < kBullets; ++i) {
+      bl::Rigidbody& rb = *bullets[static_cast<size_t>(i)];
+      float& v = speed[static_cast<size_t>(i)];
+      v = BulletVelocity(rb.transform().position().x, v);
+      rb.SetVelocity(bl::Vec3(v, 0, 0));
+    }
+    engine.Frame(kStep);
+    ++frame;
+  };
+  for (int i = 0; i < 100; ++i) runFrame();
+  const uint64_t stepsBefore = bl::Physics::World().stepCount();
+  const uint64_t allocationsBefore = allocations.load();
+  for (auto _ : state) runFrame();
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["steps/frame"] = static_cast<double>(bl::Physics::World().stepCount() - stepsBefore) / frames;
+  state.counters["allocs/frame"] = static_cast<double>(allocations.load() - allocationsBefore) / frames;
+}
+BENCHMARK(BM_BattlePhysicsOurComponents)->Unit(benchmark::kMillisecond)->Iterations(250)->Repetitions(15)->ReportAggregatesOnly(true);
+
+#ifdef BL_BENCH_BARE_BULLET
+
+// The same bodies as a plain Bullet program would set them up: dynamic capsules with linear
+// factor (1, 0, 1) and no rotation, bullets as gravity-free sphere bodies without contact
+// response, and collision groups that let bullets meet monsters only (as the game's layers do).
+void BM_BattlePhysicsBareBullet(benchmark::State& state) {
+  const Layout l = MakeLayout();
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher(&config);
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+  world.setGravity(btVector3(0, -9.81f, 0));
+  constexpr int kMonsterGroup = 1 << 6;
+  constexpr int kBulletGroup = 1 << 7;
+
+  btCapsuleShape capsuleShape(kMonsterRadius, kMonsterHeight - 2 * kMonsterRadius);
+  btSphereShape bulletShape(kBulletRadius);
+  std::vector<std::unique_ptr<btRigidBody>> monsters, bullets;
+  btVector3 capsuleInertia;
+  capsuleShape.calculateLocalInertia(kMonsterMass, capsuleInertia);
+  for (const bl::Vec3& p : l.monsters) {
+    auto body = std::make_unique<btRigidBody>(
+        btRigidBody::btRigidBodyConstructionInfo(kMonsterMass, nullptr, &capsuleShape, capsuleInertia));
+    body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y + kMonsterHeight / 2, p.z)));
+    body->setLinearFactor(btVector3(1, 0, 1));
+    body->setAngularFactor(btVector3(0, 0, 0));
+    body->setDamping(0, 1.f - std::exp(-0.05f));
+    world.addRigidBody(body.get(), kMonsterGroup, kMonsterGroup | kBulletGroup);
+    body->setGravity(btVector3(0, 0, 0));
+    monsters.push_back(std::move(body));
+  }
+  btVector3 bulletInertia;
+  bulletShape.calculateLocalInertia(1.f, bulletInertia);
+  for (const bl::Vec3& p : l.bullets) {
+    auto body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1.f, nullptr, &bulletShape, bulletInertia));
+    body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+    body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    world.addRigidBody(body.get(), kBulletGroup, kMonsterGroup);
+    body->setGravity(btVector3(0, 0, 0));
+    bullets.push_back(std::move(body));
+  }
+
+  std::vector<float> speed = l.bulletSpeed;
+  int frame = 0;
+  auto runFrame = [&] {
+    for (int i = 0; i < kPhysicsMonsters; ++i) {
+      btRigidBody& b = *monsters[static_cast<size_t>(i)];
+      const bl::Vec3 v = WalkVelocity(i, frame);
+      b.setLinearVelocity(btVector3(v.x, 0, v.z));
+      b.activate(true);
+    }
+    for (int i = 0; i < kBullets; ++i) {
+      btRigidBody& b = *bullets[static_cast<size_t>(i)];
+      float& v = speed[static_cast<size_t>(i)];
+      v = BulletVelocity(b.getWorldTransform().getOrigin().x(), v);
+      b.setLinearVelocity(btVector3(v, 0, 0));
+      b.activate(true);
+    }
+    world.stepSimulation(kStep, 0, kStep);
+    ++frame;
+  };
+  for (int i = 0; i < 100; ++i) runFrame();
+  for (auto _ : state) runFrame();
+
+  for (auto& b : bullets) world.removeRigidBody(b.get());
+  for (auto& b : monsters) world.removeRigidBody(b.get());
+}
+BENCHMARK(BM_BattlePhysicsBareBullet)->Unit(benchmark::kMillisecond)->Iterations(250)->Repetitions(15)->ReportAggregatesOnly(true);
+
+#endif
 
 }  // namespace

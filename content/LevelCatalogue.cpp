@@ -9,6 +9,7 @@
 
 #include "content/Content.h"
 #include "game/enemies/Enemy_Base.h"
+#include "game/weapons/Item_MultiEffect.h"
 #include "platform/core/GameObject.h"
 #include "platform/services/Json.h"
 
@@ -35,6 +36,18 @@ std::string Clip(std::string text) {
   return text;
 }
 std::string Shown(const bl::JsonValue& v) { return Clip(v.Print()); }
+
+// A power-up bundle that holds itself, among the drops of `enemy` and of what it splits into
+// (already known to be free of split loops); empty when there is none.
+std::string FindDropLoop(const Enemy_Base& enemy) {
+  for (const bl::Ref<Item_Base>& item : enemy.dropItemsPrefs)
+    if (item)
+      if (std::string loop = Item_MultiEffect::FindBundleLoop(*item); !loop.empty()) return loop;
+  for (const bl::Ref<Enemy_Base>& child : enemy.childs)
+    if (child)
+      if (std::string loop = FindDropLoop(*child); !loop.empty()) return loop;
+  return {};
+}
 
 // Thrown inside this file only, to unwind a check to its one message.
 struct Reject {
@@ -104,6 +117,8 @@ class Checker {
     if (!enemy) Fail("template '" + name + "' is not a monster (it has no Enemy_Base)");
     const std::string loop = FindSplitLoop(*enemy);
     if (!loop.empty()) Fail("template '" + name + "' splits into itself through childs (" + loop + ")");
+    const std::string bundle = FindDropLoop(*enemy);
+    if (!bundle.empty()) Fail("template '" + name + "' may drop a power-up bundle that holds itself (" + bundle + ")");
     return bl::Ref<Enemy_Base>(enemy);
   }
 

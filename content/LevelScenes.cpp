@@ -1,6 +1,7 @@
 // The level scenes: a camera driven by the battle's virtual camera, a light, the ground, the
 // monsters' parent (the centre of the spawn square), the first spawn point, the allies' parent,
-// the dormant tutorial and the battle manager wired to them.
+// the dormant tutorial and the battle manager wired to them; the gunner, props, walls and two
+// field allies.
 #include <string>
 
 #include "content/Content.h"
@@ -25,6 +26,11 @@ void RegisterPropTemplates(bl::Engine& engine);     // Props.cpp
 void PlaceProps(bl::Scene& scene);
 void RegisterWallTemplates(bl::Engine& engine);  // Walls.cpp
 void PlaceWalls(bl::Scene& scene);
+void RegisterGunTemplates(bl::Engine& engine);    // Guns.cpp
+void RegisterPlayerTemplate(bl::Engine& engine);  // Player.cpp
+void RegisterItemTemplates(bl::Engine& engine);   // Items.cpp
+void RegisterAllyTemplates(bl::Engine& engine);   // Allies.cpp
+void PlaceFieldAllies(bl::Scene& scene);
 
 namespace {
 
@@ -47,22 +53,10 @@ void AddGroundCollider(bl::GameObject& ground) {
 
 // The gunner the monsters chase, behind the walls.
 void AddPlayer(bl::Scene& scene) {
-  bl::GameObject& player = scene.CreateObject("Player");
-  player.SetLayer(layers::Player);
-  player.transform().SetPosition({0, 0, -8});
-  auto& body = player.AddComponent<bl::Rigidbody>();
-  body.SetMass(70);
-  body.SetDrag(8);  // a shove from a monster dies out
-  body.SetUseGravity(false);
-  body.SetConstraints(bl::RigidbodyConstraints::FreezePositionY | bl::RigidbodyConstraints::FreezeRotation);
-  auto& capsule = player.AddComponent<bl::CapsuleCollider>();
-  capsule.SetCenter({0, 0.9f, 0});
-  capsule.SetRadius(0.4f);
-  capsule.SetHeight(1.8f);
-  bl::GameObject& model = scene.CreateObject("Model", &player.transform());
-  bl::BuildCharacterModel(model);
-  auto& control = player.AddComponent<PlayerControl>();
-  control.characterAnimatorController = &model.AddComponent<CharacterAnimatorController>();
+  bl::Engine& engine = bl::Engine::Current();
+  if (bl::GameObject* player = engine.Templates().Find("Player"))
+    if (bl::GameObject* copy = bl::Instantiate(*player, {0, 0, -8}, bl::IdentityRotation()))
+      engine.MoveObjectToScene(*copy, scene);
 }
 
 void BuildLevel(bl::Scene& scene, const LevelLook& look) {
@@ -114,6 +108,7 @@ void BuildLevel(bl::Scene& scene, const LevelLook& look) {
   PlaceProps(scene);
 
   PlaceWalls(scene);
+  PlaceFieldAllies(scene);
 }
 
 }  // namespace
@@ -123,6 +118,10 @@ void RegisterTemplatesAndLevels(bl::Engine& engine) {
   RegisterMonsterTemplates(engine);
   RegisterPropTemplates(engine);
   RegisterWallTemplates(engine);
+  RegisterGunTemplates(engine);
+  RegisterPlayerTemplate(engine);
+  RegisterItemTemplates(engine);
+  RegisterAllyTemplates(engine);
   engine.RegisterScene("Level01", [](bl::Scene& scene) {
     BuildLevel(scene, {{0.36f, 0.55f, 0.3f, 1}, {1, 0.96f, 0.88f, 1}});
   });

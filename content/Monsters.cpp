@@ -27,6 +27,8 @@
 
 namespace content {
 
+void AddItemDrops(bl::TemplateStore& store, Enemy_Base& enemy);  // Items.cpp
+
 namespace {
 
 constexpr const char* kPathTexture = "monster_path_arrows";
@@ -173,6 +175,7 @@ void BuildMonster(bl::Engine& engine, bl::GameObject& root, const MonsterStats& 
   enemy.feedbackEffects = &player;
 
   if (bl::GameObject* coins = store.Find(kCoinsEffect)) enemy.coinsEffect = coins;
+  AddItemDrops(store, enemy);
 
   bl::GameObject& entryCamera = Marker(store, root, "Entry Camera", {0, 3, 6});
   auto& virtualCamera = entryCamera.AddComponent<bl::VirtualCamera>();

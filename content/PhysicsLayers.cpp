@@ -21,6 +21,10 @@ void ApplyPhysicsLayers(bl::Engine& engine) {
   }
   for (int other = 0; other < 32; ++other)
     world.SetLayerCollision(layers::Debris, other, other == layers::Default || other == layers::Debris);
+  for (int other = 0; other < 32; ++other)
+    world.SetLayerCollision(layers::Bullet, other,
+                            other == layers::Wall || other == layers::Enemy || other == layers::NewEnemy ||
+                                other == layers::EnemyInChase);
 }
 
 }  // namespace content

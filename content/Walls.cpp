@@ -1,13 +1,19 @@
 // Wall templates and their placement in the level scenes. A wall stands on layer 8 (the layer the
 // monsters' targeting ray sees) with its collider on its root, shows one of four damage stages
 // (each lower and darker than the one before), a heap of rubble once broken, a world-space health
-// bar on a child (a bar hides its own object) and stand points along its top for the allies.
+// bar on a child (a bar hides its own object) and stand points along its top for the allies, whom
+// it places from the wall ally template. The broken piece also holds debris bodies tagged
+// "WallDestructionCollision" on the default layer, one where each ally stands, which burst up when
+// the wall breaks and knock the allies off.
 #include <string>
 
 #include "content/Content.h"
 #include "game/defenders/Wall.h"
+#include "game/enemies/Tags.h"
+#include "game/feedback/destroyMe.h"
 #include "game/weapons/HealthBar_ScrollBar.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Ui.h"
@@ -113,7 +119,19 @@ void BuildWall(bl::Engine& engine, bl::GameObject& root, const WallLook& look) {
     const float t = (static_cast<float>(i) + 0.5f) / static_cast<float>(look.standPoints);
     point.transform().SetLocalPosition({look.width * (t - 0.5f), look.height, 0});
     wall.dummyLocations.emplace_back(&point);
+    // Debris bursting up where an ally stands, so the break knocks every ally off.
+    bl::GameObject& chunk = Block(store, broken, "Debris " + std::to_string(i),
+                                  {look.width * (t - 0.5f), look.height + 0.9f, 0}, bl::Vec3(0.45f), rubble);
+    chunk.SetLayer(0);
+    chunk.SetTag(std::string(Tags::WallDestructionCollision));
+    chunk.AddComponent<bl::BoxCollider>();
+    auto& body = chunk.AddComponent<bl::Rigidbody>();
+    body.SetMass(3);
+    body.SetVelocity({0, 3, 0});
+    chunk.AddComponent<destroyMe>().deathtimer = 4;
   }
+  if (bl::GameObject* ally = store.Find("WallAlly_Rifleman"))
+    if (auto* t = ally->GetComponent<WallDummies_Base>()) wall.wallDummiesPref.emplace_back(t);
 
   BuildHealthBar(store, wall, look.height);
 }

@@ -10,7 +10,7 @@
 //
 // The fresh value is given only through the template arguments, so a new instance and a copy
 // always start alike. A class value (a container, a vector, a Ref) is the NotCopied itself: its
-// members are used directly. A scalar or pointer converts to and from its type, and get() reads
+// members are used directly (get() and -> also reach it, where the class has no get() or -> of its own). A scalar or pointer converts to and from its type, and get() reads
 // it where a conversion is not looked for (std::min, templates).
 //
 // Reading one into a local names the type (`int32_t i = systemIndex_;`); `auto i = systemIndex_;`
@@ -38,6 +38,29 @@ inline void ReportCopy(const void* at, std::size_t size) {
 
 template <class T>
 concept Extendable = std::is_class_v<T> && !std::is_final_v<T>;
+
+// get() and -> reach a class value itself, as they do for scalars, unless the class has its own
+// (a shared_ptr's get() and a Ref's -> keep their meaning). Separate bases, so that the class's
+// own members are not hidden.
+template <class T>
+concept HasGet = requires(T& t) { t.get(); };
+template <class T>
+concept HasArrow = requires(T& t) { t.operator->(); };
+
+template <class Self, class T, bool Give = !HasGet<T>>
+struct GetAccess {};
+template <class Self, class T>
+struct GetAccess<Self, T, true> {
+  T& get() { return static_cast<Self&>(*this); }
+  const T& get() const { return static_cast<const Self&>(*this); }
+};
+template <class Self, class T, bool Give = !HasArrow<T>>
+struct ArrowAccess {};
+template <class Self, class T>
+struct ArrowAccess<Self, T, true> {
+  T* operator->() { return &static_cast<Self&>(*this); }
+  const T* operator->() const { return &static_cast<const Self&>(*this); }
+};
 }  // namespace notcopied_detail
 
 // Scalars, pointers and final classes: holds the value.
@@ -73,7 +96,9 @@ class NotCopied {
 // Other classes: is the value, so its members are used as they are.
 template <class T, auto... Initial>
   requires notcopied_detail::Extendable<T>
-class NotCopied<T, Initial...> : public T {
+class NotCopied<T, Initial...> : public T,
+                                  public notcopied_detail::GetAccess<NotCopied<T, Initial...>, T>,
+                                  public notcopied_detail::ArrowAccess<NotCopied<T, Initial...>, T> {
  public:
   NotCopied() : T(Initial...) {}
   explicit NotCopied(const NotCopied&) : T(Initial...) { notcopied_detail::ReportCopy(this, sizeof *this); }

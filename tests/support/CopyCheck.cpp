@@ -1,7 +1,9 @@
 #include "tests/support/CopyCheck.h"
 
+#include <cstddef>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -10,9 +12,9 @@
 namespace bl::test {
 
 namespace {
-void CollectSerials(const GameObject& o, std::unordered_set<uint64_t>& out) {
-  out.insert(o.Handle().serial);
-  for (const auto& c : o.components()) out.insert(c->Handle().serial);
+void CollectSerials(const GameObject& o, std::unordered_map<uint64_t, uint32_t>& out) {
+  out.emplace(o.Handle().serial, o.Handle().slot);
+  for (const auto& c : o.components()) out.emplace(c->Handle().serial, c->Handle().slot);
   for (const Transform* child : o.transform().children()) CollectSerials(child->gameObject(), out);
 }
 
@@ -35,16 +37,22 @@ void CollectRefs(const GameObject& o, const std::string& path, std::vector<std::
 }
 }  // namespace
 
-// Ref fields stored in the component itself whose serial names an object of the original.
-void ScanBytes(const GameObject& o, const std::string& path, const std::unordered_set<uint64_t>& originals,
+// Ref fields stored in the component itself whose whole handle (slot and serial) names an object
+// of the original. Matching the slot too keeps stray bytes (the unused tail of a short string's
+// buffer, left from earlier heap contents) from passing for a Ref.
+void ScanBytes(const GameObject& o, const std::string& path, const std::unordered_map<uint64_t, uint32_t>& originals,
                std::vector<std::string>& bad) {
   const std::string here = path.empty() ? o.name() : path + "/" + o.name();
+  constexpr size_t kSerialAt = offsetof(ObjectHandle, serial);
   for (const auto& c : o.components()) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(c.get());
-    for (size_t offset = 0; offset + sizeof(uint64_t) <= c->ObjectSize(); offset += alignof(uint64_t)) {
+    for (size_t offset = 0; offset + sizeof(ObjectHandle) <= c->ObjectSize(); offset += alignof(ObjectHandle)) {
       uint64_t word;
-      std::memcpy(&word, bytes + offset, sizeof word);
-      if (originals.count(word))
+      uint32_t slot;
+      std::memcpy(&word, bytes + offset + kSerialAt, sizeof word);
+      std::memcpy(&slot, bytes + offset, sizeof slot);
+      const auto found = originals.find(word);
+      if (found != originals.end() && found->second == slot)
         bad.push_back(here + "/" + c->TypeName() + " -> original (a Ref at byte " + std::to_string(offset) +
                       " that VisitRefs does not list)");
     }
@@ -53,7 +61,7 @@ void ScanBytes(const GameObject& o, const std::string& path, const std::unordere
 }
 
 std::vector<std::string> RefsIntoOriginal(const GameObject& original, const GameObject& copy) {
-  std::unordered_set<uint64_t> originals;
+  std::unordered_map<uint64_t, uint32_t> originals;
   CollectSerials(original, originals);
   std::vector<std::pair<std::string, RefBase>> refs;
   CollectRefs(copy, "", refs);

@@ -176,6 +176,7 @@ TEST_F(WallTest, AlliesStandOnDistinctPointsUnderTheAlliesParentInTheLevelScene)
   level->minWallDummyCount = 3;
   level->MaxWallDummyCount(3);
   dummy->transform().SetRotation(bl::EulerToQuat({0, 90, 0}));
+  dummy->SetEnabled(false);  // the placement alone: an ally's own first frame turns it to the origin
   Wall& wall = MakeWall(100, 1, 4);
   std::vector<bl::Vec3> free;
   for (const auto& p : wall.dummyLocations) free.push_back(p->transform().position());

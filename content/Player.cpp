@@ -1,0 +1,162 @@
+// The gunner's template: the body (layer 12, upright, its height frozen), the posed model whose
+// rim materials blink while invincible, the gun hand in the model's right hand, the fire-range
+// sphere and the area blast on children of their own (layer 12, so they still meet monsters while
+// the body sits on 13), the blast's ring and effect, the power-up sign, a health bar and the
+// camera of the end shot.
+#include <string>
+
+#include "content/Content.h"
+#include "content/PhysicsLayers.h"
+#include "game/defenders/PlayerControl.h"
+#include "game/weapons/HealthBar_ScrollBar.h"
+#include "platform/anim/CharacterRig.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/VirtualCamera.h"
+#include "platform/ui/Ui.h"
+
+namespace content {
+
+namespace {
+
+constexpr float kHeight = 1.8f;
+constexpr float kBlastRadius = 1.2f;  // local: 0.6 at the start size, 4.8 at the largest
+
+bl::GameObject& Child(bl::TemplateStore& store, bl::GameObject& parent, const char* name, const bl::Vec3& at) {
+  bl::GameObject& o = store.CreateChild(parent, name);
+  o.transform().SetLocalPosition(at);
+  return o;
+}
+
+void BuildHealthBar(bl::TemplateStore& store, PlayerControl& player) {
+  bl::GameObject& barObject = Child(store, player.gameObject(), "Health Bar", {0, kHeight + 0.6f, 0});
+  barObject.AddComponent<bl::RectTransform>().sizeDelta = {140, 16};
+  auto& canvas = barObject.AddComponent<bl::Canvas>();
+  canvas.renderMode = bl::CanvasRenderMode::WorldSpace;
+  canvas.worldSizing = bl::WorldCanvasSizing::ScaleWithDistance;
+  canvas.referenceDistance = 25;
+  barObject.AddComponent<bl::Image>().color = {0.1f, 0.1f, 0.12f, 0.8f};
+  auto& scroll = barObject.AddComponent<bl::ScrollBar>();
+  scroll.interactable = false;
+  bl::GameObject& fill = store.CreateChild(barObject, "Fill");
+  fill.AddComponent<bl::RectTransform>().sizeDelta = {0, 0};
+  fill.AddComponent<bl::Image>().color = {0.3f, 0.7f, 1, 1};
+  scroll.handleRect = fill.GetComponent<bl::RectTransform>();
+  scroll.SetSize(1);
+  auto& bar = barObject.AddComponent<HealthBar_ScrollBar>();
+  bar.slider = &scroll;
+  barObject.SetActive(false);  // shown by the first hit
+  player.healthBar = &bar;
+}
+
+void BuildBlast(bl::TemplateStore& store, PlayerControl& player) {
+  bl::GameObject& area = Child(store, player.gameObject(), "Area Blast", {0, 0, 0});
+  area.SetLayer(layers::Player);
+  auto& sphere = area.AddComponent<bl::SphereCollider>();
+  sphere.SetRadius(kBlastRadius);
+  sphere.SetTrigger(true);
+  auto& blast = area.AddComponent<DamageInRange>();
+  // A rifle bullet carries 25: at 0.02 a point the area fills over seven hits, not one.
+  blast.expandRatePerDamageAmount = 0.02f;
+  area.transform().SetLocalScale(bl::Vec3(blast.startSize));
+  blast.calculatedScale = bl::Vec3(blast.startSize);
+
+  // The charge shows as a faint ring on the ground, as wide as the volume.
+  bl::GameObject& ring = Child(store, area, "Charge Ring", {0, 0.03f, 0});
+  ring.transform().SetLocalScale({2 * kBlastRadius, 0.01f, 2 * kBlastRadius});
+  auto& ringMesh = ring.AddComponent<bl::MeshRenderer>();
+  ringMesh.mesh = bl::PrimitiveMesh::Cylinder;
+  ringMesh.castShadows = false;
+  auto ringMaterial = bl::Material::Create("Blast Ring", {1, 0.55f, 0.15f, 0.28f});
+  ringMaterial->unlit = true;
+  ringMesh.SetMaterial(ringMaterial);
+
+  // A sibling, not a child: the release gives it the charged size as its own scale.
+  bl::GameObject& burst = Child(store, player.gameObject(), "Blast Effect", {0, 0.4f, 0});
+  auto& effect = burst.AddComponent<bl::ParticleEffect>();
+  effect.burst.count = 70;
+  effect.burst.lifetimeMin = 0.35f;
+  effect.burst.lifetimeMax = 0.6f;
+  // Speeds and sizes grow with the charged scale (up to 4): the burst reaches the area's rim.
+  effect.burst.speedMin = 2;
+  effect.burst.speedMax = 3.2f;
+  effect.burst.sizeStart = 0.22f;
+  effect.burst.spreadAngle = 95;
+  effect.burst.colorStart = {1, 0.75f, 0.25f, 1};
+  effect.burst.colorEnd = {1, 0.25f, 0.05f, 0};
+  effect.burst.maxParticles = 96;
+  blast.effect = &effect;
+  player.damageInRangeObject = &blast;
+}
+
+void BuildPlayer(bl::Engine& engine, bl::GameObject& root) {
+  bl::TemplateStore& store = engine.Templates();
+  root.SetLayer(layers::Player);
+  auto& body = root.AddComponent<bl::Rigidbody>();
+  body.SetMass(70);
+  body.SetDrag(8);  // a shove from a monster dies out
+  // Gravity off and the height frozen: the per-frame velocity writes would fight gravity.
+  body.SetUseGravity(false);
+  body.SetConstraints(bl::RigidbodyConstraints::FreezePositionY | bl::RigidbodyConstraints::FreezeRotation);
+  auto& capsule = root.AddComponent<bl::CapsuleCollider>();
+  capsule.SetCenter({0, kHeight / 2, 0});
+  capsule.SetRadius(0.4f);
+  capsule.SetHeight(kHeight);
+
+  auto& player = root.AddComponent<PlayerControl>();
+
+  bl::GameObject& model = store.CreateChild(root, "Model");
+  bl::CharacterLook look;
+  look.withWeapon = false;  // the held gun is a copy of its own template
+  look.height = kHeight;
+  bl::CharacterRig& rig = bl::BuildCharacterModel(model, look);
+  player.characterAnimatorController = &model.AddComponent<CharacterAnimatorController>();
+  player.meshParent = &model;
+  // The guns' barrels run along +z; the hand's +z points up once the arm is raised to shoot, so the
+  // guns sit in a grip turned to run along the arm (down at rest, forward when shooting).
+  bl::GameObject& grip = store.CreateChild(rig.bone(bl::RigBone::WeaponHand)->gameObject(), "Gun Hand");
+  grip.transform().SetLocalEulerAngles({90, 0, 0});
+  player.gunHand = &grip.transform();
+  player.invinsibleMaterial = bl::Material::CreateRim("Player Invincible", {0.85f, 0.92f, 1, 1}, bl::Colors::White);
+
+  bl::GameObject& range = Child(store, root, "Fire Range", {0, kHeight / 2, 0});
+  range.SetLayer(layers::Player);
+  auto& rangeSphere = range.AddComponent<bl::SphereCollider>();
+  rangeSphere.SetTrigger(true);
+  player.fireRangeObject = &range.AddComponent<PlayerFireRangeObject>();
+
+  BuildBlast(store, player);
+
+  bl::GameObject& sign = Child(store, root, "Power Up Sign", {0, kHeight + 0.25f, 0});
+  sign.transform().SetLocalScale({0.3f, 0.3f, 0.3f});
+  auto& signMesh = sign.AddComponent<bl::MeshRenderer>();
+  signMesh.mesh = bl::PrimitiveMesh::Sphere;
+  signMesh.castShadows = false;
+  auto signMaterial = bl::Material::Create("Power Up Sign", {0.4f, 1, 0.5f, 1});
+  signMaterial->unlit = true;
+  signMesh.SetMaterial(signMaterial);
+  sign.SetActive(false);
+  player.PowerUpSignObject = &sign;
+
+  BuildHealthBar(store, player);
+
+  bl::GameObject& endShot = Child(store, root, "End Camera", {0, 2.4f, 4.5f});
+  auto& endCamera = endShot.AddComponent<bl::VirtualCamera>();
+  endCamera.priority = 0;
+  endCamera.lookAt = &model.transform();
+  endCamera.lookAtOffset = {0, 1, 0};
+  player.virtualCamera = &endCamera;
+
+  if (bl::GameObject* gun = store.Find("NormalCharacterRifle")) player.defaultGun = gun->GetComponent<Guns_Base>();
+}
+
+}  // namespace
+
+void RegisterPlayerTemplate(bl::Engine& engine) {
+  engine.Templates().Register("Player", [&engine](bl::GameObject& root) { BuildPlayer(engine, root); });
+}
+
+}  // namespace content

@@ -1,0 +1,51 @@
+#include "game/weapons/Bullet_Base.h"
+
+#include "game/defenders/PlayerControl.h"
+#include "game/defenders/Wall_Base.h"
+#include "game/enemies/Enemy_Base.h"
+#include "game/enemies/Tags.h"
+#include "game/weapons/DamageInRange.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+
+void Bullet_Base::Awake() { rb = gameObject().GetComponent<bl::Rigidbody>(); }
+
+void Bullet_Base::SetDamage(int d, bool fromPlayer) {
+  damage = d;
+  shootingFromPlayer = fromPlayer;
+}
+
+void Bullet_Base::Move() {
+  if (bl::Rigidbody* body = rb.Get()) body->SetVelocity(transform().forward() * speed);
+}
+
+void Bullet_Base::Update() {
+  Move();
+  lifeTime -= bl::Time::DeltaTime();
+  if (lifeTime < 0) bl::Destroy(gameObject());
+}
+
+void Bullet_Base::OnTriggerEnter(bl::Collider& other) {
+  if (spent) return;
+  bl::GameObject& hit = other.gameObject();
+  if (hit.CompareTag(Tags::Enemy)) {
+    Enemy_Base* enemy = hit.GetComponent<Enemy_Base>();
+    if (!enemy) return;
+    spent = true;
+    enemy->Health(enemy->Health() - damage);
+    if (const bl::GameObject* impact = enemyShotImpact.Get())
+      if (bl::GameObject* copy = bl::Instantiate(*impact, &other.transform())) {
+        copy->transform().SetPosition(transform().position());
+        copy->transform().SetEulerAngles(bl::Vec3(0));
+      }
+    if (shootingFromPlayer)
+      if (const PlayerControl* player = PlayerControl::instance.Get())
+        if (DamageInRange* blast = player->damageInRangeObject.Get()) blast->DamageDealt(static_cast<float>(damage));
+    bl::Destroy(gameObject());
+    return;
+  }
+  if (hit.GetComponent<Wall_Base>()) {
+    spent = true;
+    bl::Destroy(gameObject());
+  }
+}
