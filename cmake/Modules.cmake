@@ -2,6 +2,13 @@
 # edit here; tests for module X live in tests/<layer>/X and become one test program.
 
 set(BREACHLINE_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+# GCC 12 at -O3 reports -Wrestrict inside libstdc++'s own string concatenation ("text" +
+# std::string) where no overlap can happen (a known false positive of that release, fixed in 13).
+# It fires in ordinary test code on every such line, so it is off for GCC 12 only.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND BREACHLINE_WARNINGS -Wno-restrict)
+endif()
 if(BREACHLINE_WERROR)
   list(APPEND BREACHLINE_WARNINGS -Werror)
 endif()

@@ -122,9 +122,12 @@ class Builder {
       const json& v = *frames_[i].value;
       if (v.is_array()) {
         const bool childAdded = i + 1 < frames_.size();  // a container child is added when it opens
-        path += "[" + std::to_string(childAdded ? v.size() - 1 : v.size()) + "]";
+        path += '[';
+        path += std::to_string(childAdded ? v.size() - 1 : v.size());
+        path += ']';
       } else if (frames_[i].key) {
-        path += (path.empty() ? "" : ".") + *frames_[i].key;
+        if (!path.empty()) path += '.';
+        path += *frames_[i].key;
       }
     }
     return path;
