@@ -1,6 +1,7 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -9,33 +10,111 @@ namespace bl {
 
 Transform& Component::transform() const { return owner_->transform(); }
 
+namespace {
+// Bit-for-bit: an equal write changes nothing, while -0 or a NaN still counts as a change.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+void Transform::MarkDirty() {
+  WorldCache& w = world_;
+  if (w.dirty) return;
+  w.dirty = true;
+  w.valid = 0;
+  ++w.stamp;
+  for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::SetLocalPosition(const Vec3& p) {
+  if (SameBits(p, localPosition_)) return;
+  localPosition_ = p;
+  MarkDirty();
+}
+
 void Transform::SetLocalRotation(const Quat& q) {
+  if (SameBits(q, localRotation_)) return;  // a value read back: normalising again could move a bit
   const float len = glm::length(q);
-  localRotation_ = len > 1e-6f ? q / len : IdentityRotation();
+  const Quat unit = len > 1e-6f ? q / len : IdentityRotation();
+  if (SameBits(unit, localRotation_)) return;
+  localRotation_ = unit;
+  MarkDirty();
 }
 
-Mat4 Transform::LocalToWorldMatrix() const {
-  Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-               glm::scale(Mat4(1.f), localScale_);
-  return parent_ ? parent_->LocalToWorldMatrix() * local : local;
+void Transform::SetLocalScale(const Vec3& s) {
+  if (SameBits(s, localScale_)) return;
+  localScale_ = s;
+  MarkDirty();
 }
 
-Mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+const Mat4& Transform::WorldMatrix() const {
+  Observe();
+  WorldCache& w = world_;
+  if (!(w.valid & kMatrix)) {
+    const Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+                       glm::scale(Mat4(1.f), localScale_);
+    w.matrix = parent_ ? parent_->WorldMatrix() * local : local;
+    w.valid |= kMatrix;
+  }
+  return w.matrix;
+}
 
-Vec3 Transform::TransformPoint(const Vec3& local) const { return Vec3(LocalToWorldMatrix() * Vec4(local, 1.f)); }
+const Mat4& Transform::InverseWorldMatrix() const {
+  Observe();
+  WorldCache& w = world_;
+  if (!(w.valid & kInverse)) {
+    w.inverse = glm::inverse(WorldMatrix());
+    w.valid |= kInverse;
+  }
+  return w.inverse;
+}
+
+Mat4 Transform::LocalToWorldMatrix() const { return WorldMatrix(); }
+
+Mat4 Transform::WorldToLocalMatrix() const { return InverseWorldMatrix(); }
+
+Vec3 Transform::TransformPoint(const Vec3& local) const { return Vec3(WorldMatrix() * Vec4(local, 1.f)); }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
-  return Vec3(WorldToLocalMatrix() * Vec4(world, 1.f));
+  return Vec3(InverseWorldMatrix() * Vec4(world, 1.f));
 }
 
-Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vec3 Transform::position() const {
+  if (!parent_) return localPosition_;
+  Observe();
+  WorldCache& w = world_;
+  if (!(w.valid & kPosition)) {
+    w.position = parent_->TransformPoint(localPosition_);
+    w.valid |= kPosition;
+  }
+  return w.position;
+}
 
-Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quat Transform::rotation() const {
+  if (!parent_) return localRotation_;
+  Observe();
+  WorldCache& w = world_;
+  if (!(w.valid & kRotation)) {
+    w.rotation = parent_->rotation() * localRotation_;
+    w.valid |= kRotation;
+  }
+  return w.rotation;
+}
 
-Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+Vec3 Transform::lossyScale() const {
+  if (!parent_) return localScale_;
+  Observe();
+  WorldCache& w = world_;
+  if (!(w.valid & kScale)) {
+    w.scale = parent_->lossyScale() * localScale_;
+    w.valid |= kScale;
+  }
+  return w.scale;
+}
 
 void Transform::SetPosition(const Vec3& world) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
 void Transform::SetRotation(const Quat& world) {
@@ -78,6 +157,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPlacement) {
     engine.RemoveRoot(self);
   }
   parent_ = newParent;
+  MarkDirty();
   ++engine.hierarchyVersion_;
   if (newParent) {
     newParent->children_.push_back(this);
@@ -89,9 +169,9 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPlacement) {
     SetPosition(worldPos);
     SetRotation(worldRot);
     const Vec3 parentScale = newParent ? newParent->lossyScale() : Vec3(1);
-    localScale_ = Vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
+    SetLocalScale(Vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
                        parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
-                       parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z);
+                       parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z));
   }
   engine.OnActiveChanged(self);
 }
