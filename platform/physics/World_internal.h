@@ -1,5 +1,8 @@
 #pragma once
-// Bullet side of the physics world. Only the physics module's .cpp files include this.
+// Bullet side of the physics world. Only the physics module's .cpp files include this:
+// PhysicsWorld.cpp (construction, settings, the public face), WorldRegistration.cpp (colliders,
+// bodies and their shapes), WorldStep.cpp (sync, steps, write-back), WorldContacts.cpp (the
+// broadphase filter, pairs and reports) and WorldQueries.cpp (rays and overlaps).
 //
 // Bullet objects we own:
 //   body    - one btRigidBody per enabled Rigidbody. Its shape is the body's solid colliders (the
