@@ -92,14 +92,14 @@ class Transform final : public Component {
 
   // Invariant: every descendant of a dirty node is dirty, so marking stops at a dirty node.
   struct WorldCache {
-    Mat4 matrix{1.f};
-    Mat4 inverse{1.f};
+    uint64_t stamp = 1;
+    uint8_t valid = 0;  // which of the values below are current
+    bool dirty = true;  // changed since anything was read; cleared up the chain by Observe
     Vec3 position{0};
     Quat rotation{1, 0, 0, 0};
     Vec3 scale{1};
-    uint64_t stamp = 1;
-    uint8_t valid = 0;  // which of the values above are current
-    bool dirty = true;  // changed since anything was read; cleared up the chain by Observe
+    Mat4 matrix{1.f};
+    Mat4 inverse{1.f};
   };
   enum : uint8_t { kMatrix = 1, kInverse = 2, kPosition = 4, kRotation = 8, kScale = 16 };
 

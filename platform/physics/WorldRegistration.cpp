@@ -122,6 +122,7 @@ void WorldImpl::AddCollider(Collider& c) {
   }
   ColliderRec& r = *colliders_[id];
   r.collider = &c;
+  r.transform = &c.transform();
   r.id = id;
   r.reg = nextReg_++;
   r.role = Role::Pending;
@@ -219,6 +220,7 @@ void WorldImpl::Attach(ColliderRec& c) {
   if (!c.onBodyObject) c.chain = Chain(t, &b->rb->transform());
   c.lastPos = t.position();
   c.lastRot = t.rotation();
+  c.poseStamp = t.changeStamp();
 
   if (!col.isTrigger() && b) {
     c.role = Role::Solid;
@@ -295,6 +297,7 @@ void WorldImpl::AddBody(Rigidbody& rb) {
   }
   BodyRec& b = *bodies_[id];
   b.rb = &rb;
+  b.transform = &rb.transform();
   b.id = id;
   b.body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(rb.mass_, nullptr, nullptr));
   b.compound.reset();
@@ -316,6 +319,7 @@ void WorldImpl::AddBody(Rigidbody& rb) {
   b.body->setInterpolationWorldTransform(pose);
   b.lastPos = rb.transform().position();
   b.lastRot = rb.transform().rotation();
+  b.poseStamp = rb.transform().changeStamp();
   b.lastWritten = pose;
   QueueBody(b);
   // Colliders already in the world below this object now belong to this body.
@@ -445,6 +449,7 @@ void WorldImpl::RebuildBody(BodyRec& b) {
   b.body->setInterpolationWorldTransform(pose);
   b.lastPos = t.position();
   b.lastRot = t.rotation();
+  b.poseStamp = t.changeStamp();
   b.lastWritten = pose;
   b.ghostsValid = false;
   b.tag.layer = b.rb->gameObject().layer();

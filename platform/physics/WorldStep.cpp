@@ -58,7 +58,9 @@ void WorldImpl::Flush() {
   dirtyBodies_.clear();
 }
 
-// Picks up what code changed since the last step: moved transforms, scales, layers, parents.
+// Picks up what code changed since the last step: moved transforms, scales, layers, parents. A
+// transform whose change stamp is the one seen last time has not moved, scaled or changed parent
+// (its own or an ancestor's), so only its layer needs a look.
 void WorldImpl::SyncFromScene() {
   // A re-parented ancestor can move a collider under another body without touching its own
   // parent link; look the body up again only when some parent changed anywhere.
@@ -68,13 +70,14 @@ void WorldImpl::SyncFromScene() {
     ColliderRec& c = *owned;
     if (!c.collider || c.role == Role::Pending) continue;
     Collider& col = *c.collider;
-    Transform& t = col.transform();
-    if (t.parent() != c.parent || (hierarchyChanged && FindBody(col) != c.body)) {  // its body may have changed
-      Detach(c);
+    Transform& t = *c.transform;
+    const uint64_t stamp = t.changeStamp();
+    const bool changed = stamp != c.poseStamp;
+    if (changed && (t.parent() != c.parent || (hierarchyChanged && FindBody(col) != c.body))) {
+      Detach(c);  // its body may have changed
       QueuePending(c);
       continue;
     }
-    if (!SameVec(t.lossyScale(), c.scale)) ColliderShapeChanged(col);
     if (c.role != Role::Solid) {
       const int layer = col.gameObject().layer();
       if (layer != c.tag.layer) {
@@ -82,10 +85,11 @@ void WorldImpl::SyncFromScene() {
         ReAdd(*c.object);
       }
     }
+    if (!changed) continue;
+    if (!SameVec(t.lossyScale(), c.scale)) ColliderShapeChanged(col);
     if (!c.body) {
       const Vec3 p = t.position();
       const Quat q = t.rotation();
-      if (SameVec(p, c.lastPos) && SameQuat(q, c.lastRot)) continue;
       if (!IsFinite(p) || !IsFinite(q)) {
         if (!(col.warned_ & 0x100u)) {
           col.warned_ |= 0x100u;
@@ -94,22 +98,26 @@ void WorldImpl::SyncFromScene() {
         }
         continue;
       }
+      c.poseStamp = stamp;
+      if (SameVec(p, c.lastPos) && SameQuat(q, c.lastRot)) continue;
       c.lastPos = p;
       c.lastRot = q;
       c.object->setWorldTransform(ToBt(p, q) * c.local);
       if (c.role == Role::Static) WakePartners(c);
-    } else if (!c.onBodyObject) {
-      const glm::mat4 chain = Chain(t, &c.body->rb->transform());
-      if (chain == c.chain) continue;
-      c.chain = chain;
-      c.local = LocalPose(c, &c.body->rb->transform());
-      if (c.role == Role::Solid) {
-        RemoveBodyFromWorld(*c.body);
-        QueueBody(*c.body);
-      } else {
-        UpdateGhostOffsets(*c.body);
-        c.body->ghostsValid = false;
-      }
+      continue;
+    }
+    c.poseStamp = stamp;
+    if (c.onBodyObject) continue;
+    const glm::mat4 chain = Chain(t, &c.body->rb->transform());
+    if (chain == c.chain) continue;
+    c.chain = chain;
+    c.local = LocalPose(c, &c.body->rb->transform());
+    if (c.role == Role::Solid) {
+      RemoveBodyFromWorld(*c.body);
+      QueueBody(*c.body);
+    } else {
+      UpdateGhostOffsets(*c.body);
+      c.body->ghostsValid = false;
     }
   }
   for (auto& owned : bodies_) {
@@ -120,14 +128,17 @@ void WorldImpl::SyncFromScene() {
       b.tag.layer = layer;
       if (b.inWorld) ReAdd(*b.body);
     }
-    Transform& t = b.rb->transform();
+    Transform& t = *b.transform;
+    const uint64_t stamp = t.changeStamp();
+    if (stamp == b.poseStamp) continue;
     const Vec3 p = t.position();
     const Quat q = t.rotation();
-    if (SameVec(p, b.lastPos) && SameQuat(q, b.lastRot)) continue;
     if (!IsFinite(p) || !IsFinite(q)) {
       b.rb->WarnOnce(0x100u, "has a non-finite position or rotation; the body stays where it was");
       continue;
     }
+    b.poseStamp = stamp;
+    if (SameVec(p, b.lastPos) && SameQuat(q, b.lastRot)) continue;
     // Moved by code: the body jumps there (a kinematic body gets the matching velocity).
     const btTransform pose = ToBt(p, q) * b.com;
     b.body->setWorldTransform(pose);
@@ -228,7 +239,7 @@ void WorldImpl::WriteBack() {
     const bool turned = !(w.getBasis() == b.lastWritten.getBasis());
     const btTransform o = b.comIsIdentity ? w : w * b.comInv;
     const Vec3 p = ToVec(o.getOrigin());
-    Transform& t = b.rb->transform();
+    Transform& t = *b.transform;
     if (turned) {
       const Quat q = ToQuat(o.getRotation());
       if (!IsFinite(p) || !IsFinite(q)) continue;
@@ -241,6 +252,11 @@ void WorldImpl::WriteBack() {
     }
     b.lastPos = t.position();
     b.lastWritten = w;
+    // What moved with the body was moved by the step, not by code: the next sync skips it. No
+    // code runs between the sync and here, so nothing else can have changed these transforms.
+    b.poseStamp = t.changeStamp();
+    for (ColliderRec* c : b.solids) c->poseStamp = c->transform->changeStamp();
+    for (ColliderRec* c : b.triggers) c->poseStamp = c->transform->changeStamp();
   }
 }
 

@@ -52,6 +52,7 @@ enum class Role : uint8_t { Pending, Solid, Static, Trigger };
 
 struct ColliderRec {
   Collider* collider = nullptr;  // nullptr while the slot is free
+  Transform* transform = nullptr;  // the collider's, kept to spare the per-step lookups
   uint32_t id = kNone;
   uint32_t reg = 0;              // registration serial, new for every OnEnable
   Role role = Role::Pending;
@@ -70,12 +71,14 @@ struct ColliderRec {
   Transform* parent = nullptr;   // parent when attached, to notice re-parenting
   Vec3 lastPos{0};               // own transform pose last synced (Static, bodiless Trigger)
   Quat lastRot{1, 0, 0, 0};
+  uint64_t poseStamp = 0;        // the transform's change stamp when last synced
   uint32_t pairHead = kNone;     // first pair record involving this collider
   uint32_t stamp = 0;            // query de-duplication
 };
 
 struct BodyRec {
   Rigidbody* rb = nullptr;  // nullptr while the slot is free
+  Transform* transform = nullptr;  // the body's
   uint32_t id = kNone;
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;
@@ -92,6 +95,7 @@ struct BodyRec {
   bool kinematic = false;
   Vec3 lastPos{0};          // object pose last synced or written
   Quat lastRot{1, 0, 0, 0};
+  uint64_t poseStamp = 0;   // the transform's change stamp when last synced or written
   btTransform lastWritten = btTransform::getIdentity();  // Bullet pose when last written back
   btTransform lastGhostSource = btTransform::getIdentity();
   bool ghostsValid = false;
