@@ -60,24 +60,14 @@ const Mat4& Transform::WorldMatrix() const {
   return w.matrix;
 }
 
-const Mat4& Transform::InverseWorldMatrix() const {
-  Observe();
-  WorldCache& w = world_;
-  if (!(w.valid & kInverse)) {
-    w.inverse = glm::inverse(WorldMatrix());
-    w.valid |= kInverse;
-  }
-  return w.inverse;
-}
-
 Mat4 Transform::LocalToWorldMatrix() const { return WorldMatrix(); }
 
-Mat4 Transform::WorldToLocalMatrix() const { return InverseWorldMatrix(); }
+Mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(WorldMatrix()); }
 
 Vec3 Transform::TransformPoint(const Vec3& local) const { return Vec3(WorldMatrix() * Vec4(local, 1.f)); }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
-  return Vec3(InverseWorldMatrix() * Vec4(world, 1.f));
+  return Vec3(WorldToLocalMatrix() * Vec4(world, 1.f));
 }
 
 Vec3 Transform::position() const {

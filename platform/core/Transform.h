@@ -94,14 +94,15 @@ class Transform final : public Component {
   struct WorldCache {
     uint64_t stamp = 1;
     uint8_t valid = 0;  // which of the values below are current
-    bool dirty = true;  // changed since anything was read; cleared up the chain by Observe
+    // Set by a change, cleared up the chain by the next read: while set nobody has seen the
+    // current stamp, so a further change need not grow it.
+    bool dirty = true;
     Vec3 position{0};
     Quat rotation{1, 0, 0, 0};
     Vec3 scale{1};
     Mat4 matrix{1.f};
-    Mat4 inverse{1.f};
   };
-  enum : uint8_t { kMatrix = 1, kInverse = 2, kPosition = 4, kRotation = 8, kScale = 16 };
+  enum : uint8_t { kMatrix = 1, kPosition = 4, kRotation = 8, kScale = 16 };
 
   // A fresh node is dirty, so the engine may fill the local values and links of a new copy
   // directly, as long as it reads nothing from it before.
@@ -110,7 +111,6 @@ class Transform final : public Component {
     for (const Transform* t = this; t && t->world_->dirty; t = t->parent_) t->world_->dirty = false;
   }
   const Mat4& WorldMatrix() const;
-  const Mat4& InverseWorldMatrix() const;
 
   Vec3 localPosition_{0};
   Quat localRotation_{1, 0, 0, 0};

@@ -122,6 +122,7 @@ void WorldImpl::AddCollider(Collider& c) {
   }
   ColliderRec& r = *colliders_[id];
   r.collider = &c;
+  r.owner = &c.gameObject();
   r.transform = &c.transform();
   r.id = id;
   r.reg = nextReg_++;
@@ -297,6 +298,7 @@ void WorldImpl::AddBody(Rigidbody& rb) {
   }
   BodyRec& b = *bodies_[id];
   b.rb = &rb;
+  b.owner = &rb.gameObject();
   b.transform = &rb.transform();
   b.id = id;
   b.body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(rb.mass_, nullptr, nullptr));

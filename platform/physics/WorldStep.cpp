@@ -79,7 +79,7 @@ void WorldImpl::SyncFromScene() {
       continue;
     }
     if (c.role != Role::Solid) {
-      const int layer = col.gameObject().layer();
+      const int layer = c.owner->layer();
       if (layer != c.tag.layer) {
         c.tag.layer = layer;
         ReAdd(*c.object);
@@ -123,7 +123,7 @@ void WorldImpl::SyncFromScene() {
   for (auto& owned : bodies_) {
     BodyRec& b = *owned;
     if (!b.rb) continue;
-    const int layer = b.rb->gameObject().layer();
+    const int layer = b.owner->layer();
     if (layer != b.tag.layer) {
       b.tag.layer = layer;
       if (b.inWorld) ReAdd(*b.body);

@@ -52,7 +52,8 @@ enum class Role : uint8_t { Pending, Solid, Static, Trigger };
 
 struct ColliderRec {
   Collider* collider = nullptr;  // nullptr while the slot is free
-  Transform* transform = nullptr;  // the collider's, kept to spare the per-step lookups
+  GameObject* owner = nullptr;     // the collider's object and transform, kept to spare the
+  Transform* transform = nullptr;  // per-step lookups through the component
   uint32_t id = kNone;
   uint32_t reg = 0;              // registration serial, new for every OnEnable
   Role role = Role::Pending;
@@ -78,7 +79,8 @@ struct ColliderRec {
 
 struct BodyRec {
   Rigidbody* rb = nullptr;  // nullptr while the slot is free
-  Transform* transform = nullptr;  // the body's
+  GameObject* owner = nullptr;  // the body's object and transform
+  Transform* transform = nullptr;
   uint32_t id = kNone;
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;
