@@ -1,7 +1,6 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -10,27 +9,13 @@ namespace bl {
 
 Transform& Component::transform() const { return owner_->transform(); }
 
-namespace {
-// Bit-for-bit: an equal write changes nothing, while -0 or a NaN still counts as a change.
-template <class T>
-bool SameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-}  // namespace
-
 void Transform::MarkDirty() {
-  WorldCache& w = world_;
-  if (w.dirty) return;
-  w.dirty = true;
-  w.valid = 0;
-  ++w.stamp;
+  Marks& m = marks_;
+  if (m.dirty) return;
+  m.dirty = true;
+  m.valid = 0;
+  ++m.stamp;
   for (Transform* c : children_) c->MarkDirty();
-}
-
-void Transform::SetLocalPosition(const Vec3& p) {
-  if (SameBits(p, localPosition_)) return;
-  localPosition_ = p;
-  MarkDirty();
 }
 
 void Transform::SetLocalRotation(const Quat& q) {
@@ -39,23 +24,18 @@ void Transform::SetLocalRotation(const Quat& q) {
   const Quat unit = len > 1e-6f ? q / len : IdentityRotation();
   if (SameBits(unit, localRotation_)) return;
   localRotation_ = unit;
-  MarkDirty();
-}
-
-void Transform::SetLocalScale(const Vec3& s) {
-  if (SameBits(s, localScale_)) return;
-  localScale_ = s;
-  MarkDirty();
+  Changed();
 }
 
 const Mat4& Transform::WorldMatrix() const {
   Observe();
   WorldCache& w = world_;
-  if (!(w.valid & kMatrix)) {
+  uint8_t& valid = marks_->valid;
+  if (!(valid & kMatrix)) {
     const Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
                        glm::scale(Mat4(1.f), localScale_);
     w.matrix = parent_ ? parent_->WorldMatrix() * local : local;
-    w.valid |= kMatrix;
+    valid |= kMatrix;
   }
   return w.matrix;
 }
@@ -74,9 +54,10 @@ Vec3 Transform::position() const {
   if (!parent_) return localPosition_;
   Observe();
   WorldCache& w = world_;
-  if (!(w.valid & kPosition)) {
+  uint8_t& valid = marks_->valid;
+  if (!(valid & kPosition)) {
     w.position = parent_->TransformPoint(localPosition_);
-    w.valid |= kPosition;
+    valid |= kPosition;
   }
   return w.position;
 }
@@ -85,9 +66,10 @@ Quat Transform::rotation() const {
   if (!parent_) return localRotation_;
   Observe();
   WorldCache& w = world_;
-  if (!(w.valid & kRotation)) {
+  uint8_t& valid = marks_->valid;
+  if (!(valid & kRotation)) {
     w.rotation = parent_->rotation() * localRotation_;
-    w.valid |= kRotation;
+    valid |= kRotation;
   }
   return w.rotation;
 }
@@ -96,9 +78,10 @@ Vec3 Transform::lossyScale() const {
   if (!parent_) return localScale_;
   Observe();
   WorldCache& w = world_;
-  if (!(w.valid & kScale)) {
+  uint8_t& valid = marks_->valid;
+  if (!(valid & kScale)) {
     w.scale = parent_->lossyScale() * localScale_;
-    w.valid |= kScale;
+    valid |= kScale;
   }
   return w.scale;
 }
