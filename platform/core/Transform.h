@@ -115,7 +115,7 @@ class Transform final : public Component {
   };
   enum : uint8_t { kMatrix = 1, kPosition = 2, kRotation = 4, kScale = 8 };
 
-  // Bit for bit: an equal write changes nothing, while -0 or a NaN still counts as a change.
+  // Bit for bit: writing the value already held changes nothing, while -0 after 0 still counts.
   template <class T>
   static bool SameBits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
