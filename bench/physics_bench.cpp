@@ -1,7 +1,9 @@
 // One frame of physics for a busy battle: 300 dynamic capsules walking on a plane among 40 static
 // boxes, 2,000 trigger bullets flying straight and 30 trigger spheres. Measured once through our
 // components (a whole engine frame of one fixed step, contact reports included) and once as the
-// same bodies in a bare Bullet world. Run by hand; compare the two medians.
+// same bodies in a bare Bullet world. Run by hand; compare the two medians. A third run adds a
+// built level around the battle: 2,000 static wall pieces, each three levels below a room object,
+// which never move (what the per-step check of unmoved colliders costs).
 //
 // The bare half needs Bullet's include directory on this program; without it only our half is
 // built.
@@ -80,11 +82,28 @@ float BulletVelocity(float x, float v) {
   return v;
 }
 
-void BM_PhysicsFrameOurComponents(benchmark::State& state) {
+void RunOurComponents(benchmark::State& state, int levelPieces) {
   const Layout l = MakeLayout();
   bl::Engine engine;
   engine.RegisterScene("Battle", [](bl::Scene&) {});
   engine.LoadScene("Battle");
+
+  // Rooms of 100 wall pieces each, on a ring outside the arena: room / wing / piece.
+  for (int room = 0; room < levelPieces / 100; ++room) {
+    bl::GameObject& r = bl::GameObject::Create("room");
+    const float a = static_cast<float>(room) * 0.9f;
+    r.transform().SetPosition(bl::Vec3(std::cos(a) * 70.f, 0, std::sin(a) * 70.f));
+    r.transform().SetEulerAngles(bl::Vec3(0, static_cast<float>(room) * 17.f, 0));
+    for (int wing = 0; wing < 4; ++wing) {
+      bl::GameObject& w = bl::GameObject::Create("wing", &r.transform());
+      w.transform().SetLocalPosition(bl::Vec3(static_cast<float>(wing) * 6.f - 9.f, 0, 0));
+      for (int i = 0; i < 25; ++i) {
+        bl::GameObject& piece = bl::GameObject::Create("wall", &w.transform());
+        piece.transform().SetLocalPosition(bl::Vec3(0, 1.f, static_cast<float>(i) - 12.f));
+        piece.AddComponent<bl::BoxCollider>().SetSize(bl::Vec3(0.5f, 2, 1));
+      }
+    }
+  }
 
   bl::GameObject& ground = bl::GameObject::Create("ground");
   ground.transform().SetPosition(bl::Vec3(0, -0.5f, 0));
@@ -149,7 +168,12 @@ void BM_PhysicsFrameOurComponents(benchmark::State& state) {
   state.counters["steps/frame"] = static_cast<double>(bl::Physics::World().stepCount() - stepsBefore) / frames;
   state.counters["allocs/frame"] = static_cast<double>(allocations.load() - allocationsBefore) / frames;
 }
+
+void BM_PhysicsFrameOurComponents(benchmark::State& state) { RunOurComponents(state, 0); }
 BENCHMARK(BM_PhysicsFrameOurComponents)->Unit(benchmark::kMillisecond)->Iterations(250)->Repetitions(15)->ReportAggregatesOnly(true);
+
+void BM_PhysicsFrameInBuiltLevel(benchmark::State& state) { RunOurComponents(state, 2000); }
+BENCHMARK(BM_PhysicsFrameInBuiltLevel)->Unit(benchmark::kMillisecond)->Iterations(250)->Repetitions(15)->ReportAggregatesOnly(true);
 
 #ifdef BL_BENCH_BARE_BULLET
 

@@ -9,33 +9,85 @@ namespace bl {
 
 Transform& Component::transform() const { return owner_->transform(); }
 
+void Transform::MarkDirty() {
+  Marks& m = marks_;
+  if (m.dirty) return;
+  m.dirty = true;
+  m.valid = 0;
+  ++m.stamp;
+  for (Transform* c : children_) c->MarkDirty();
+}
+
 void Transform::SetLocalRotation(const Quat& q) {
+  if (SameBits(q, localRotation_)) return;  // a value read back: normalising again could move a bit
   const float len = glm::length(q);
-  localRotation_ = len > 1e-6f ? q / len : IdentityRotation();
+  const Quat unit = len > 1e-6f ? q / len : IdentityRotation();
+  if (SameBits(unit, localRotation_)) return;
+  localRotation_ = unit;
+  Changed();
 }
 
-Mat4 Transform::LocalToWorldMatrix() const {
-  Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-               glm::scale(Mat4(1.f), localScale_);
-  return parent_ ? parent_->LocalToWorldMatrix() * local : local;
+const Mat4& Transform::WorldMatrix() const {
+  Observe();
+  WorldCache& w = world_;
+  uint8_t& valid = marks_->valid;
+  if (!(valid & kMatrix)) {
+    const Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+                       glm::scale(Mat4(1.f), localScale_);
+    w.matrix = parent_ ? parent_->WorldMatrix() * local : local;
+    valid |= kMatrix;
+  }
+  return w.matrix;
 }
 
-Mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+Mat4 Transform::LocalToWorldMatrix() const { return WorldMatrix(); }
 
-Vec3 Transform::TransformPoint(const Vec3& local) const { return Vec3(LocalToWorldMatrix() * Vec4(local, 1.f)); }
+Mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(WorldMatrix()); }
+
+Vec3 Transform::TransformPoint(const Vec3& local) const { return Vec3(WorldMatrix() * Vec4(local, 1.f)); }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
   return Vec3(WorldToLocalMatrix() * Vec4(world, 1.f));
 }
 
-Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vec3 Transform::position() const {
+  if (!parent_) return localPosition_;
+  Observe();
+  WorldCache& w = world_;
+  uint8_t& valid = marks_->valid;
+  if (!(valid & kPosition)) {
+    w.position = parent_->TransformPoint(localPosition_);
+    valid |= kPosition;
+  }
+  return w.position;
+}
 
-Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quat Transform::rotation() const {
+  if (!parent_) return localRotation_;
+  Observe();
+  WorldCache& w = world_;
+  uint8_t& valid = marks_->valid;
+  if (!(valid & kRotation)) {
+    w.rotation = parent_->rotation() * localRotation_;
+    valid |= kRotation;
+  }
+  return w.rotation;
+}
 
-Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+Vec3 Transform::lossyScale() const {
+  if (!parent_) return localScale_;
+  Observe();
+  WorldCache& w = world_;
+  uint8_t& valid = marks_->valid;
+  if (!(valid & kScale)) {
+    w.scale = parent_->lossyScale() * localScale_;
+    valid |= kScale;
+  }
+  return w.scale;
+}
 
 void Transform::SetPosition(const Vec3& world) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
 void Transform::SetRotation(const Quat& world) {
@@ -79,6 +131,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPlacement) {
     engine.RemoveRoot(self);
   }
   parent_ = newParent;
+  MarkDirty();
   ++engine.hierarchyVersion_;
   if (newParent) {
     newParent->children_.push_back(this);
@@ -90,9 +143,9 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPlacement) {
     SetPosition(worldPos);
     SetRotation(worldRot);
     const Vec3 parentScale = newParent ? newParent->lossyScale() : Vec3(1);
-    localScale_ = Vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
+    SetLocalScale(Vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
                        parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
-                       parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z);
+                       parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z));
   }
   engine.OnActiveChanged(self);
 }

@@ -1,5 +1,8 @@
 #pragma once
-// Bullet side of the physics world. Only the physics module's .cpp files include this.
+// Bullet side of the physics world. Only the physics module's .cpp files include this:
+// PhysicsWorld.cpp (construction, settings, the public face), WorldRegistration.cpp (colliders,
+// bodies and their shapes), WorldStep.cpp (sync, steps, write-back), WorldContacts.cpp (the
+// broadphase filter, pairs and reports) and WorldQueries.cpp (rays and overlaps).
 //
 // Bullet objects we own:
 //   body    - one btRigidBody per enabled Rigidbody. Its shape is the body's solid colliders (the
@@ -49,6 +52,8 @@ enum class Role : uint8_t { Pending, Solid, Static, Trigger };
 
 struct ColliderRec {
   Collider* collider = nullptr;  // nullptr while the slot is free
+  GameObject* owner = nullptr;     // the collider's object and transform, kept to spare the
+  Transform* transform = nullptr;  // per-step lookups through the component
   uint32_t id = kNone;
   uint32_t reg = 0;              // registration serial, new for every OnEnable
   Role role = Role::Pending;
@@ -67,12 +72,15 @@ struct ColliderRec {
   Transform* parent = nullptr;   // parent when attached, to notice re-parenting
   Vec3 lastPos{0};               // own transform pose last synced (Static, bodiless Trigger)
   Quat lastRot{1, 0, 0, 0};
+  uint64_t poseStamp = 0;        // the transform's change stamp when last synced
   uint32_t pairHead = kNone;     // first pair record involving this collider
   uint32_t stamp = 0;            // query de-duplication
 };
 
 struct BodyRec {
   Rigidbody* rb = nullptr;  // nullptr while the slot is free
+  GameObject* owner = nullptr;  // the body's object and transform
+  Transform* transform = nullptr;
   uint32_t id = kNone;
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;
@@ -89,6 +97,7 @@ struct BodyRec {
   bool kinematic = false;
   Vec3 lastPos{0};          // object pose last synced or written
   Quat lastRot{1, 0, 0, 0};
+  uint64_t poseStamp = 0;   // the transform's change stamp when last synced or written
   btTransform lastWritten = btTransform::getIdentity();  // Bullet pose when last written back
   btTransform lastGhostSource = btTransform::getIdentity();
   bool ghostsValid = false;

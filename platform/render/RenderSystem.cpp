@@ -87,8 +87,20 @@ Light* RenderSystem::MainLight() const {
   return best;
 }
 
-void RenderSystem::Add(Renderer& r) { AddIndexed(renderers_, r); }
-void RenderSystem::Remove(Renderer& r) { RemoveIndexed(renderers_, r); }
+void RenderSystem::Add(Renderer& r) {
+  AddIndexed(renderers_, r);
+  meshBoxes_.resize(renderers_.size());
+  meshBoxes_[static_cast<size_t>(r.systemIndex_)] = MeshBox{};
+}
+
+void RenderSystem::Remove(Renderer& r) {
+  const int32_t i = r.systemIndex_;
+  RemoveIndexed(renderers_, r);
+  if (r.systemIndex_ >= 0 || i < 0) return;  // it was not ours
+  // The box follows its renderer into the freed slot.
+  meshBoxes_[static_cast<size_t>(i)] = meshBoxes_.back();
+  meshBoxes_.pop_back();
+}
 void RenderSystem::Add(Camera& c) {
   c.enableOrder_ = ++enableCounter_;
   AddOrdered(cameras_, c);
@@ -142,16 +154,27 @@ void RenderSystem::Cull() {
 
   TextureStore& store = engine_.System<TextureLibrary>().store;
   lineOrder_.clear();
-  for (Renderer* r : renderers_) {
+  for (size_t index = 0; index < renderers_.size(); ++index) {
+    Renderer* r = renderers_[index];
     if (frustumCount == 0) {  // no camera on: nothing to test, nothing visible
       r->visible_ = false;
       continue;
     }
-    // Meshes: the world matrix is walked up the parent chain once, for the box and the draw.
     const bool isLine = r->IsLine();
-    const Mat4 world = isLine ? Mat4(1.f) : r->transform().LocalToWorldMatrix();
-    const Bounds box = isLine ? r->bounds()
-                              : MeshRenderer::LocalBounds(static_cast<const MeshRenderer&>(*r).mesh).Transformed(world);
+    Bounds box;
+    if (isLine) {
+      box = r->bounds();  // its points may change without the transform
+    } else {
+      const auto& mesh = static_cast<const MeshRenderer&>(*r);
+      MeshBox& kept = meshBoxes_[index];
+      const uint64_t stamp = mesh.transform().changeStamp();
+      if (kept.stamp != stamp || kept.mesh != mesh.mesh) {
+        kept.stamp = stamp;
+        kept.mesh = mesh.mesh;
+        kept.box = MeshRenderer::LocalBounds(mesh.mesh).Transformed(mesh.transform().LocalToWorldMatrix());
+      }
+      box = kept.box;
+    }
     bool inMain = false, inAny = false;
     for (size_t i = 0; i < frustumCount; ++i) {
       if (frustums[i].Intersects(box)) {
@@ -168,7 +191,7 @@ void RenderSystem::Cull() {
     if (!isLine) {
       const auto& mesh = static_cast<const MeshRenderer&>(*r);
       MeshInstance inst;
-      inst.world = world;
+      inst.world = mesh.transform().LocalToWorldMatrix();
       inst.mesh = mesh.mesh;
       inst.color = Tinted(base, flash);
       if (m) {

@@ -4,13 +4,15 @@
 // lines (sorted by sortingOrder), particle billboards - with what is inside that camera's
 // frustum, and sets every renderer's isVisible() to whether any camera that is on sees it. The
 // UI part of the list (uiQuads, uiTexts, uiOrder) belongs to the UI, which clears and fills it
-// itself. The list is reused: once warm, a frame allocates nothing.
+// itself. The list is reused: once warm, a frame allocates nothing. A mesh's world box is kept
+// from pass to pass and made again only when its transform's change stamp or its mesh changed.
 //
 // Headless runs cull the same way; a backend draws drawList() after each frame.
 #include <cstdint>
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/render/Bounds.h"
 #include "platform/render/DrawList.h"
 
 namespace bl {
@@ -61,9 +63,16 @@ class RenderSystem final : public EngineSystem {
   template <class T> static void RemoveIndexed(std::vector<T*>& list, T& item);
   template <class T> static void AddOrdered(std::vector<T*>& list, T& item);
   template <class T> static void RemoveOrdered(std::vector<T*>& list, T& item);
+  // A mesh's world box as of its transform's stamp; one per renderer, in the same slot.
+  struct MeshBox {
+    uint64_t stamp = 0;  // transforms start above 0: a new entry is always made
+    PrimitiveMesh mesh = PrimitiveMesh::Count;
+    Bounds box;
+  };
   Engine& engine_;
   DrawList list_;
   std::vector<Renderer*> renderers_;
+  std::vector<MeshBox> meshBoxes_;
   std::vector<Camera*> cameras_;
   std::vector<Light*> lights_;
   std::vector<ParticleEffect*> particles_;

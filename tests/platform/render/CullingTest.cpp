@@ -2,6 +2,8 @@
 // and its reuse between frames.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -209,6 +211,66 @@ TEST_F(CullingTest, BadLineIndexesAreIgnoredWithOneLogLine) {
   EXPECT_EQ(l.GetPosition(-1), Vec3(0));
   EXPECT_EQ(l.positionCount(), 2);
   EXPECT_EQ(log.Count("point index"), 1);
+}
+
+// Mesh boxes are kept between passes: every change of placement (own, an ancestor's, a new
+// parent) or of the mesh must still reach visibility and the drawn matrix.
+TEST_F(CullingTest, KeptMeshBoxesFollowEveryChangeOfPlacementOrMesh) {
+  MakeCamera(Vec3(0));  // at z 10 the view reaches x 3.25 either side
+  GameObject& holder = Object("Holder", {0, 0, 10});
+  GameObject& other = Object("Other", {0, 0, -10});
+  MeshRenderer& part = GameObject::Create("Part", &holder.transform()).AddComponent<MeshRenderer>();
+  Transform& t = part.transform();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool visible;
+  };
+  const Case cases[] = {
+      {"first pass", [] {}, true},
+      {"holder moved behind the camera", [&] { holder.transform().SetPosition({0, 0, -10}); }, false},
+      {"holder back", [&] { holder.transform().SetPosition({0, 0, 10}); }, true},
+      {"part moved past the right edge", [&] { t.SetLocalPosition({4.5f, 0, 0}); }, false},
+      {"its mesh became a wide plane", [&] { part.mesh = PrimitiveMesh::Plane; }, true},
+      {"back to a box", [&] { part.mesh = PrimitiveMesh::Box; }, false},
+      {"part stretched across the edge", [&] { t.SetLocalScale({4, 1, 1}); }, true},
+      {"holder turned half round", [&] { holder.transform().SetEulerAngles({0, 180, 0}); }, true},
+      {"holder grown until the part leaves the view", [&] { holder.transform().SetLocalScale(Vec3(3)); }, false},
+      {"part moved under the other object, keeping its local placement",
+       [&] { t.SetParent(&other.transform(), false); }, false},
+      {"the other object brought in front", [&] { other.transform().SetPosition({-4.5f, 0, 20}); }, true},
+  };
+  const DrawList& list = RenderSystem::Get().drawList();
+  for (const Case& c : cases) {
+    c.change();
+    Frames(1);
+    EXPECT_EQ(part.isVisible(), c.visible) << c.what;
+    if (!c.visible) continue;
+    ASSERT_EQ(list.meshes.size(), 1u) << c.what;
+    const Mat4 want = t.LocalToWorldMatrix();
+    for (int col = 0; col < 4; ++col)
+      EXPECT_NEAR(glm::distance(list.meshes[0].world[col], want[col]), 0.f, 1e-5f) << c.what << ", column " << col;
+  }
+}
+
+TEST_F(CullingTest, AKeptBoxStaysWithItsRendererWhenAnotherLeavesTheList) {
+  MakeCamera(Vec3(0));
+  MeshRenderer& near = MakeBox({0, 0, 10});
+  MeshRenderer& far = MakeBox({40, 0, 10});
+  ASSERT_EQ(near.transform().changeStamp(), far.transform().changeStamp())
+      << "made the same way, so a box left in the wrong slot would pass for current";
+  Frames(1);
+  ASSERT_TRUE(near.isVisible());
+  ASSERT_FALSE(far.isVisible());
+  near.SetEnabled(false);  // the far box takes the freed slot
+  Frames(1);
+  EXPECT_FALSE(far.isVisible());
+  EXPECT_TRUE(RenderSystem::Get().drawList().meshes.empty());
+  near.SetEnabled(true);
+  far.transform().SetPosition({1, 0, 10});
+  Frames(1);
+  EXPECT_TRUE(near.isVisible());
+  EXPECT_TRUE(far.isVisible());
 }
 
 TEST_F(CullingTest, ABadLensFallsBackWithOneLogLine) {

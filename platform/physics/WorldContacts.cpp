@@ -1,0 +1,359 @@
+// Contacts: the broadphase filter, the table of touching pairs, and the enter and exit reports
+// collected during the steps and delivered after them.
+#include <algorithm>
+
+#include "platform/physics/World_internal.h"
+
+namespace bl::physics_detail {
+
+namespace {
+
+// Calls `fn` on every active, enabled behaviour of `object`, stopping as soon as the object or
+// `other` (the collider being reported) is gone: a handler may destroy anything.
+template <class Fn>
+void TellObject(GameObject& object, const ObjectHandle& other, Fn&& fn) {
+  const ObjectHandle self = object.Handle();
+  for (size_t i = 0; i < object.components().size(); ++i) {
+    if (!ResolveHandle(self) || !ResolveHandle(other)) return;
+    auto* b = dynamic_cast<Behaviour*>(object.components()[i].get());
+    if (!b || !b->IsAlive() || !b->IsActiveAndEnabled()) continue;
+    fn(*b);
+  }
+}
+
+// The collider's own object, then its body's object when that is another one.
+template <class Fn>
+void Tell(Collider& self, const ObjectHandle& other, Fn&& fn) {
+  GameObject& own = self.gameObject();
+  Rigidbody* rb = self.attachedRigidbody();
+  GameObject* bodyObject = rb && &rb->gameObject() != &own ? &rb->gameObject() : nullptr;
+  const ObjectHandle bodyHandle = bodyObject ? bodyObject->Handle() : ObjectHandle{};
+  TellObject(own, other, fn);
+  if (bodyObject && ResolveHandle(bodyHandle)) TellObject(*bodyObject, other, fn);
+}
+
+Collider* ResolveCollider(const ObjectHandle& h) { return dynamic_cast<Collider*>(ResolveHandle(h)); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// PairTable
+
+PairTable::PairTable() {
+  slots_.assign(256, Slot{kEmpty, 0});
+  mask_ = slots_.size() - 1;
+}
+
+uint64_t PairTable::Hash(uint64_t k) {
+  k ^= k >> 33;
+  k *= 0xff51afd7ed558ccdull;
+  k ^= k >> 33;
+  k *= 0xc4ceb9fe1a85ec53ull;
+  k ^= k >> 33;
+  return k;
+}
+
+uint32_t PairTable::Find(uint64_t key) const {
+  for (size_t i = Hash(key) & mask_;; i = (i + 1) & mask_) {
+    if (slots_[i].key == key) return slots_[i].value;
+    if (slots_[i].key == kEmpty) return kNone;
+  }
+}
+
+void PairTable::Insert(uint64_t key, uint32_t value) {
+  if ((count_ + 1) * 2 > slots_.size()) Grow();
+  size_t i = Hash(key) & mask_;
+  while (slots_[i].key != kEmpty && slots_[i].key != key) i = (i + 1) & mask_;
+  if (slots_[i].key == kEmpty) ++count_;
+  slots_[i] = {key, value};
+}
+
+void PairTable::Erase(uint64_t key) {
+  size_t i = Hash(key) & mask_;
+  while (slots_[i].key != key) {
+    if (slots_[i].key == kEmpty) return;
+    i = (i + 1) & mask_;
+  }
+  // Backward-shift deletion keeps probe chains intact without tombstones.
+  size_t j = i;
+  for (;;) {
+    slots_[i].key = kEmpty;
+    for (;;) {
+      j = (j + 1) & mask_;
+      if (slots_[j].key == kEmpty) {
+        --count_;
+        return;
+      }
+      const size_t home = Hash(slots_[j].key) & mask_;
+      const bool between = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+      if (!between) break;
+    }
+    slots_[i] = slots_[j];
+    i = j;
+  }
+}
+
+void PairTable::Grow() {
+  std::vector<Slot> old;
+  old.swap(slots_);
+  slots_.assign(old.size() * 2, Slot{kEmpty, 0});
+  mask_ = slots_.size() - 1;
+  count_ = 0;
+  for (const Slot& s : old)
+    if (s.key != kEmpty) Insert(s.key, s.value);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Broadphase filter: layers, then who may meet whom.
+
+bool LayerFilter::Allowed(const ObjTag& a, const ObjTag& b) const {
+  if (!((rows_[a.layer] >> b.layer) & 1u)) return false;
+  if (!a.body && !b.body) return false;  // nothing here can move or report
+  if (a.body == b.body) return false;    // parts of one body
+  if (a.kind == ObjKind::Trigger || b.kind == ObjKind::Trigger) return true;
+  const bool dynamicA = a.body && !a.body->kinematic;
+  const bool dynamicB = b.body && !b.body->kinematic;
+  return dynamicA || dynamicB;
+}
+
+bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+  auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
+  auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
+  auto* t0 = o0 ? static_cast<const ObjTag*>(o0->getUserPointer()) : nullptr;
+  auto* t1 = o1 ? static_cast<const ObjTag*>(o1->getUserPointer()) : nullptr;
+  return t0 && t1 && Allowed(*t0, *t1);
+}
+
+// --- contacts --------------------------------------------------------------------------------
+
+uint32_t WorldImpl::NewPair(ColliderRec& a, ColliderRec& b, bool trigger) {
+  uint32_t index;
+  if (!freePairs_.empty()) {
+    index = freePairs_.back();
+    freePairs_.pop_back();
+  } else {
+    index = static_cast<uint32_t>(pairs_.size());
+    pairs_.emplace_back();
+  }
+  PairRec& p = pairs_[index];
+  p = PairRec{};
+  p.key = (static_cast<uint64_t>(a.id) << 32) | b.id;
+  p.serial = nextPairSerial_++;
+  p.a = a.id;
+  p.b = b.id;
+  p.regA = a.reg;
+  p.regB = b.reg;
+  p.handleA = a.collider->Handle();
+  p.handleB = b.collider->Handle();
+  p.live = true;
+  p.trigger = trigger;
+  p.inTable = true;
+  p.enterQueued = true;
+  p.seen = stepSerial_;
+  p.nextA = a.pairHead;
+  if (a.pairHead != kNone) PrevOf(pairs_[a.pairHead], a.id) = index;
+  a.pairHead = index;
+  p.nextB = b.pairHead;
+  if (b.pairHead != kNone) PrevOf(pairs_[b.pairHead], b.id) = index;
+  b.pairHead = index;
+  table_.Insert(p.key, index);
+  return index;
+}
+
+void WorldImpl::UnlinkPair(uint32_t index) {
+  PairRec& p = pairs_[index];
+  if (!p.inTable) return;
+  auto unlink = [&](uint32_t collider, uint32_t next, uint32_t prev) {
+    if (prev != kNone) NextOf(pairs_[prev], collider) = next;
+    else colliders_[collider]->pairHead = next;
+    if (next != kNone) PrevOf(pairs_[next], collider) = prev;
+  };
+  unlink(p.a, p.nextA, p.prevA);
+  unlink(p.b, p.nextB, p.prevB);
+  table_.Erase(p.key);
+  p.inTable = false;
+}
+
+void WorldImpl::MaybeFreePair(uint32_t index) {
+  PairRec& p = pairs_[index];
+  if (!p.live || p.inTable || p.enterQueued || p.exitQueued) return;
+  p.live = false;
+  freePairs_.push_back(index);
+}
+
+// exitSides: 0 none, 1 the other side only (this collider goes away), 2 both sides.
+void WorldImpl::DropPairsOf(ColliderRec& c, uint8_t exitSides) {
+  while (c.pairHead != kNone) {
+    const uint32_t index = c.pairHead;
+    {
+      const PairRec& p = pairs_[index];
+      ColliderRec& other = *colliders_[p.a == c.id ? p.b : p.a];
+      if (other.body && other.body->inWorld && !other.body->kinematic) other.body->body->activate(true);
+    }
+    UnlinkPair(index);
+    PairRec& p = pairs_[index];
+    if (p.enterQueued) {
+      p.cancelled = true;
+    } else if (p.trigger && exitSides != 0 && !p.exitQueued && (p.deliveredA || p.deliveredB)) {
+      Event ev;
+      ev.type = Event::Exit;
+      ev.sides = exitSides == 2 ? 3 : (p.a == c.id ? 2 : 1);
+      ev.pair = index;
+      ev.serial = p.serial;
+      p.exitQueued = true;
+      events_.push_back(ev);
+    }
+    MaybeFreePair(index);
+  }
+}
+
+void WorldImpl::WakePartners(ColliderRec& c) {
+  for (uint32_t i = c.pairHead; i != kNone;) {
+    const PairRec& p = pairs_[i];
+    ColliderRec& other = *colliders_[p.a == c.id ? p.b : p.a];
+    if (other.body && other.body->inWorld && !other.body->kinematic) other.body->body->activate(true);
+    i = p.a == c.id ? p.nextA : p.nextB;
+  }
+}
+
+void WorldImpl::ScanContacts() {
+  const int count = dispatcher_.getNumManifolds();
+  for (int i = 0; i < count; ++i) {
+    btPersistentManifold* m = dispatcher_.getManifoldByIndexInternal(i);
+    const int points = m->getNumContacts();
+    if (points == 0) continue;
+    auto* t0 = static_cast<const ObjTag*>(m->getBody0()->getUserPointer());
+    auto* t1 = static_cast<const ObjTag*>(m->getBody1()->getUserPointer());
+    if (!t0 || !t1) continue;
+    const btManifoldPoint& first = m->getContactPoint(0);
+    ColliderRec* c0 = Resolve(*t0, first.m_index0);
+    ColliderRec* c1 = Resolve(*t1, first.m_index1);
+    if (!c0 || !c1 || c0 == c1) continue;
+    const bool trigger = c0->role == Role::Trigger || c1->role == Role::Trigger;
+    if (trigger) {
+      // Triggers count real overlap only, not Bullet's contact margin.
+      bool overlapping = false;
+      for (int k = 0; k < points && !overlapping; ++k) overlapping = m->getContactPoint(k).getDistance() <= 0;
+      if (!overlapping) continue;
+    }
+    const bool swap = c0->id > c1->id;
+    ColliderRec& a = swap ? *c1 : *c0;
+    ColliderRec& b = swap ? *c0 : *c1;
+    const uint64_t key = (static_cast<uint64_t>(a.id) << 32) | b.id;
+    uint32_t index = table_.Find(key);
+    if (index == kNone) {
+      index = NewPair(a, b, trigger);
+      Event ev;
+      ev.type = Event::Enter;
+      ev.pair = index;
+      ev.serial = pairs_[index].serial;
+      if (!trigger) {
+        ContactData& d = ev.contacts;
+        d.count = std::min(points, static_cast<int>(Collision::kMaxContacts));
+        for (int k = 0; k < d.count; ++k) {
+          const btManifoldPoint& pt = m->getContactPoint(k);
+          d.onA[k] = swap ? pt.m_positionWorldOnB : pt.m_positionWorldOnA;
+          d.onB[k] = swap ? pt.m_positionWorldOnA : pt.m_positionWorldOnB;
+          d.normalOnB[k] = swap ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB;
+          d.distance[k] = pt.getDistance();
+        }
+        auto velocity = [](const ColliderRec& c) {
+          if (!c.body) return btVector3(0, 0, 0);
+          return c.body->kinematic ? c.body->body->getLinearVelocity() : c.body->preStepVelocity;
+        };
+        d.velA = velocity(a);
+        d.velB = velocity(b);
+      }
+      events_.push_back(ev);
+    }
+    pairs_[index].seen = stepSerial_;
+  }
+  // Pairs not seen in this step have separated.
+  for (uint32_t i = 0; i < pairs_.size(); ++i) {
+    PairRec& p = pairs_[i];
+    if (!p.live || !p.inTable || p.seen == stepSerial_) continue;
+    UnlinkPair(i);
+    PairRec& q = pairs_[i];
+    if (q.trigger && (q.enterQueued || q.deliveredA || q.deliveredB)) {
+      Event ev;
+      ev.type = Event::Exit;
+      ev.sides = 3;
+      ev.pair = i;
+      ev.serial = q.serial;
+      q.exitQueued = true;
+      events_.push_back(ev);
+    }
+    MaybeFreePair(i);
+  }
+}
+
+void WorldImpl::Drain() {
+  if (draining_) return;
+  draining_ = true;
+  for (size_t i = 0; i < events_.size(); ++i) {
+    const Event ev = events_[i];  // a copy: handlers may queue more
+    if (ev.type == Event::Enter) DeliverEnter(ev.pair, ev);
+    else DeliverExit(ev.pair, ev);
+  }
+  events_.clear();
+  draining_ = false;
+}
+
+void WorldImpl::DeliverEnter(uint32_t index, const Event& ev) {
+  if (!pairs_[index].live || pairs_[index].serial != ev.serial) return;
+  pairs_[index].enterQueued = false;
+  auto registered = [&](uint32_t id, uint32_t reg) {
+    const ColliderRec& r = *colliders_[id];
+    return r.collider && r.reg == reg;
+  };
+  for (int side = 0; side < 2; ++side) {
+    PairRec& p = pairs_[index];
+    if (p.cancelled || !registered(p.a, p.regA) || !registered(p.b, p.regB)) break;
+    const bool selfIsA = side == 0;
+    Collider& self = *colliders_[selfIsA ? p.a : p.b]->collider;
+    Collider& other = *colliders_[selfIsA ? p.b : p.a]->collider;
+    const ObjectHandle otherHandle = selfIsA ? p.handleB : p.handleA;
+    (selfIsA ? p.deliveredA : p.deliveredB) = true;
+    if (p.trigger) {
+      Tell(self, otherHandle, [&](Behaviour& b) { b.OnTriggerEnter(other); });
+      continue;
+    }
+    const ContactData& d = ev.contacts;
+    Tell(self, otherHandle, [&](Behaviour& b) {
+      // Built per call: an earlier handler may have changed the other side's body.
+      Collision col;
+      col.collider = &other;
+      col.thisCollider = &self;
+      col.rigidbody = other.attachedRigidbody();
+      col.transform = col.rigidbody ? &col.rigidbody->transform() : &other.transform();
+      col.gameObject = &col.transform->gameObject();
+      col.relativeVelocity = ToVec(selfIsA ? d.velB - d.velA : d.velA - d.velB);
+      col.contactCount = d.count;
+      for (int k = 0; k < d.count; ++k) {
+        ContactPoint& cp = col.contacts[static_cast<size_t>(k)];
+        cp.point = ToVec((d.onA[k] + d.onB[k]) * 0.5f);
+        cp.normal = ToVec(selfIsA ? d.normalOnB[k] : -d.normalOnB[k]);
+        cp.separation = d.distance[k];
+        cp.thisCollider = &self;
+        cp.otherCollider = &other;
+      }
+      b.OnCollisionEnter(col);
+    });
+  }
+  MaybeFreePair(index);
+}
+
+void WorldImpl::DeliverExit(uint32_t index, const Event& ev) {
+  if (!pairs_[index].live || pairs_[index].serial != ev.serial) return;
+  pairs_[index].exitQueued = false;
+  const PairRec p = pairs_[index];
+  Collider* a = ResolveCollider(p.handleA);
+  Collider* b = ResolveCollider(p.handleB);
+  if (a && b && (ev.sides & 1) && p.deliveredA) Tell(*a, p.handleB, [&](Behaviour& x) { x.OnTriggerExit(*b); });
+  a = ResolveCollider(p.handleA);
+  b = ResolveCollider(p.handleB);
+  if (a && b && (ev.sides & 2) && p.deliveredB) Tell(*b, p.handleA, [&](Behaviour& x) { x.OnTriggerExit(*a); });
+  MaybeFreePair(index);
+}
+
+}  // namespace bl::physics_detail

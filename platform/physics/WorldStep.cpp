@@ -1,0 +1,263 @@
+// A physics frame: pick up what code changed in the scene, run the fixed steps, write the bodies
+// back to their transforms and deliver the reports.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/physics/World_internal.h"
+
+namespace bl::physics_detail {
+
+namespace {
+
+bool SameVec(const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool SameQuat(const Quat& a, const Quat& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+
+}  // namespace
+
+void WorldImpl::Flush() {
+  for (size_t i = 0; i < dirtyShapes_.size(); ++i) {
+    ColliderRec& c = *colliders_[dirtyShapes_[i]];
+    if (!c.collider || !c.shapeQueued) continue;
+    c.shapeQueued = false;
+    if (c.role == Role::Pending) continue;  // built when attached
+    Transform& t = c.collider->transform();
+    c.scale = t.lossyScale();
+    RebuildShape(c);
+    if (c.role == Role::Solid) {
+      c.local = LocalPose(c, &c.body->rb->transform());
+      RemoveBodyFromWorld(*c.body);
+      QueueBody(*c.body);
+      continue;
+    }
+    c.local = LocalPose(c, c.body ? &c.body->rb->transform() : nullptr);
+    c.object->setCollisionShape(c.shape.get());
+    if (c.body) {
+      UpdateGhostOffsets(*c.body);
+      c.object->setWorldTransform(c.body->body->getWorldTransform() * c.ghostFromBody);
+    } else {
+      c.object->setWorldTransform(ObjectPose(t) * c.local);
+      c.lastPos = t.position();
+      c.lastRot = t.rotation();
+    }
+    world_.updateSingleAabb(c.object.get());
+    WakePartners(c);
+  }
+  dirtyShapes_.clear();
+  for (size_t i = 0; i < pending_.size(); ++i) {
+    ColliderRec& c = *colliders_[pending_[i]];
+    if (!c.collider || !c.queued) continue;
+    c.queued = false;
+    if (c.role == Role::Pending) Attach(c);
+  }
+  pending_.clear();
+  for (size_t i = 0; i < dirtyBodies_.size(); ++i) {
+    BodyRec& b = *bodies_[dirtyBodies_[i]];
+    if (b.rb && b.queued) RebuildBody(b);
+  }
+  dirtyBodies_.clear();
+}
+
+// Picks up what code changed since the last step: moved transforms, scales, layers, parents. A
+// transform whose change stamp is the one seen last time has not moved, scaled or changed parent
+// (its own or an ancestor's), so only its layer needs a look.
+void WorldImpl::SyncFromScene() {
+  // A re-parented ancestor can move a collider under another body without touching its own
+  // parent link; look the body up again only when some parent changed anywhere.
+  const bool hierarchyChanged = engine.HierarchyVersion() != seenHierarchyVersion_;
+  seenHierarchyVersion_ = engine.HierarchyVersion();
+  for (auto& owned : colliders_) {
+    ColliderRec& c = *owned;
+    if (!c.collider || c.role == Role::Pending) continue;
+    Collider& col = *c.collider;
+    Transform& t = *c.transform;
+    const uint64_t stamp = t.changeStamp();
+    const bool changed = stamp != c.poseStamp;
+    if (changed && (t.parent() != c.parent || (hierarchyChanged && FindBody(col) != c.body))) {
+      Detach(c);  // its body may have changed
+      QueuePending(c);
+      continue;
+    }
+    if (c.role != Role::Solid) {
+      const int layer = c.owner->layer();
+      if (layer != c.tag.layer) {
+        c.tag.layer = layer;
+        ReAdd(*c.object);
+      }
+    }
+    if (!changed) continue;
+    if (!SameVec(t.lossyScale(), c.scale)) ColliderShapeChanged(col);
+    if (!c.body) {
+      const Vec3 p = t.position();
+      const Quat q = t.rotation();
+      if (!IsFinite(p) || !IsFinite(q)) {
+        if (!(col.warned_ & 0x100u)) {
+          col.warned_ |= 0x100u;
+          Log::Warning("PHYSICS", "'", col.gameObject().name(), "' has a non-finite position or rotation; its ",
+                       col.TypeName(), " stays where it was");
+        }
+        continue;
+      }
+      c.poseStamp = stamp;
+      if (SameVec(p, c.lastPos) && SameQuat(q, c.lastRot)) continue;
+      c.lastPos = p;
+      c.lastRot = q;
+      c.object->setWorldTransform(ToBt(p, q) * c.local);
+      if (c.role == Role::Static) WakePartners(c);
+      continue;
+    }
+    c.poseStamp = stamp;
+    if (c.onBodyObject) continue;
+    const glm::mat4 chain = Chain(t, &c.body->rb->transform());
+    if (chain == c.chain) continue;
+    c.chain = chain;
+    c.local = LocalPose(c, &c.body->rb->transform());
+    if (c.role == Role::Solid) {
+      RemoveBodyFromWorld(*c.body);
+      QueueBody(*c.body);
+    } else {
+      UpdateGhostOffsets(*c.body);
+      c.body->ghostsValid = false;
+    }
+  }
+  for (auto& owned : bodies_) {
+    BodyRec& b = *owned;
+    if (!b.rb) continue;
+    const int layer = b.owner->layer();
+    if (layer != b.tag.layer) {
+      b.tag.layer = layer;
+      if (b.inWorld) ReAdd(*b.body);
+    }
+    Transform& t = *b.transform;
+    const uint64_t stamp = t.changeStamp();
+    if (stamp == b.poseStamp) continue;
+    const Vec3 p = t.position();
+    const Quat q = t.rotation();
+    if (!IsFinite(p) || !IsFinite(q)) {
+      b.rb->WarnOnce(0x100u, "has a non-finite position or rotation; the body stays where it was");
+      continue;
+    }
+    b.poseStamp = stamp;
+    if (SameVec(p, b.lastPos) && SameQuat(q, b.lastRot)) continue;
+    // Moved by code: the body jumps there (a kinematic body gets the matching velocity).
+    const btTransform pose = ToBt(p, q) * b.com;
+    b.body->setWorldTransform(pose);
+    if (!b.kinematic) {
+      b.body->setInterpolationWorldTransform(pose);
+      b.body->activate(true);
+    }
+    b.lastPos = p;
+    b.lastRot = q;
+    b.lastWritten = pose;
+    b.ghostsValid = false;
+  }
+}
+
+void WorldImpl::Frame(float deltaTime) {
+  Flush();
+  if (!(deltaTime > 0)) return;
+  accumulator_ += deltaTime;
+  // A hair of slack so that frames of exactly one step are not lost to rounding.
+  int steps = static_cast<int>(std::floor((accumulator_ + 1e-6) / fixedStep));
+  if (steps <= 0) return;
+  accumulator_ = std::max(0.0, accumulator_ - steps * static_cast<double>(fixedStep));
+  if (steps > maxSteps) {
+    steps = maxSteps;  // drop the rest of a slow frame rather than fall further behind
+    accumulator_ = std::fmod(accumulator_, static_cast<double>(fixedStep));
+  }
+  SyncFromScene();
+  Flush();
+  for (int i = 0; i < steps; ++i) Step();
+  WriteBack();
+  Drain();
+}
+
+void WorldImpl::Step() {
+  ++stepSerial_;
+  ++stepCount;
+  const float dt = fixedStep;
+  for (auto& owned : bodies_) {
+    BodyRec& b = *owned;
+    if (!b.rb || b.kinematic) continue;
+    btRigidBody& body = *b.body;
+    if (b.inWorld) {
+      b.preStepVelocity = body.getLinearVelocity();
+      continue;
+    }
+    IntegrateFree(b, dt);
+  }
+  FollowBodies();
+  world_.stepSimulation(dt, 0, dt);
+  ScanContacts();
+}
+
+// A body without solid volumes (a bullet, a shard with only a trigger) is integrated here, outside
+// Bullet's world: the same sums Bullet does, minus the work a shape-less body does not need.
+void WorldImpl::IntegrateFree(BodyRec& b, float dt) {
+  btRigidBody& body = *b.body;
+  body.applyGravity();
+  body.integrateVelocities(dt);
+  if (body.getLinearDamping() > 0) {
+    if (b.dampingStep != dt) {
+      b.linearDampingPerStep = std::pow(1.f - body.getLinearDamping(), dt);
+      b.dampingStep = dt;
+    }
+    body.setLinearVelocity(body.getLinearVelocity() * b.linearDampingPerStep);
+  }
+  body.clearForces();
+  btTransform& pose = body.getWorldTransform();
+  if (body.getAngularVelocity().isZero()) {
+    pose.setOrigin(pose.getOrigin() + body.getLinearVelocity() * dt);
+    return;
+  }
+  if (body.getAngularDamping() > 0)
+    body.setAngularVelocity(body.getAngularVelocity() * std::pow(1.f - body.getAngularDamping(), dt));
+  btTransform next;
+  body.predictIntegratedTransform(dt, next);
+  body.proceedToTransform(next);
+}
+
+void WorldImpl::FollowBodies() {
+  for (auto& owned : bodies_) {
+    BodyRec& b = *owned;
+    if (!b.rb || b.triggers.empty()) continue;
+    const btTransform& w = b.body->getWorldTransform();
+    if (b.ghostsValid && w == b.lastGhostSource) continue;
+    for (ColliderRec* t : b.triggers) t->object->setWorldTransform(t->ghostIsBody ? w : w * t->ghostFromBody);
+    b.lastGhostSource = w;
+    b.ghostsValid = true;
+  }
+}
+
+void WorldImpl::WriteBack() {
+  for (auto& owned : bodies_) {
+    BodyRec& b = *owned;
+    if (!b.rb || b.kinematic) continue;
+    const btTransform& w = b.body->getWorldTransform();
+    if (w == b.lastWritten) continue;
+    // Most bodies only moved (bullets, upright walkers): skip the rotation when it is unchanged.
+    const bool turned = !(w.getBasis() == b.lastWritten.getBasis());
+    const btTransform o = b.comIsIdentity ? w : w * b.comInv;
+    const Vec3 p = ToVec(o.getOrigin());
+    Transform& t = *b.transform;
+    if (turned) {
+      const Quat q = ToQuat(o.getRotation());
+      if (!IsFinite(p) || !IsFinite(q)) continue;
+      t.SetPosition(p);
+      t.SetRotation(q);
+      b.lastRot = t.rotation();
+    } else {
+      if (!IsFinite(p)) continue;
+      t.SetPosition(p);
+    }
+    b.lastPos = t.position();
+    b.lastWritten = w;
+    // What moved with the body was moved by the step, not by code: the next sync skips it. No
+    // code runs between the sync and here, so nothing else can have changed these transforms.
+    b.poseStamp = t.changeStamp();
+    for (ColliderRec* c : b.solids) c->poseStamp = c->transform->changeStamp();
+    for (ColliderRec* c : b.triggers) c->poseStamp = c->transform->changeStamp();
+  }
+}
+
+}  // namespace bl::physics_detail
