@@ -5,7 +5,7 @@
 namespace app {
 
 namespace {
-bool ParseInt(const std::string& text, long min, long max, long& out) {
+bool ParseInt(const std::string& text, long long min, long long max, long long& out) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, out);
   return ec == std::errc() && ptr == end && out >= min && out <= max;
@@ -40,10 +40,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       }
       return &args[++i];
     };
-    auto number = [&](const char* flag, long min, long max, auto& out) {
+    auto number = [&](const char* flag, long long min, long long max, auto& out) {
       const std::string* v = value(flag);
       if (!v) return false;
-      long n = 0;
+      long long n = 0;
       if (!ParseInt(*v, min, max, n)) {
         r.error = std::string(flag) + " takes a whole number from " + std::to_string(min) + " to " +
                   std::to_string(max) + ", not '" + *v + "'";
@@ -63,7 +63,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     else if (a == "--width") ok = number("--width", 64, 16384, o.width);
     else if (a == "--height") ok = number("--height", 64, 16384, o.height);
     else if (a == "--seed") {
-      ok = number("--seed", 0, 4294967295L, o.seed);
+      ok = number("--seed", 0, 4294967295LL, o.seed);
       o.hasSeed = ok;
     } else if (a == "--save-dir") {
       const std::string* v = value("--save-dir");
