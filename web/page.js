@@ -1,0 +1,144 @@
+// The page around the game: WebGL 2 check, loading bar, pause on a hidden tab or the back
+// gesture, sound that starts with the first tap, full screen.
+(function () {
+  'use strict';
+  var canvas = document.getElementById('canvas');
+  var loading = document.getElementById('loading');
+  var fill = document.getElementById('fill');
+  var message = document.getElementById('message');
+  var pausedLayer = document.getElementById('paused');
+  var fullscreenButton = document.getElementById('fullscreen');
+  var notice = document.getElementById('notice');
+  var started = false;
+  var failed = false;
+  var paused = false;
+  var historyPushed = false;
+
+  function fatal(text) {
+    failed = true;
+    loading.classList.remove('hidden');
+    document.getElementById('bar').classList.add('hidden');
+    message.textContent = text;
+  }
+
+  function hasWebGL2() {
+    try {
+      return !!document.createElement('canvas').getContext('webgl2');
+    } catch (e) {
+      return false;
+    }
+  }
+  if (!hasWebGL2()) {
+    fatal('Breachline needs WebGL 2, which this browser does not offer or has turned off. ' +
+          'A current Chrome, Firefox or Safari has it; check that hardware acceleration is on.');
+    return;
+  }
+
+  function setProgress(share) {
+    fill.style.width = Math.round(Math.max(0, Math.min(1, share)) * 100) + '%';
+  }
+
+  function audioContext() {
+    return Module.SDL2 && Module.SDL2.audioContext;
+  }
+  // Browsers start sound only from a gesture that ends (a tap's touchend, a click), not touchstart.
+  function resumeAudio() {
+    var context = audioContext();
+    if (context && context.state === 'suspended' && !paused) context.resume();
+  }
+  ['touchend', 'pointerup', 'click', 'keydown'].forEach(function (type) {
+    window.addEventListener(type, resumeAudio, { capture: true, passive: true });
+  });
+
+  function setPaused(on) {
+    if (!started || paused === on) return;
+    paused = on;
+    Module._BreachlineWebPause(on ? 1 : 0);
+    pausedLayer.classList.toggle('hidden', !on);
+    var context = audioContext();
+    if (context) {
+      if (on && context.state === 'running') context.suspend();
+      else if (!on) context.resume();
+    }
+  }
+  document.addEventListener('visibilitychange', function () {
+    if (document.hidden) setPaused(true);
+  });
+  pausedLayer.addEventListener('pointerup', function (event) {
+    event.preventDefault();
+    setPaused(false);
+  });
+
+  // The back gesture pauses; a second one, while paused, leaves the page.
+  function leave() {
+    if (historyPushed) history.go(-2);
+    else history.back();
+  }
+  window.addEventListener('popstate', function () {
+    if (!started) return;
+    historyPushed = false;
+    if (paused) {
+      history.back();
+      return;
+    }
+    setPaused(true);
+    history.pushState({ breachline: true }, '');
+    historyPushed = true;
+  });
+
+  fullscreenButton.addEventListener('click', function () {
+    var root = document.documentElement;
+    var request = root.requestFullscreen || root.webkitRequestFullscreen;
+    if (!request) return;
+    Promise.resolve(request.call(root)).then(function () {
+      if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('portrait');
+    }).catch(function () {});
+  });
+
+  var args = [];
+  var seed = new URLSearchParams(location.search).get('seed');
+  if (seed !== null) args.push('--seed', seed);
+
+  var totalDependencies = 0;
+  window.Module = {
+    canvas: canvas,
+    arguments: args,
+    breachlinePage: {
+      fatal: fatal,
+      leave: leave,
+      notice: function (text) {
+        notice.textContent = text;
+        notice.classList.remove('hidden');
+      },
+      ready: function () {
+        if (failed) return;
+        started = true;
+        setProgress(1);
+        loading.classList.add('hidden');
+        if (document.fullscreenEnabled || document.webkitFullscreenEnabled) fullscreenButton.classList.remove('hidden');
+        history.pushState({ breachline: true }, '');
+        historyPushed = true;
+      },
+    },
+    // "Downloading data... (done/total)" while the data file loads.
+    setStatus: function (text) {
+      var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
+      if (m && Number(m[2]) > 0) setProgress(0.1 + 0.8 * Number(m[1]) / Number(m[2]));
+    },
+    monitorRunDependencies: function (left) {
+      totalDependencies = Math.max(totalDependencies, left);
+      if (totalDependencies > 0) setProgress(0.9 + 0.1 * (totalDependencies - left) / totalDependencies);
+    },
+    onAbort: function (what) {
+      fatal('Breachline stopped: ' + what + '. Reloading the page starts it again; progress is kept.');
+    },
+  };
+  message.textContent = 'Loading…';
+  setProgress(0.05);
+  var script = document.createElement('script');
+  script.src = 'breachline.js';
+  script.onerror = function () {
+    fatal('The game could not be downloaded. Check the connection and reload.');
+  };
+  document.body.appendChild(script);
+})();
