@@ -66,6 +66,8 @@ struct WebApp {
   bool paused = false;
   bool left = false;
   double last = 0;
+  // Milliseconds since the page started: main() entered, game started, window open.
+  double mainAt = 0, startedAt = 0, openedAt = 0;
   FrameStats stats;
 };
 
@@ -119,6 +121,7 @@ void Tick() {
       return;
     }
     a.opened = true;
+    a.openedAt = emscripten_get_now();
   }
   bl::Input& input = bl::Input::Current();
   a.window.PumpEvents(input);
@@ -224,11 +227,19 @@ int main(int argc, char** argv) {
   options.saveDir = kSaveDir;
   web::SaveSync::Install();
   g_app = new WebApp(options);
-  g_app->game.onMenuUp = [](app::Game&) { MenuUp(); };
+  g_app->mainAt = emscripten_get_now();
+  g_app->game.onMenuUp = [](app::Game&) {
+    const WebApp& a = *g_app;
+    bl::Log::Info("WEB", "menu up at ", static_cast<int>(emscripten_get_now()), " ms: main at ",
+                  static_cast<int>(a.mainAt), ", game started at ", static_cast<int>(a.startedAt),
+                  ", window open at ", static_cast<int>(a.openedAt));
+    MenuUp();
+  };
   if (!g_app->game.Start()) {
     ShowFatal(("The game could not start: " + g_app->game.Error()).c_str());
     return 1;
   }
+  g_app->startedAt = emscripten_get_now();
   // Opening the store may have moved a damaged save aside or made a fresh one: keep that too.
   web::SaveSync::Flush();
   emscripten_set_main_loop(Tick, 0, false);

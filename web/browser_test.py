@@ -200,12 +200,16 @@ class Browser:
 
     def wait_for(self, expression, what, timeout=30):
         end = time.time() + timeout
+        last_error = ""
         while time.time() < end:
-            value = self.js(expression)
+            try:
+                value = self.js(expression)
+            except Failed as e:  # a page on its way in or out has no context to ask
+                value, last_error = None, f"; last: {e}"
             if value:
                 return value
             self.pump(0.1)
-        raise Failed(f"{what} (waited {timeout} s for {expression})")
+        raise Failed(f"{what} (waited {timeout} s for {expression}{last_error})")
 
     def screenshot(self, path):
         data = base64.b64decode(self.call("Page.captureScreenshot", format="png")["data"])
@@ -292,10 +296,15 @@ def checks(browser, url, shots):
         check(menu.pixel(int(sx), int(sy)) != menu.pixel(8, int(sy)), "nothing drawn at the START button")
         cx, cy = sx / SCALE, sy / SCALE
 
-        # A touch tap on START opens level 1.
+        # A touch tap on START opens level 1, and starts the sound a browser holds back until a
+        # gesture (this headless one does not hold it back, so it is held here).
+        audio = "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'"
+        check(browser.js("Module.SDL2.audioContext.suspend().then(() => true)", await_promise=True),
+              "no audio context to hold back")
         browser.touch("touchStart", [(cx, cy)])
         browser.pump(0.1)
         browser.touch("touchEnd", [])
+        browser.wait_for(audio + " === 'running'", "the tap did not start the sound", timeout=5)
         browser.wait_for("JSON.parse(UTF8ToString(Module._BreachlineWebState())).page === 'hud'",
                          "the tap on START did not open the battle")
         s = state(browser)
@@ -342,8 +351,8 @@ def checks(browser, url, shots):
         browser.pump(0.5)
         after = state(browser)
         check(after["paused"] and after["frames"] == before["frames"], "a hidden tab did not pause the game")
-        audio = browser.js("Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'")
-        check(audio != "running", f"sound is {audio} while the tab is hidden")
+        sound = browser.js(audio)
+        check(sound != "running", f"sound is {sound} while the tab is hidden")
         browser.js("delete document.hidden")
         browser.screenshot(os.path.join(shots, "paused.png"))
         browser.touch("touchStart", [(WIDTH // 2, HEIGHT // 2)])
@@ -406,6 +415,12 @@ def checks(browser, url, shots):
         check("/save/save.db" in kept["names"], "no fresh save was stored beside the one kept aside")
         check(any("moved" in w or "corrupt" in w for w in browser.warnings),
               "the game said nothing about the corrupt save")
+
+        # Back pauses; back again, while paused, leaves for the page before.
+        browser.js("history.back()")
+        browser.wait_for("JSON.parse(UTF8ToString(Module._BreachlineWebState())).paused", "the back gesture did not pause")
+        browser.js("history.back()")
+        browser.wait_for("location.href === %s" % json.dumps(url + "blank"), "a second back gesture did not leave")
 
         # Without WebGL 2, a message instead of a broken page.
         browser.call("Page.addScriptToEvaluateOnNewDocument", source="""

@@ -11,7 +11,6 @@ set -euo pipefail
 prefix=$1
 work=$2
 jobs=$3
-here=$(cd "$(dirname "$0")/.." && pwd)
 
 rm -rf "$work"
 mkdir -p "$work/src" "$prefix/lib/pkgconfig" "$prefix/include"
@@ -27,7 +26,10 @@ source_of() { dpkg-query -W -f='${source:Package}=${source:Version}' "$1"; }
 
 fetch() {
   local spec=$1 dir
-  (cd "$work/src" && apt-get source -qq --download-only "$spec" >/dev/null 2>&1) || {
+  # The archive keeps only its newest version: when the installed one is gone from it, the
+  # newest source of the same package will do.
+  (cd "$work/src" && { apt-get source -qq --download-only "$spec" >/dev/null 2>&1 ||
+                       apt-get source -qq --download-only "${spec%%=*}" >/dev/null 2>&1; }) || {
     echo "web libraries: cannot fetch the source package $spec (is there a deb-src entry? scripts/setup --web adds one)" >&2
     exit 1
   }

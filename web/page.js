@@ -21,9 +21,12 @@
     message.textContent = text;
   }
 
+  // Asked on the game's own canvas with the attributes the game's window asks for, so the game
+  // gets this same context instead of paying for a second one.
   function hasWebGL2() {
     try {
-      return !!document.createElement('canvas').getContext('webgl2');
+      return !!canvas.getContext('webgl2', { alpha: true, depth: true, stencil: false, antialias: false,
+                                             premultipliedAlpha: true, preserveDrawingBuffer: false });
     } catch (e) {
       return false;
     }
