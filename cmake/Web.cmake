@@ -46,8 +46,7 @@ function(breachline_web_finish)
   endforeach()
 
   file(GLOB data_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/data/*")
-  file(GLOB page_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/web/*.html" "${CMAKE_SOURCE_DIR}/web/*.css"
-       "${CMAKE_SOURCE_DIR}/web/page.js")
+  file(GLOB page_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/web/*.html" "${CMAKE_SOURCE_DIR}/web/*.css")
 
   # The page's module replaces the desktop main: same game, one frame per browser frame.
   set_target_properties(breachline PROPERTIES SOURCES "${CMAKE_SOURCE_DIR}/web/WebMain.cpp;${CMAKE_SOURCE_DIR}/web/SaveSync.cpp"
@@ -83,7 +82,10 @@ function(breachline_web_finish)
   add_custom_target(breachline_web ALL
     COMMAND ${CMAKE_COMMAND} -E make_directory "${site}"
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page_files} "${site}/"
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/web/page.js -DOUTPUT=${site}/page.js
+            -DWASM=${site}/breachline.wasm -P ${CMAKE_SOURCE_DIR}/cmake/WebPage.cmake
     COMMAND gzip -9 -k -f "${site}/breachline.wasm" "${site}/breachline.js" "${site}/breachline.data"
-    DEPENDS breachline ${page_files} VERBATIM)
+    DEPENDS breachline ${page_files} "${CMAKE_SOURCE_DIR}/web/page.js" "${CMAKE_SOURCE_DIR}/cmake/WebPage.cmake"
+    VERBATIM)
 endfunction()
 cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL breachline_web_finish)

@@ -4,10 +4,11 @@
     web/browser_test.py SITE_DIR [--shots DIR] [--chromium PATH]
 
 Serves SITE_DIR on 127.0.0.1, then checks, in order: the page loads and the menu is drawn; a
-touch tap on START opens level 1; a touch drag shows the joystick and steers; a coin balance
-written before a reload is there after it; a corrupt stored save is kept aside and a fresh one
-starts; a hidden tab and the back gesture pause; a browser without WebGL 2 gets a message; and
-nothing reached the console as an uncaught error. Prints figures (load to menu, frame times)
+touch tap on START opens level 1 and starts the sound; a touch drag shows the joystick and
+steers; a hidden tab and the back gesture pause; a coin balance written before a reload is there
+after it; a corrupt stored save is kept aside and a fresh one starts; back twice leaves; the
+loading bar fills on a slow connection; a browser without WebGL 2 gets a message; and nothing
+reached the console as an error. Prints figures (load to menu, frame times)
 and writes the screenshots to --shots. Exits non-zero on the first failed check."""
 import argparse
 import base64
@@ -269,172 +270,194 @@ def run(args):
 
 def checks(browser, url, shots):
     figures = {}
-    if True:
-        browser.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=SCALE,
-                     mobile=True)
-        browser.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+    browser.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=SCALE,
+                 mobile=True)
+    browser.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
 
-        # Loads from 127.0.0.1, menu drawn.
-        started = time.time()
-        browser.goto(url)
-        browser.wait_for(MENU_UP, "the main menu did not come up", timeout=60)
-        figures["load to menu (page clock), ms"] = round(browser.js("Module.breachlineMenuAt"))
-        figures["load to menu (wall clock, cold), ms"] = round((time.time() - started) * 1000)
-        check(browser.js("document.getElementById('loading').classList.contains('hidden')"),
-              "the loading screen is still up once the menu is")
-        canvas = browser.js("[Module.canvas.width, Module.canvas.height]")
-        check(canvas == [WIDTH * SCALE, HEIGHT * SCALE], f"the canvas is {canvas}, not the screen times its pixel ratio")
-        browser.pump(1.0)
-        s = state(browser)
-        check(s["page"] == "menu", f"the top page is {s['page']}, not the main menu")
-        menu = browser.screenshot(os.path.join(shots, "menu.png"))
-        check(len(menu.colours()) >= 8, f"the menu screenshot has only {len(menu.colours())} colours: nothing drawn")
-        sx, sy = s["startButton"]
-        check(sx > 0 and sy > 0, f"no START button on the menu ({s['startButton']})")
-        # The button is drawn where the game says it is: its colour is not the menu's background.
-        # Screenshots are in device pixels, as the game's coordinates are; touches in CSS pixels.
-        check(menu.pixel(int(sx), int(sy)) != menu.pixel(8, int(sy)), "nothing drawn at the START button")
-        cx, cy = sx / SCALE, sy / SCALE
+    # Loads from 127.0.0.1, menu drawn.
+    started = time.time()
+    browser.goto(url)
+    browser.wait_for(MENU_UP, "the main menu did not come up", timeout=60)
+    figures["load to menu (page clock), ms"] = round(browser.js("Module.breachlineMenuAt"))
+    figures["load to menu (wall clock, cold), ms"] = round((time.time() - started) * 1000)
+    check(browser.js("document.getElementById('loading').classList.contains('hidden')"),
+          "the loading screen is still up once the menu is")
+    canvas = browser.js("[Module.canvas.width, Module.canvas.height]")
+    check(canvas == [WIDTH * SCALE, HEIGHT * SCALE], f"the canvas is {canvas}, not the screen times its pixel ratio")
+    browser.pump(1.0)
+    s = state(browser)
+    check(s["page"] == "menu", f"the top page is {s['page']}, not the main menu")
+    menu = browser.screenshot(os.path.join(shots, "menu.png"))
+    check(len(menu.colours()) >= 8, f"the menu screenshot has only {len(menu.colours())} colours: nothing drawn")
+    sx, sy = s["startButton"]
+    check(sx > 0 and sy > 0, f"no START button on the menu ({s['startButton']})")
+    # The button is drawn where the game says it is: its colour is not the menu's background.
+    # Screenshots are in device pixels, as the game's coordinates are; touches in CSS pixels.
+    check(menu.pixel(int(sx), int(sy)) != menu.pixel(8, int(sy)), "nothing drawn at the START button")
+    cx, cy = sx / SCALE, sy / SCALE
 
-        # A touch tap on START opens level 1, and starts the sound a browser holds back until a
-        # gesture (this headless one does not hold it back, so it is held here).
-        audio = "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'"
-        check(browser.js("Module.SDL2.audioContext.suspend().then(() => true)", await_promise=True),
-              "no audio context to hold back")
-        browser.touch("touchStart", [(cx, cy)])
+    # A touch tap on START opens level 1, and starts the sound a browser holds back until a
+    # gesture (this headless one does not hold it back, so it is held here).
+    audio = "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'"
+    check(browser.js("Module.SDL2.audioContext.suspend().then(() => true)", await_promise=True),
+          "no audio context to hold back")
+    browser.touch("touchStart", [(cx, cy)])
+    browser.pump(0.1)
+    browser.touch("touchEnd", [])
+    browser.wait_for(audio + " === 'running'", "the tap did not start the sound", timeout=5)
+    browser.wait_for("JSON.parse(UTF8ToString(Module._BreachlineWebState())).page === 'hud'",
+                     "the tap on START did not open the battle")
+    s = state(browser)
+    check(s["level"] == "Level01", f"the battle is '{s['level']}', not level 1")
+    browser.pump(2.0)
+    battle = browser.screenshot(os.path.join(shots, "battle.png"))
+    check(battle.changed_share(menu) > 0.2, "the battle looks like the menu")
+
+    # A touch drag in the lower screen: the joystick appears, steers, and goes on release.
+    x0, y0 = WIDTH // 2, int(HEIGHT * 0.75)
+    browser.touch("touchStart", [(x0, y0)])
+    for i in range(1, 11):
+        browser.touch("touchMove", [(x0 + 6 * i, y0 - 4 * i)])
+        browser.pump(0.03)
+    browser.pump(0.3)
+    held = state(browser)
+    dragged = browser.screenshot(os.path.join(shots, "drag.png"))
+    browser.touch("touchEnd", [])
+    browser.pump(0.3)
+    released = state(browser)
+    check(held["stickShown"], "the joystick did not appear under the finger")
+    dx, dy = held["stick"]
+    check(dx > 0.3 and abs(dy) > 0.2, f"the joystick reads {held['stick']} for a drag right and up")
+    box = (x0 * SCALE - 200, y0 * SCALE - 200, x0 * SCALE + 200, y0 * SCALE + 200)
+    check(dragged.changed_share(battle, box) > 0.05, "nothing changed on screen under the drag")
+    check(not released["stickShown"] and released["stick"] == [0, 0], "the joystick stayed after the release")
+
+    # Frame times of the battle, and the browser's frame rate.
+    browser.pump(2.0)
+    s = state(browser)
+    fps = browser.js("new Promise(r => { let n = 0; const t0 = performance.now();"
+                     " function f() { ++n; if (performance.now() - t0 < 2000) requestAnimationFrame(f);"
+                     " else r(n * 1000 / (performance.now() - t0)); } requestAnimationFrame(f); })",
+                     await_promise=True)
+    figures["battle frames per second"] = round(fps, 1)
+    figures["battle update ms (mean / worst of 64)"] = (s["updateMs"], s["updateWorstMs"])
+    figures["battle draw ms (mean / worst of 64)"] = (s["drawMs"], s["drawWorstMs"])
+
+    # A hidden tab pauses (frames stop, sound suspended); a tap on the pause layer resumes.
+    browser.js("Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});"
+               "document.dispatchEvent(new Event('visibilitychange'))")
+    browser.pump(0.3)
+    before = state(browser)
+    browser.pump(0.5)
+    after = state(browser)
+    check(after["paused"] and after["frames"] == before["frames"], "a hidden tab did not pause the game")
+    sound = browser.js(audio)
+    check(sound != "running", f"sound is {sound} while the tab is hidden")
+    browser.js("delete document.hidden")
+    browser.screenshot(os.path.join(shots, "paused.png"))
+    browser.touch("touchStart", [(WIDTH // 2, HEIGHT // 2)])
+    browser.touch("touchEnd", [])
+    browser.pump(0.5)
+    check(not state(browser)["paused"], "a tap on the pause layer did not resume")
+    # The back gesture pauses too.
+    browser.js("history.back()")
+    browser.wait_for("JSON.parse(UTF8ToString(Module._BreachlineWebState())).paused", "the back gesture did not pause")
+    check(browser.js("location.href") == url, "the first back gesture left the page")
+
+    # A coin balance written before a reload is there after it.
+    check(browser.js("Module._BreachlineWebSetCoins(4321)") == 1, "the save manager is not there to take coins")
+    browser.wait_for(SAVE_SETTLED, "the save did not reach IndexedDB")
+    browser.goto(url)
+    browser.wait_for(MENU_UP, "the menu did not come up after the reload", timeout=60)
+    figures["load to menu (page clock, second load), ms"] = round(browser.js("Module.breachlineMenuAt"))
+    browser.pump(0.5)
+    check(state(browser)["coins"] == 4321, f"after a reload the coins are {state(browser)['coins']}, not 4321")
+    browser.screenshot(os.path.join(shots, "menu-after-reload.png"))
+
+    # A corrupt stored save is kept aside, and a fresh one starts. The store is damaged while
+    # no game runs on the origin, as a broken browser profile would leave it.
+    garbage = list(b"this is not a save, kept to be read " * 40)
+    browser.goto(url + "blank")
+    browser.js("""new Promise((resolve, reject) => {
+        const open = indexedDB.open('/save');
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const db = open.result, tx = db.transaction(['FILE_DATA'], 'readwrite');
+          tx.objectStore('FILE_DATA').put({timestamp: new Date(), mode: 33206,
+              contents: new Uint8Array(%s)}, '/save/save.db');
+          tx.oncomplete = () => { db.close(); resolve(true); };
+          tx.onerror = () => reject(tx.error);
+        };
+      })""" % json.dumps(garbage), await_promise=True)
+    browser.goto(url)
+    browser.wait_for(MENU_UP, "the menu did not come up over a corrupt save", timeout=60)
+    browser.pump(0.5)
+    s = state(browser)
+    check(s["coins"] in (0, -1), f"a fresh save should start with no coins, not {s['coins']}")
+    browser.wait_for(SAVE_SETTLED, "the fresh save did not reach IndexedDB")
+    kept = browser.js("""new Promise((resolve, reject) => {
+        const open = indexedDB.open('/save');
+        open.onsuccess = () => {
+          const db = open.result, store = db.transaction(['FILE_DATA']).objectStore('FILE_DATA');
+          const names = store.getAllKeys();
+          names.onsuccess = () => {
+            const aside = names.result.filter(k => /^\\/save\\/save\\.db\\.corrupt-/.test(k));
+            if (!aside.length) { db.close(); resolve({names: names.result}); return; }
+            const item = store.get(aside[0]);
+            item.onsuccess = () => { db.close();
+              resolve({names: names.result, contents: Array.from(item.result.contents)}); };
+          };
+        };
+        open.onerror = () => reject(open.error);
+      })""", await_promise=True)
+    check("contents" in kept, f"no save kept aside in the browser storage: {kept['names']}")
+    check(kept["contents"] == garbage, "the save kept aside is not the corrupt one, byte for byte")
+    check("/save/save.db" in kept["names"], "no fresh save was stored beside the one kept aside")
+    check(any("moved" in w or "corrupt" in w for w in browser.warnings),
+          "the game said nothing about the corrupt save")
+
+    # Back pauses; back again, while paused, leaves for the page before.
+    browser.js("history.back()")
+    browser.wait_for("JSON.parse(UTF8ToString(Module._BreachlineWebState())).paused", "the back gesture did not pause")
+    browser.js("history.back()")
+    browser.wait_for("location.href === %s" % json.dumps(url + "blank"), "a second back gesture did not leave")
+
+    # On a slow connection the loading bar fills as the module arrives.
+    browser.call("Network.enable")
+    browser.call("Network.emulateNetworkConditions", offline=False, latency=50, downloadThroughput=400000,
+                 uploadThroughput=100000)
+    browser.call("Page.navigate", url=url)
+    widths = []
+    for _ in range(60):
         browser.pump(0.1)
-        browser.touch("touchEnd", [])
-        browser.wait_for(audio + " === 'running'", "the tap did not start the sound", timeout=5)
-        browser.wait_for("JSON.parse(UTF8ToString(Module._BreachlineWebState())).page === 'hud'",
-                         "the tap on START did not open the battle")
-        s = state(browser)
-        check(s["level"] == "Level01", f"the battle is '{s['level']}', not level 1")
-        browser.pump(2.0)
-        battle = browser.screenshot(os.path.join(shots, "battle.png"))
-        check(battle.changed_share(menu) > 0.2, "the battle looks like the menu")
+        try:
+            width, shown = browser.js("[parseInt(document.getElementById('fill').style.width) || 0,"
+                                      " !document.getElementById('loading').classList.contains('hidden')]")
+        except Failed:
+            continue
+        if shown:
+            widths.append(width)
+        if width >= 100 or browser.js(MENU_UP):
+            break
+    browser.call("Network.emulateNetworkConditions", offline=False, latency=0, downloadThroughput=-1,
+                 uploadThroughput=-1)
+    between = sorted({w for w in widths if 5 < w < 100})
+    check(len(between) >= 2, f"the loading bar did not fill step by step: {widths}")
+    browser.wait_for(MENU_UP, "the menu did not come up after a slow load", timeout=60)
 
-        # A touch drag in the lower screen: the joystick appears, steers, and goes on release.
-        x0, y0 = WIDTH // 2, int(HEIGHT * 0.75)
-        browser.touch("touchStart", [(x0, y0)])
-        for i in range(1, 11):
-            browser.touch("touchMove", [(x0 + 6 * i, y0 - 4 * i)])
-            browser.pump(0.03)
-        browser.pump(0.3)
-        held = state(browser)
-        dragged = browser.screenshot(os.path.join(shots, "drag.png"))
-        browser.touch("touchEnd", [])
-        browser.pump(0.3)
-        released = state(browser)
-        check(held["stickShown"], "the joystick did not appear under the finger")
-        dx, dy = held["stick"]
-        check(dx > 0.3 and abs(dy) > 0.2, f"the joystick reads {held['stick']} for a drag right and up")
-        box = (x0 * SCALE - 200, y0 * SCALE - 200, x0 * SCALE + 200, y0 * SCALE + 200)
-        check(dragged.changed_share(battle, box) > 0.05, "nothing changed on screen under the drag")
-        check(not released["stickShown"] and released["stick"] == [0, 0], "the joystick stayed after the release")
+    # Without WebGL 2, a message instead of a broken page.
+    browser.call("Page.addScriptToEvaluateOnNewDocument", source="""
+        const real = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+          return kind === 'webgl2' ? null : real.call(this, kind, ...rest); };""")
+    browser.goto(url)
+    browser.pump(0.5)
+    text = browser.js("document.getElementById('message').textContent")
+    check("WebGL 2" in text, f"without WebGL 2 the page says '{text}'")
+    check(browser.js("typeof Module") == "undefined", "the game was loaded without WebGL 2")
+    browser.screenshot(os.path.join(shots, "no-webgl2.png"))
 
-        # Frame times of the battle, and the browser's frame rate.
-        browser.pump(2.0)
-        s = state(browser)
-        fps = browser.js("new Promise(r => { let n = 0; const t0 = performance.now();"
-                         " function f() { ++n; if (performance.now() - t0 < 2000) requestAnimationFrame(f);"
-                         " else r(n * 1000 / (performance.now() - t0)); } requestAnimationFrame(f); })",
-                         await_promise=True)
-        figures["battle frames per second"] = round(fps, 1)
-        figures["battle update ms (mean / worst of 64)"] = (s["updateMs"], s["updateWorstMs"])
-        figures["battle draw ms (mean / worst of 64)"] = (s["drawMs"], s["drawWorstMs"])
-
-        # A hidden tab pauses (frames stop, sound suspended); a tap on the pause layer resumes.
-        browser.js("Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});"
-                   "document.dispatchEvent(new Event('visibilitychange'))")
-        browser.pump(0.3)
-        before = state(browser)
-        browser.pump(0.5)
-        after = state(browser)
-        check(after["paused"] and after["frames"] == before["frames"], "a hidden tab did not pause the game")
-        sound = browser.js(audio)
-        check(sound != "running", f"sound is {sound} while the tab is hidden")
-        browser.js("delete document.hidden")
-        browser.screenshot(os.path.join(shots, "paused.png"))
-        browser.touch("touchStart", [(WIDTH // 2, HEIGHT // 2)])
-        browser.touch("touchEnd", [])
-        browser.pump(0.5)
-        check(not state(browser)["paused"], "a tap on the pause layer did not resume")
-        # The back gesture pauses too.
-        browser.js("history.back()")
-        browser.wait_for("JSON.parse(UTF8ToString(Module._BreachlineWebState())).paused", "the back gesture did not pause")
-        check(browser.js("location.href") == url, "the first back gesture left the page")
-
-        # A coin balance written before a reload is there after it.
-        check(browser.js("Module._BreachlineWebSetCoins(4321)") == 1, "the save manager is not there to take coins")
-        browser.wait_for(SAVE_SETTLED, "the save did not reach IndexedDB")
-        browser.goto(url)
-        browser.wait_for(MENU_UP, "the menu did not come up after the reload", timeout=60)
-        figures["load to menu (page clock, from cache), ms"] = round(browser.js("Module.breachlineMenuAt"))
-        browser.pump(0.5)
-        check(state(browser)["coins"] == 4321, f"after a reload the coins are {state(browser)['coins']}, not 4321")
-        browser.screenshot(os.path.join(shots, "menu-after-reload.png"))
-
-        # A corrupt stored save is kept aside, and a fresh one starts. The store is damaged while
-        # no game runs on the origin, as a broken browser profile would leave it.
-        garbage = list(b"this is not a save, kept to be read " * 40)
-        browser.goto(url + "blank")
-        browser.js("""new Promise((resolve, reject) => {
-            const open = indexedDB.open('/save');
-            open.onerror = () => reject(open.error);
-            open.onsuccess = () => {
-              const db = open.result, tx = db.transaction(['FILE_DATA'], 'readwrite');
-              tx.objectStore('FILE_DATA').put({timestamp: new Date(), mode: 33206,
-                  contents: new Uint8Array(%s)}, '/save/save.db');
-              tx.oncomplete = () => { db.close(); resolve(true); };
-              tx.onerror = () => reject(tx.error);
-            };
-          })""" % json.dumps(garbage), await_promise=True)
-        browser.goto(url)
-        browser.wait_for(MENU_UP, "the menu did not come up over a corrupt save", timeout=60)
-        browser.pump(0.5)
-        s = state(browser)
-        check(s["coins"] in (0, -1), f"a fresh save should start with no coins, not {s['coins']}")
-        browser.wait_for(SAVE_SETTLED, "the fresh save did not reach IndexedDB")
-        kept = browser.js("""new Promise((resolve, reject) => {
-            const open = indexedDB.open('/save');
-            open.onsuccess = () => {
-              const db = open.result, store = db.transaction(['FILE_DATA']).objectStore('FILE_DATA');
-              const names = store.getAllKeys();
-              names.onsuccess = () => {
-                const aside = names.result.filter(k => /^\\/save\\/save\\.db\\.corrupt-/.test(k));
-                if (!aside.length) { db.close(); resolve({names: names.result}); return; }
-                const item = store.get(aside[0]);
-                item.onsuccess = () => { db.close();
-                  resolve({names: names.result, contents: Array.from(item.result.contents)}); };
-              };
-            };
-            open.onerror = () => reject(open.error);
-          })""", await_promise=True)
-        check("contents" in kept, f"no save kept aside in the browser storage: {kept['names']}")
-        check(kept["contents"] == garbage, "the save kept aside is not the corrupt one, byte for byte")
-        check("/save/save.db" in kept["names"], "no fresh save was stored beside the one kept aside")
-        check(any("moved" in w or "corrupt" in w for w in browser.warnings),
-              "the game said nothing about the corrupt save")
-
-        # Back pauses; back again, while paused, leaves for the page before.
-        browser.js("history.back()")
-        browser.wait_for("JSON.parse(UTF8ToString(Module._BreachlineWebState())).paused", "the back gesture did not pause")
-        browser.js("history.back()")
-        browser.wait_for("location.href === %s" % json.dumps(url + "blank"), "a second back gesture did not leave")
-
-        # Without WebGL 2, a message instead of a broken page.
-        browser.call("Page.addScriptToEvaluateOnNewDocument", source="""
-            const real = HTMLCanvasElement.prototype.getContext;
-            HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
-              return kind === 'webgl2' ? null : real.call(this, kind, ...rest); };""")
-        browser.goto(url)
-        browser.pump(0.5)
-        text = browser.js("document.getElementById('message').textContent")
-        check("WebGL 2" in text, f"without WebGL 2 the page says '{text}'")
-        check(browser.js("typeof Module") == "undefined", "the game was loaded without WebGL 2")
-        browser.screenshot(os.path.join(shots, "no-webgl2.png"))
-
-        check(not browser.errors, "the console shows errors:\n  " + "\n  ".join(browser.errors[:10]))
+    check(not browser.errors, "the console shows errors:\n  " + "\n  ".join(browser.errors[:10]))
     return figures
 
 

@@ -37,8 +37,41 @@
     return;
   }
 
-  function setProgress(share) {
-    fill.style.width = Math.round(Math.max(0, Math.min(1, share)) * 100) + '%';
+  // The bar: the module's bytes are most of the wait; then the data file and the stored save.
+  var progress = { wasm: 0, data: 0, dependencies: 0 };
+  function setProgress(part, share) {
+    progress[part] = Math.max(0, Math.min(1, share));
+    var total = 0.05 + 0.8 * progress.wasm + 0.05 * progress.data + 0.1 * progress.dependencies;
+    fill.style.width = Math.round(Math.min(1, total) * 100) + '%';
+  }
+
+  // The module's size before compression, written in by the build: with a compressed download
+  // the Content-Length header counts other bytes than the stream gives.
+  var WASM_BYTES = Number('@BREACHLINE_WASM_BYTES@') || 0;
+  function instantiateWasm(imports, done) {
+    fetch('breachline.wasm', { credentials: 'same-origin' }).then(function (response) {
+      if (!response.ok) throw new Error('HTTP ' + response.status);
+      var total = WASM_BYTES || Number(response.headers.get('Content-Length')) || 0;
+      var streams = response.body.tee();
+      var reader = streams[1].getReader();
+      var received = 0;
+      (function count() {
+        reader.read().then(function (chunk) {
+          if (chunk.done) return setProgress('wasm', 1);
+          received += chunk.value.length;
+          if (total) setProgress('wasm', received / total);
+          count();
+        });
+      })();
+      // Compiled while it downloads.
+      var wasm = new Response(streams[0], { headers: { 'Content-Type': 'application/wasm' } });
+      return WebAssembly.instantiateStreaming(wasm, imports);
+    }).then(function (result) {
+      done(result.instance, result.module);
+    }).catch(function (error) {
+      fatal('The game could not be downloaded (' + error.message + '). Check the connection and reload.');
+    });
+    return {};
   }
 
   function audioContext() {
@@ -116,28 +149,29 @@
       ready: function () {
         if (failed) return;
         started = true;
-        setProgress(1);
+        setProgress('dependencies', 1);
         loading.classList.add('hidden');
         if (document.fullscreenEnabled || document.webkitFullscreenEnabled) fullscreenButton.classList.remove('hidden');
         history.pushState({ breachline: true }, '');
         historyPushed = true;
       },
     },
+    instantiateWasm: instantiateWasm,
     // "Downloading data... (done/total)" while the data file loads.
     setStatus: function (text) {
       var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
-      if (m && Number(m[2]) > 0) setProgress(0.1 + 0.8 * Number(m[1]) / Number(m[2]));
+      if (m && Number(m[2]) > 0) setProgress('data', Number(m[1]) / Number(m[2]));
     },
     monitorRunDependencies: function (left) {
       totalDependencies = Math.max(totalDependencies, left);
-      if (totalDependencies > 0) setProgress(0.9 + 0.1 * (totalDependencies - left) / totalDependencies);
+      if (totalDependencies > 0) setProgress('dependencies', (totalDependencies - left) / totalDependencies);
     },
     onAbort: function (what) {
       fatal('Breachline stopped: ' + what + '. Reloading the page starts it again; progress is kept.');
     },
   };
   message.textContent = 'Loading…';
-  setProgress(0.05);
+  setProgress('wasm', 0);
   var script = document.createElement('script');
   script.src = 'breachline.js';
   script.onerror = function () {
