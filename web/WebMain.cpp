@@ -181,6 +181,7 @@ EMSCRIPTEN_KEEPALIVE const char* BreachlineWebState() {
   g_state += "\"coins\":" + std::to_string(save ? save->Coins() : -1) + ",";
   GameManager* level = GameManager::instance.Get();
   g_state += "\"level\":\"" + (level ? level->gameObject().scene()->name() : std::string()) + "\",";
+  g_state += "\"monstersSpawned\":" + std::to_string(level ? level->EnemiesSpawnedCount() : 0) + ",";
   UI_Manager* ui = UI_Manager::instance.Get();
   const char* page = "none";
   if (ui && ui->TopPage()) {

@@ -340,6 +340,7 @@ def checks(browser, url, shots):
                      " else r(n * 1000 / (performance.now() - t0)); } requestAnimationFrame(f); })",
                      await_promise=True)
     figures["battle frames per second"] = round(fps, 1)
+    figures["battle monsters spawned so far"] = s["monstersSpawned"]
     figures["battle update ms (mean / worst of 64)"] = (s["updateMs"], s["updateWorstMs"])
     figures["battle draw ms (mean / worst of 64)"] = (s["drawMs"], s["drawWorstMs"])
 
@@ -444,6 +445,16 @@ def checks(browser, url, shots):
     between = sorted({w for w in widths if 5 < w < 100})
     check(len(between) >= 2, f"the loading bar did not fill step by step: {widths}")
     browser.wait_for(MENU_UP, "the menu did not come up after a slow load", timeout=60)
+
+    # A bad page argument is named on the page (and in the console, as an error on purpose).
+    errors = len(browser.errors)
+    browser.goto(url + "?seed=abc")
+    text = browser.wait_for("document.getElementById('message').textContent.includes('abc') &&"
+                            " document.getElementById('message').textContent", "a bad seed got no message")
+    check("--seed" in text, f"the message for a bad seed does not name it: '{text}'")
+    later = browser.errors[errors:]
+    check(any("abc" in e for e in later), "a bad seed was not reported in the console")
+    browser.errors[errors:] = [e for e in later if "abc" not in e]
 
     # Without WebGL 2, a message instead of a broken page.
     browser.call("Page.addScriptToEvaluateOnNewDocument", source="""
