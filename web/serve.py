@@ -62,7 +62,10 @@ def main():
     args = parser.parse_args()
     if not os.path.isfile(os.path.join(args.dir, "index.html")):
         sys.exit(f"serve: no page in {args.dir} (build it with scripts/web --build-only)")
-    server = make_server(args.dir, args.port, args.quiet)
+    try:
+        server = make_server(args.dir, args.port, args.quiet)
+    except OSError as e:
+        sys.exit(f"serve: cannot listen on 127.0.0.1:{args.port} ({e.strerror}); pick another with --port")
     print(f"serving {args.dir} on http://127.0.0.1:{server.server_address[1]}/", flush=True)
     try:
         server.serve_forever()
