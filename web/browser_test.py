@@ -446,6 +446,16 @@ def checks(browser, url, shots):
     check(len(between) >= 2, f"the loading bar did not fill step by step: {widths}")
     browser.wait_for(MENU_UP, "the menu did not come up after a slow load", timeout=60)
 
+    # A lost WebGL context (a phone reclaiming the GPU) stops the game and offers a reload.
+    browser.js("Module.canvas.getContext('webgl2').getExtension('WEBGL_lose_context').loseContext()")
+    text = browser.wait_for("!document.getElementById('loading').classList.contains('hidden') &&"
+                            " document.getElementById('message').textContent", "a lost context showed nothing")
+    check("reload" in text, f"after a lost context the page says '{text}'")
+    check(state(browser)["paused"], "the game ran on without its graphics")
+    browser.touch("touchStart", [(WIDTH // 2, HEIGHT // 2)])
+    browser.touch("touchEnd", [])
+    browser.wait_for(MENU_UP, "the tap after a lost context did not reload the game", timeout=60)
+
     # A bad page argument is named on the page (and in the console, as an error on purpose).
     errors = len(browser.errors)
     browser.goto(url + "?seed=abc")

@@ -97,6 +97,16 @@
       else if (!on) context.resume();
     }
   }
+  // A phone may take the GPU back from a page left in the background. The game cannot rebuild
+  // what it had on the GPU, so it offers a reload; the save is kept.
+  canvas.addEventListener('webglcontextlost', function (event) {
+    event.preventDefault();
+    if (started) Module._BreachlineWebPause(1);
+    fatal('The graphics were reset by the browser. Tap to reload; your progress is kept.');
+    loading.addEventListener('pointerup', function () {
+      location.reload();
+    });
+  });
   document.addEventListener('visibilitychange', function () {
     if (document.hidden) setPaused(true);
   });
