@@ -414,8 +414,7 @@ def checks(browser, url, shots):
     check("contents" in kept, f"no save kept aside in the browser storage: {kept['names']}")
     check(kept["contents"] == garbage, "the save kept aside is not the corrupt one, byte for byte")
     check("/save/save.db" in kept["names"], "no fresh save was stored beside the one kept aside")
-    check(any("moved" in w or "corrupt" in w for w in browser.warnings),
-          "the game said nothing about the corrupt save")
+    check(any("[SAVE]" in w and "corrupt" in w for w in browser.warnings), "the game said nothing about the corrupt save")
 
     # Back pauses; back again, while paused, leaves for the page before.
     browser.js("history.back()")
@@ -479,6 +478,11 @@ def checks(browser, url, shots):
     browser.screenshot(os.path.join(shots, "no-webgl2.png"))
 
     check(not browser.errors, "the console shows errors:\n  " + "\n  ".join(browser.errors[:10]))
+    # The game's own warnings and errors (a font not found, a GL error, a save not written) count
+    # too; the one about the corrupt save above is expected.
+    unexpected = [w for w in browser.warnings if (w.startswith(("WARNING [", "ERROR [", "Breachline:")))
+                  and not ("[SAVE]" in w and "corrupt" in w)]
+    check(not unexpected, "the game warned:\n  " + "\n  ".join(u[:200] for u in unexpected[:10]))
     return figures
 
 
