@@ -465,6 +465,15 @@ def checks(browser, url, shots):
     check(any("abc" in e for e in later), "a bad seed was not reported in the console")
     browser.errors[errors:] = [e for e in later if "abc" not in e]
 
+    # A browser whose WebAssembly lacks what the module uses gets a message, not a failed download.
+    old_wasm = browser.call("Page.addScriptToEvaluateOnNewDocument", source="WebAssembly.validate = () => false;")
+    browser.goto(url)
+    browser.pump(0.3)
+    text = browser.js("document.getElementById('message').textContent")
+    check("newer browser" in text, f"without tail calls the page says '{text}'")
+    check(browser.js("typeof Module") == "undefined", "the game was loaded without the WebAssembly it needs")
+    browser.call("Page.removeScriptToEvaluateOnNewDocument", identifier=old_wasm["identifier"])
+
     # Without WebGL 2, a message instead of a broken page.
     browser.call("Page.addScriptToEvaluateOnNewDocument", source="""
         const real = HTMLCanvasElement.prototype.getContext;

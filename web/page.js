@@ -39,6 +39,24 @@
 
   // The bar: the module's bytes are most of the wait; then the data file and the stored save.
   var progress = { wasm: 0, data: 0, dependencies: 0 };
+  // The module uses WebAssembly tail calls and exceptions (browsers from 2024 on): a one-line
+  // module of each tells whether this browser reads them.
+  function hasWasmFeatures() {
+    var head = [0, 97, 115, 109, 1, 0, 0, 0, 1, 4, 1, 0x60, 0, 0, 3, 2, 1, 0];
+    var tailCall = head.concat([10, 6, 1, 4, 0, 0x12, 0, 0x0b]);             // return_call 0
+    var exceptions = head.concat([10, 8, 1, 6, 0, 0x06, 0x40, 0x19, 0x0b, 0x0b]);  // try catch_all end
+    try {
+      return WebAssembly.validate(new Uint8Array(tailCall)) && WebAssembly.validate(new Uint8Array(exceptions));
+    } catch (e) {
+      return false;
+    }
+  }
+  if (typeof WebAssembly !== 'object' || !hasWasmFeatures()) {
+    fatal('Breachline needs a newer browser: one that runs WebAssembly with tail calls and exceptions ' +
+          '(Chrome or Edge 112, Firefox 121, Safari 18.2 or later).');
+    return;
+  }
+
   function setProgress(part, share) {
     progress[part] = Math.max(0, Math.min(1, share));
     var total = 0.05 + 0.8 * progress.wasm + 0.05 * progress.data + 0.1 * progress.dependencies;
