@@ -1,5 +1,5 @@
-// The page around the game: WebGL 2 check, loading bar, pause on a hidden tab or the back
-// gesture, sound that starts with the first tap, full screen.
+// The page around the game: WebGL 2 and WebAssembly checks, loading bar, pause on a hidden tab
+// or the back gesture, sound that starts with the first tap, full screen, lost graphics.
 (function () {
   'use strict';
   var canvas = document.getElementById('canvas');
@@ -37,8 +37,6 @@
     return;
   }
 
-  // The bar: the module's bytes are most of the wait; then the data file and the stored save.
-  var progress = { wasm: 0, data: 0, dependencies: 0 };
   // The module uses WebAssembly tail calls and exceptions (browsers from 2024 on): a one-line
   // module of each tells whether this browser reads them.
   function hasWasmFeatures() {
@@ -57,6 +55,8 @@
     return;
   }
 
+  // The bar: the module's bytes are most of the wait; then the data file and the stored save.
+  var progress = { wasm: 0, data: 0, dependencies: 0 };
   function setProgress(part, share) {
     progress[part] = Math.max(0, Math.min(1, share));
     var total = 0.05 + 0.8 * progress.wasm + 0.05 * progress.data + 0.1 * progress.dependencies;
@@ -79,7 +79,7 @@
           received += chunk.value.length;
           if (total) setProgress('wasm', received / total);
           count();
-        });
+        }, function () {});  // a broken download is reported by the compile below
       })();
       // Compiled while it downloads.
       var wasm = new Response(streams[0], { headers: { 'Content-Type': 'application/wasm' } });
