@@ -9,9 +9,10 @@
 // `co_await WaitSeconds(s)` resumes in a later frame once s seconds of scaled time have passed
 // (time scale 0 freezes it); `co_await NextFrame()` resumes in the next frame; `co_await
 // OtherRoutine()` runs the other routine to its end inside this one.
-#include <coroutine>
 #include <cstdint>
 #include <memory>
+
+#include "platform/core/CoroutineCompat.h"
 
 namespace bl {
 

@@ -20,6 +20,13 @@ constexpr const char* kTag = "ANALYTICS";
 
 std::atomic<std::uint32_t> nextAppId{1};
 
+// A browser page without shared memory has no threads: there the check runs on the caller's.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kWorkerThread = false;
+#else
+constexpr bool kWorkerThread = true;
+#endif
+
 // The desktop build links everything it needs statically: nothing can be missing.
 int CheckDependencies() { return AnalyticsClient::kDependenciesAvailable; }
 
@@ -141,6 +148,12 @@ void AnalyticsClient::CheckAndFixDependenciesAsync(std::function<void(int status
   std::unique_lock lock(impl_->workMutex);
   Impl::Check check{std::move(callback), impl_->nextStatus};
   impl_->nextStatus.reset();
+  if (!kWorkerThread) {
+    lock.unlock();
+    int status = check.injectedStatus ? *check.injectedStatus : CheckDependencies();
+    if (check.callback) check.callback(status);
+    return;
+  }
   if (!impl_->worker.joinable()) {
     try {
       impl_->worker = std::thread([impl = impl_.get()] { impl->Run(); });

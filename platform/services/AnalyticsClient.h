@@ -45,7 +45,8 @@ class AnalyticsClient {
   AnalyticsClient& operator=(const AnalyticsClient&) = delete;
   ~AnalyticsClient();
 
-  // Runs the check on the worker thread and calls `callback(status)` there, once.
+  // Runs the check on the worker thread and calls `callback(status)` there, once (in a build
+  // without threads, the browser's: on this thread, before returning).
   void CheckAndFixDependenciesAsync(std::function<void(int status)> callback);
   // Tests: the status the next requested check reports instead of the real one.
   void SetNextCheckStatus(int status);

@@ -149,6 +149,17 @@ std::string IsoTime() {
 
 int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
+// In a browser the file lives in the page's memory and is copied whole to IndexedDB after each
+// commit. A rollback journal is gone by then, so the copy is the database alone; a WAL would be
+// copied beside it after every commit, growing up to its checkpoint (and needs shared memory).
+#ifdef __EMSCRIPTEN__
+constexpr const char* kJournalMode = "delete";
+constexpr const char* kJournalPragma = "PRAGMA journal_mode=DELETE";
+#else
+constexpr const char* kJournalMode = "wal";
+constexpr const char* kJournalPragma = "PRAGMA journal_mode=WAL";
+#endif
+
 // The files SQLite keeps beside a database; moved together with it.
 constexpr std::array<const char*, 3> kSidecars = {"-wal", "-shm", "-journal"};
 
@@ -371,9 +382,9 @@ Attempt TryOpen(const std::string& name, bool isFile, KeyValueStore::Sync sync) 
 
   if (isFile) {
     std::string mode;
-    rc = QueryText(db, "PRAGMA journal_mode=WAL", mode);
-    if (rc != SQLITE_OK) return fail(rc, "cannot switch to WAL");
-    if (mode != "wal") Log::Warning(kTag, "journal mode of ", name, " is ", mode, ", not wal");
+    rc = QueryText(db, kJournalPragma, mode);
+    if (rc != SQLITE_OK) return fail(rc, std::string("cannot switch to journal mode ") + kJournalMode);
+    if (mode != kJournalMode) Log::Warning(kTag, "journal mode of ", name, " is ", mode, ", not ", kJournalMode);
   }
   rc = Exec(db, sync == KeyValueStore::Sync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
   if (rc != SQLITE_OK) return fail(rc, "cannot set synchronous");

@@ -1,7 +1,8 @@
 #pragma once
 // The save store: typed values (int, bool, float, string) under arbitrary string keys, kept in
-// one SQLite file. Every Set* is committed on return (its own transaction, WAL journal), so a
-// crash of the game never loses a committed value and never corrupts the file.
+// one SQLite file. Every Set* is committed on return (its own transaction; WAL journal, a
+// rollback journal in the browser build), so a crash of the game never loses a committed value
+// and never corrupts the file.
 //
 // Opening never fails: a corrupt file is moved aside (never deleted) and a fresh store starts;
 // a path that cannot be created or written gives an in-memory store (IsPersistent() == false)

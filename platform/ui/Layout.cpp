@@ -25,8 +25,10 @@ UiRect Affine2::Apply(const UiRect& r) const {
 
 RectTransform* UiLayout::FindRect(const GameObject& o) {
   // RectTransform is final: an exact type test finds it.
-  for (const auto& c : o.components())
-    if (typeid(*c) == typeid(RectTransform)) return static_cast<RectTransform*>(c.get());
+  for (const auto& c : o.components()) {
+    const Component& component = *c;
+    if (typeid(component) == typeid(RectTransform)) return static_cast<RectTransform*>(c.get());
+  }
   return nullptr;
 }
 

@@ -27,6 +27,15 @@ TEST(Options, SeedTakesEveryUnsigned32BitValue) {
   EXPECT_NE(ParseOptions({"--seed", "4294967296"}).error.find("--seed"), std::string::npos);
 }
 
+// The seed's range is the full unsigned 32 bits, also where `long` has only 32.
+TEST(Options, SeedTakesTheWholeUnsignedRange) {
+  auto top = ParseOptions({"--seed", "4294967295"});
+  ASSERT_EQ(top.error, "");
+  EXPECT_EQ(top.options.seed, 4294967295u);
+  auto over = ParseOptions({"--seed", "4294967296"});
+  EXPECT_NE(over.error.find("4294967295"), std::string::npos) << over.error;
+}
+
 TEST(Options, RejectsWhatItDoesNotUnderstand) {
   struct Case {
     std::vector<std::string> args;

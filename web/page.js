@@ -1,0 +1,209 @@
+// The page around the game: WebGL 2 and WebAssembly checks, loading bar, pause on a hidden tab
+// or the back gesture, sound that starts with the first tap, full screen, lost graphics.
+(function () {
+  'use strict';
+  var canvas = document.getElementById('canvas');
+  var loading = document.getElementById('loading');
+  var fill = document.getElementById('fill');
+  var message = document.getElementById('message');
+  var pausedLayer = document.getElementById('paused');
+  var fullscreenButton = document.getElementById('fullscreen');
+  var notice = document.getElementById('notice');
+  var started = false;
+  var failed = false;
+  var paused = false;
+  var historyPushed = false;
+
+  function fatal(text) {
+    failed = true;
+    loading.classList.remove('hidden');
+    document.getElementById('bar').classList.add('hidden');
+    message.textContent = text;
+  }
+
+  // Asked on the game's own canvas with the attributes the game's window asks for, so the game
+  // gets this same context instead of paying for a second one.
+  function hasWebGL2() {
+    try {
+      return !!canvas.getContext('webgl2', { alpha: true, depth: true, stencil: false, antialias: false,
+                                             premultipliedAlpha: true, preserveDrawingBuffer: false });
+    } catch (e) {
+      return false;
+    }
+  }
+  if (!hasWebGL2()) {
+    fatal('Breachline needs WebGL 2, which this browser does not offer or has turned off. ' +
+          'A current Chrome, Firefox or Safari has it; check that hardware acceleration is on.');
+    return;
+  }
+
+  // The module uses WebAssembly tail calls and exceptions (browsers from 2024 on): a one-line
+  // module of each tells whether this browser reads them.
+  function hasWasmFeatures() {
+    var head = [0, 97, 115, 109, 1, 0, 0, 0, 1, 4, 1, 0x60, 0, 0, 3, 2, 1, 0];
+    var tailCall = head.concat([10, 6, 1, 4, 0, 0x12, 0, 0x0b]);             // return_call 0
+    var exceptions = head.concat([10, 8, 1, 6, 0, 0x06, 0x40, 0x19, 0x0b, 0x0b]);  // try catch_all end
+    try {
+      return WebAssembly.validate(new Uint8Array(tailCall)) && WebAssembly.validate(new Uint8Array(exceptions));
+    } catch (e) {
+      return false;
+    }
+  }
+  if (typeof WebAssembly !== 'object' || !hasWasmFeatures()) {
+    fatal('Breachline needs a newer browser: one that runs WebAssembly with tail calls and exceptions ' +
+          '(Chrome or Edge 112, Firefox 121, Safari 18.2 or later).');
+    return;
+  }
+
+  // The bar: the module's bytes are most of the wait; then the data file and the stored save.
+  var progress = { wasm: 0, data: 0, dependencies: 0 };
+  function setProgress(part, share) {
+    progress[part] = Math.max(0, Math.min(1, share));
+    var total = 0.05 + 0.8 * progress.wasm + 0.05 * progress.data + 0.1 * progress.dependencies;
+    fill.style.width = Math.round(Math.min(1, total) * 100) + '%';
+  }
+
+  // The module's size before compression, written in by the build: with a compressed download
+  // the Content-Length header counts other bytes than the stream gives.
+  var WASM_BYTES = Number('@BREACHLINE_WASM_BYTES@') || 0;
+  function instantiateWasm(imports, done) {
+    fetch('breachline.wasm', { credentials: 'same-origin' }).then(function (response) {
+      if (!response.ok) throw new Error('HTTP ' + response.status);
+      var total = WASM_BYTES || Number(response.headers.get('Content-Length')) || 0;
+      var streams = response.body.tee();
+      var reader = streams[1].getReader();
+      var received = 0;
+      (function count() {
+        reader.read().then(function (chunk) {
+          if (chunk.done) return setProgress('wasm', 1);
+          received += chunk.value.length;
+          if (total) setProgress('wasm', received / total);
+          count();
+        }, function () {});  // a broken download is reported by the compile below
+      })();
+      // Compiled while it downloads.
+      var wasm = new Response(streams[0], { headers: { 'Content-Type': 'application/wasm' } });
+      return WebAssembly.instantiateStreaming(wasm, imports);
+    }).then(function (result) {
+      done(result.instance, result.module);
+    }).catch(function (error) {
+      fatal('The game could not be downloaded (' + error.message + '). Check the connection and reload.');
+    });
+    return {};
+  }
+
+  function audioContext() {
+    return Module.SDL2 && Module.SDL2.audioContext;
+  }
+  // Browsers start sound only from a gesture that ends (a tap's touchend, a click), not touchstart.
+  function resumeAudio() {
+    var context = audioContext();
+    if (context && context.state === 'suspended' && !paused) context.resume();
+  }
+  ['touchend', 'pointerup', 'click', 'keydown'].forEach(function (type) {
+    window.addEventListener(type, resumeAudio, { capture: true, passive: true });
+  });
+
+  function setPaused(on) {
+    if (!started || paused === on) return;
+    paused = on;
+    Module._BreachlineWebPause(on ? 1 : 0);
+    pausedLayer.classList.toggle('hidden', !on);
+    var context = audioContext();
+    if (context) {
+      if (on && context.state === 'running') context.suspend();
+      else if (!on) context.resume();
+    }
+  }
+  // A phone may take the GPU back from a page left in the background. The game cannot rebuild
+  // what it had on the GPU, so it offers a reload; the save is kept.
+  canvas.addEventListener('webglcontextlost', function (event) {
+    event.preventDefault();
+    if (started) Module._BreachlineWebPause(1);
+    fatal('The graphics were reset by the browser. Tap to reload; your progress is kept.');
+    loading.addEventListener('pointerup', function () {
+      location.reload();
+    });
+  });
+  document.addEventListener('visibilitychange', function () {
+    if (document.hidden) setPaused(true);
+  });
+  pausedLayer.addEventListener('pointerup', function (event) {
+    event.preventDefault();
+    setPaused(false);
+  });
+
+  // The back gesture pauses; a second one, while paused, leaves the page.
+  function leave() {
+    if (historyPushed) history.go(-2);
+    else history.back();
+  }
+  window.addEventListener('popstate', function () {
+    if (!started) return;
+    historyPushed = false;
+    if (paused) {
+      history.back();
+      return;
+    }
+    setPaused(true);
+    history.pushState({ breachline: true }, '');
+    historyPushed = true;
+  });
+
+  fullscreenButton.addEventListener('click', function () {
+    var root = document.documentElement;
+    var request = root.requestFullscreen || root.webkitRequestFullscreen;
+    if (!request) return;
+    Promise.resolve(request.call(root)).then(function () {
+      if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('portrait');
+    }).catch(function () {});
+  });
+
+  var args = [];
+  var seed = new URLSearchParams(location.search).get('seed');
+  if (seed !== null) args.push('--seed', seed);
+
+  var totalDependencies = 0;
+  window.Module = {
+    canvas: canvas,
+    arguments: args,
+    breachlinePage: {
+      fatal: fatal,
+      leave: leave,
+      notice: function (text) {
+        notice.textContent = text;
+        notice.classList.remove('hidden');
+      },
+      ready: function () {
+        if (failed) return;
+        started = true;
+        setProgress('dependencies', 1);
+        loading.classList.add('hidden');
+        if (document.fullscreenEnabled || document.webkitFullscreenEnabled) fullscreenButton.classList.remove('hidden');
+        history.pushState({ breachline: true }, '');
+        historyPushed = true;
+      },
+    },
+    instantiateWasm: instantiateWasm,
+    // "Downloading data... (done/total)" while the data file loads.
+    setStatus: function (text) {
+      var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
+      if (m && Number(m[2]) > 0) setProgress('data', Number(m[1]) / Number(m[2]));
+    },
+    monitorRunDependencies: function (left) {
+      totalDependencies = Math.max(totalDependencies, left);
+      if (totalDependencies > 0) setProgress('dependencies', (totalDependencies - left) / totalDependencies);
+    },
+    onAbort: function (what) {
+      fatal('Breachline stopped: ' + what + '. Reloading the page starts it again; progress is kept.');
+    },
+  };
+  message.textContent = 'Loading…';
+  setProgress('wasm', 0);
+  var script = document.createElement('script');
+  script.src = 'breachline.js';
+  script.onerror = function () {
+    fatal('The game could not be downloaded. Check the connection and reload.');
+  };
+  document.body.appendChild(script);
+})();
