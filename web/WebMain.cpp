@@ -226,6 +226,7 @@ int main(int argc, char** argv) {
   app::Options options = parsed.options;
   options.headless = false;
   options.saveDir = kSaveDir;
+  if (options.dataDir.empty()) options.dataDir = "/data";  // where the page packs data/ (cmake/Web.cmake)
   web::SaveSync::Install();
   g_app = new WebApp(options);
   g_app->mainAt = emscripten_get_now();

@@ -97,7 +97,7 @@ class Enemy_Base : public bl::Behaviour {
 
  private:
   float activeChaseTime = 0;  // drawn for the running chase
-  float currentChaseTime = 0;  // never read
+  [[maybe_unused]] float currentChaseTime = 0;  // never read
   int selectTargetIndex = 0;   // failed targeting attempts in a row
 
  public:

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -36,6 +38,15 @@ float HealthBar_Base::Share(float value, float maxVal) {
 std::string HealthBar_Base::FormatNumber(float value) {
   if (value == 0 || std::isnan(value)) return "0";
   char buffer[64];  // fixed notation of the largest float needs 40 characters
+#if defined(__cpp_lib_to_chars)
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
   return std::string(buffer, result.ptr);
+#else
+  // The shortest fixed form that reads back as the same float, as to_chars gives.
+  for (int digits = 0; digits < 10; ++digits) {
+    std::snprintf(buffer, sizeof buffer, "%.*f", digits, static_cast<double>(value));
+    if (std::strtof(buffer, nullptr) == value) break;
+  }
+  return buffer;
+#endif
 }

@@ -53,7 +53,7 @@ class AudioSource final : public Behaviour {
   friend class AudioSystem;
   NotCopied<VoiceId> voice_;
   NotCopied<double> startTime_;
-  NotCopied<float, -1.f> gainLeft_, gainRight_;  // last sent to the output
+  NotCopied<float, -1> gainLeft_, gainRight_;  // last sent to the output
   NotCopied<bool> playing_;
   NotCopied<bool> reportedNoClip_;
   NotCopied<int32_t, -1> systemIndex_;

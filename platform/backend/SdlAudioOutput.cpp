@@ -137,7 +137,7 @@ SdlAudioOutput::~SdlAudioOutput() { Close(); }
 bool SdlAudioOutput::Open(const AudioOptions& options) {
   Close();
   Impl& m = *impl_;
-  const QuietAlsa quiet;
+  [[maybe_unused]] const QuietAlsa quiet;  // for the device probing below
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Log::Warning("BACKEND", "no audio device (", SDL_GetError(), "), sound is off");
     return false;

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +19,7 @@ namespace bl::backend {
 namespace {
 constexpr int kMaxPixelSize = 512;  // keeps a runaway size from asking for a giant surface
 
+#ifndef __EMSCRIPTEN__
 // The file of the best match for the UI family at `weight`, and whether it is that family.
 std::pair<std::string, bool> MatchUiFont(int weight) {
   std::pair<std::string, bool> found{std::string(), false};
@@ -39,8 +42,16 @@ std::pair<std::string, bool> MatchUiFont(int weight) {
   FcPatternDestroy(want);
   return found;
 }
+#endif
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// The page packs the two faces at the paths a desktop Debian install has them (cmake/Web.cmake).
+UiFontFiles FindUiFonts() {
+  return {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+          true};
+}
+#else
 UiFontFiles FindUiFonts() {
   UiFontFiles files;
   if (!FcInit()) return files;
@@ -52,6 +63,7 @@ UiFontFiles FindUiFonts() {
   FcFini();
   return files;
 }
+#endif
 
 TextRasterizer::TextRasterizer() {
   const UiFontFiles fonts = FindUiFonts();

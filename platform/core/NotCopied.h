@@ -6,6 +6,8 @@
 //
 //   NotCopied<bool> reported_;                    // fresh value: false
 //   NotCopied<int32_t, -1> systemIndex_;          // fresh value: -1
+//   NotCopied<float, 1> scale_;                   // fresh value: 1.f (whole numbers: the web
+//                                                 // compiler takes no float template arguments)
 //   NotCopied<std::vector<Particle>> particles_;  // fresh value: empty
 //
 // The fresh value is given only through the template arguments, so a new instance and a copy

@@ -59,6 +59,7 @@ class Routine {
 };
 
 struct WaitSeconds {
+  explicit WaitSeconds(float s) noexcept : seconds(s) {}  // not an aggregate: every compiler takes WaitSeconds(x)
   float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const noexcept;

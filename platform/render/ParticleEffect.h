@@ -77,8 +77,8 @@ class ParticleEffect final : public Behaviour, public FeedbackReceiver {
   NotCopied<std::vector<Particle>> particles_;
   NotCopied<float> time_;            // into the current emission cycle
   NotCopied<float> rateCarry_;       // fractional particles owed by `rate`
-  NotCopied<float, 1.f> scale_;      // transform scale at the latest release
-  NotCopied<float, 1.f> intensity_;  // count and size factor from OnFeedback
+  NotCopied<float, 1> scale_;      // transform scale at the latest release
+  NotCopied<float, 1> intensity_;  // count and size factor from OnFeedback
   NotCopied<uint32_t, 0x9E3779B9u> rng_;
   NotCopied<bool> playing_;
   NotCopied<bool> emitting_;

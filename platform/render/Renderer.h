@@ -45,7 +45,7 @@ class Renderer : public Behaviour, public FeedbackReceiver {
   virtual bool IsLine() const { return false; }
   std::shared_ptr<Material> material_;
   NotCopied<const Material*> own_;  // the private copy made by OwnMaterial, if it is still in use
-  NotCopied<Color, 0.f> flashColor_;
+  NotCopied<Color, 0> flashColor_;
   NotCopied<double> flashStart_;
   NotCopied<float> flashSeconds_;
   NotCopied<bool> visible_;

@@ -164,7 +164,7 @@ void VirtualCamera::NoiseOffset(Vec3& position, Vec3& eulerDegrees) const {
   position = Vec3(0);
   eulerDegrees = Vec3(0);
   const float gain = noise.amplitudeGain;
-  if (!std::isfinite(gain) || !std::isfinite(noise.frequencyGain) || !std::isfinite(noiseTime_)) {
+  if (!std::isfinite(gain) || !std::isfinite(noise.frequencyGain) || !std::isfinite(noiseTime_.get())) {
     if (!reportedBadNoise_) {
       reportedBadNoise_ = true;
       Log::Warning("CAMERA", "virtual camera '", gameObject().name(), "' has noise gains ", gain, " / ",

@@ -33,7 +33,7 @@ class FeedbackPlayer final : public Behaviour {
   void VisitRefs(RefVisitor& v) override;
 
  private:
-  NotCopied<Vec3, 1.f> baseScale_;
+  NotCopied<Vec3, 1> baseScale_;
   NotCopied<bool> punching_;
   NotCopied<bool> reportedBadIntensity_;
   NotCopied<int> plays_;

@@ -78,7 +78,7 @@ class Canvas final : public Behaviour {
   mutable NotCopied<bool> reportedBadReference_;
   NotCopied<bool> onScreen_;
   NotCopied<Vec2> projectedPivot_;
-  NotCopied<float, 1.f> projectedScale_;
+  NotCopied<float, 1> projectedScale_;
   NotCopied<float> drawDistance_;
 };
 

@@ -32,7 +32,7 @@ class Graphic : public Behaviour {
 
  private:
   friend class UiSystem;
-  NotCopied<Color, 1.f> tint_;  // set by the selectable that targets it, for the draw of tintSerial_
+  NotCopied<Color, 1> tint_;  // set by the selectable that targets it, for the draw of tintSerial_
   NotCopied<uint64_t> tintSerial_;
 };
 

@@ -18,8 +18,8 @@ struct Holder {
   int setting = 1;
   NotCopied<int32_t, -1> index;
   NotCopied<bool> reported;
-  NotCopied<float, 1.f> scale;
-  NotCopied<Vec3, 1.f> base;
+  NotCopied<float, 1> scale;
+  NotCopied<Vec3, 1> base;
   NotCopied<std::vector<int>> cache;
   NotCopied<std::shared_ptr<std::string>> shared;
   NotCopied<const int*> seen;
