@@ -1,0 +1,5 @@
+#include "game/flow/TutorialManager.h"
+
+void TutorialManager::Start() {}
+void TutorialManager::PlaySequence() {}
+void TutorialManager::TutorialFinished() {}

@@ -1,0 +1,17 @@
+#pragma once
+// Steps the win and lose pages share.
+#include "platform/render/VirtualCamera.h"
+#include "platform/ui/Image.h"
+
+namespace endpage {
+
+// The picture of the first monster of the spawn list; left as it is when the list is empty.
+void ShowFirstMonster(bl::Image* image);
+// The end shot on `camera` (time scale back to 1), then the monsters sent away and the allies
+// stopped. Without a camera the battle camera stays live.
+void EndShot(bl::VirtualCamera* camera);
+// Dead monsters of the battle. A monster already destroyed (the dead go a few seconds after
+// dying) counts as dead.
+int DeadMonsters();
+
+}  // namespace endpage
