@@ -11,13 +11,8 @@
 #include "game/flow/SaveOrLoadManager.h"
 #include "game/ui/CoinBar_Item.h"
 #include "game/ui/HUDPage.h"
-#include "game/ui/LoadingPage.h"
-#include "game/ui/LosePage.h"
 #include "game/ui/MenuPage.h"
-#include "game/ui/PauseDialog.h"
-#include "game/ui/SettingDialog.h"
 #include "game/ui/UI_Manager.h"
-#include "game/ui/WinPage.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
@@ -73,6 +68,9 @@ void AddSoundManager(bl::Scene& scene) { scene.CreateObject("Sound Manager").Add
 
 }  // namespace
 
+// Pages.cpp: the loading and end pages, the dialogs and their small items, listed in `ui`.
+void AddPagesAndDialogs(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui);
+
 void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo>> levels) {
   engine.RegisterScene(kMenuScene, [levels](bl::Scene& scene) {
     bl::GameObject& cameraObject = scene.CreateObject("Menu Camera");
@@ -106,8 +104,6 @@ void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo
     coinBar.coinsAmount = &coinText;
     menu.items.emplace_back(&coinBar);
 
-    auto& loading = MakePage<LoadingPage>(scene, canvas, "Loading Page", "LOADING", true);
-
     auto& hud = MakePage<HUDPage>(scene, canvas, "HUD", "", false);
     bl::GameObject& stickArea = Widget(scene, hud.gameObject(), "Joystick");
     auto* stickRect = stickArea.GetComponent<bl::RectTransform>();
@@ -125,18 +121,12 @@ void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo
     stick.handle = knob.GetComponent<bl::RectTransform>();
     hud.joystick = &stick;
 
-    auto& win = MakePage<WinPage>(scene, canvas, "Win Page", "VICTORY", true);
-    auto& lose = MakePage<LosePage>(scene, canvas, "Lose Page", "DEFEAT", true);
-    auto& pause = MakePage<PauseDialog>(scene, canvas, "Pause Dialog", "PAUSED", true);
-    auto& settings = MakePage<SettingDialog>(scene, canvas, "Setting Dialog", "SETTINGS", true);
-
     auto& ui = scene.CreateObject("UI Manager").AddComponent<UI_Manager>();
     ui.allItems = {&coinBar};
     ui.mainMenu = &menu;
-    ui.loadingPage = &loading;
     ui.hud = &hud;
-    ui.allPages = {&menu, &loading, &hud, &win, &lose};
-    ui.allDialogs = {&pause, &settings};
+    ui.allPages = {&menu, &hud};
+    AddPagesAndDialogs(scene, canvas, ui);  // keep last: its dialogs draw over every page
   });
 }
 
