@@ -45,11 +45,13 @@ std::shared_ptr<AnimatorController> MakeUiGraph(std::string name, std::span<cons
 }
 
 UiClip PressedClip(float scale) {
+  // A constant: the fade from whatever shows is the shrink, so a press during the release fade
+  // shrinks from where the button stands.
   UiClip c{ui_triggers::kPressed};
   c.length = 0.08f;
-  c.curves.Scale(0.f, 1.f).Scale(0.08f, scale);
+  c.curves.Scale(0.f, scale);
   c.next.clear();  // holds while the finger stays down
-  c.fadeIn = 0.f;
+  c.fadeIn = 0.08f;
   return c;
 }
 
