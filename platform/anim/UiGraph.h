@@ -7,7 +7,7 @@
 //   Pressed     shrinks to 0.92 and holds while the finger stays down
 //   Release     fades back to normal size (0.12 s)
 //   Click       a punch: 1 -> 1.12 -> 1 (0.25 s)
-//   Bounce      loops 1 -> 1.08 -> 1 every 0.8 s until StopBounce
+//   Bounce      loops 1 -> 1.12 -> 1 every 0.8 s until StopBounce
 //   StopBounce  fades back to normal (0.15 s)
 //   isSelected  a flash: a warm tint and 1.08 scale and back (0.18 s, restarts on each trigger)
 //   Active      loops a pulse of 1 -> 1.15 -> 1 with a brighter tint every 0.9 s
@@ -50,7 +50,7 @@ std::shared_ptr<AnimatorController> MakeUiGraph(std::string name, std::span<cons
 UiClip PressedClip(float scale = 0.92f);
 UiClip ReleaseClip();
 UiClip ClickClip(float peak = 1.12f);
-UiClip BounceClip(float peak = 1.08f, float period = 0.8f);
+UiClip BounceClip(float peak = 1.12f, float period = 0.8f);
 UiClip StopBounceClip();
 UiClip SelectedClip(Color flash = {1.f, 0.85f, 0.35f, 1.f});
 UiClip ActiveClip(float peak = 1.15f, float period = 0.9f);

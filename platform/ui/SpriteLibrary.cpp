@@ -328,10 +328,15 @@ Bitmap Draw(std::string_view name) {
     p.Fill(Union(Box({61, 20}, {67, 40}), Box({61, 88}, {67, 108})), kWhiteC);
     p.Fill(Union(Box({20, 61}, {40, 67}), Box({88, 61}, {108, 67})), kWhiteC);
   } else if (name == sprites::kItemFireRate) {
-    Disc(p, {0.95f, 0.45f, 0.1f, 1});
-    for (float y : {42.f, 64.f, 86.f}) {
-      p.Fill(Box({30, y - 7}, {80, y + 7}, 3), {1.f, 0.85f, 0.4f, 1});
-      p.Fill(Intersect(Circle({80, y}, 16), Box({80, y - 7}, {98, y + 7})), kWhiteC);
+    Disc(p, {0.1f, 0.58f, 0.62f, 1});
+    // Three rounds in a volley, staggered: brass cases, pointed tips.
+    const float xs[] = {24.f, 36.f, 24.f};
+    const float ys[] = {42.f, 64.f, 86.f};
+    for (int i = 0; i < 3; ++i) {
+      const float x = xs[i], y = ys[i];
+      p.Fill(Box({x, y - 8}, {x + 44, y + 8}, 2), {0.98f, 0.78f, 0.25f, 1});
+      p.Fill(Box({x, y - 8}, {x + 6, y + 8}, 1), {0.8f, 0.55f, 0.12f, 1});
+      p.Fill(Polygon({{x + 46, y - 8}, {x + 60, y - 6}, {x + 70, y}, {x + 60, y + 6}, {x + 46, y + 8}}), {0.92f, 0.92f, 0.95f, 1});
     }
   } else if (name == sprites::kItemBundle) {
     Disc(p, {0.6f, 0.3f, 0.85f, 1});

@@ -90,7 +90,7 @@ TEST_F(UiAnimationTest, BounceLoopsUntilStopBounceAndSelectedTintsTheGraphic) {
     hi = std::max(hi, ui.CurrentScale().x);
   }
   EXPECT_NEAR(lo, 1.f, 0.01f);
-  EXPECT_NEAR(hi, 1.08f, 0.01f);
+  EXPECT_NEAR(hi, 1.12f, 0.01f);
   a.SetTrigger(ui_triggers::kStopBounce);
   Frames(30);
   EXPECT_NEAR(ui.CurrentScale().x, 1.f, 1e-4f);
