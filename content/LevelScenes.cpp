@@ -5,6 +5,7 @@
 
 #include "content/Content.h"
 #include "content/PhysicsLayers.h"
+#include "content/Skins.h"
 #include "game/defenders/PlayerControl.h"
 #include "game/feedback/Mox_CameraShack.h"
 #include "game/flow/GameManager.h"
@@ -61,6 +62,7 @@ void AddPlayer(bl::Scene& scene) {
   capsule.SetHeight(1.8f);
   bl::GameObject& model = scene.CreateObject("Model", &player.transform());
   bl::BuildCharacterModel(model);
+  AddSkinParts(player, model, bl::CharacterLook{}.height);  // wears the current skin
   auto& control = player.AddComponent<PlayerControl>();
   control.characterAnimatorController = &model.AddComponent<CharacterAnimatorController>();
 }
@@ -123,6 +125,7 @@ void RegisterTemplatesAndLevels(bl::Engine& engine) {
   RegisterMonsterTemplates(engine);
   RegisterPropTemplates(engine);
   RegisterWallTemplates(engine);
+  RegisterCharacterTemplates(engine);
   engine.RegisterScene("Level01", [](bl::Scene& scene) {
     BuildLevel(scene, {{0.36f, 0.55f, 0.3f, 1}, {1, 0.96f, 0.88f, 1}});
   });

@@ -9,7 +9,7 @@
 #include "game/ui/CoinBar_Item.h"
 #include "game/ui/MenuPage.h"
 #include "game/ui/UI_Manager.h"
-#include "platform/core/Log.h"
+#include "game/ui/WarningDialog.h"
 
 namespace {
 
@@ -22,7 +22,9 @@ int LevelAt(const bl::JsonValue& levels, int i) {
   return d >= INT_MAX ? INT_MAX : static_cast<int>(d);
 }
 
-void OpenWarning() { bl::Log::Info("UPGRADE", "not enough coins"); }
+void OpenWarning() {
+  if (UI_Manager* ui = UI_Manager::instance.Get()) ui->OpenDialog(ui->GetDialogOfType<WarningDialog>());
+}
 
 }  // namespace
 

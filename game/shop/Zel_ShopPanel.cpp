@@ -10,6 +10,7 @@
 #include "game/ui/CoinBar_Item.h"
 #include "game/ui/MenuPage.h"
 #include "game/ui/UI_Manager.h"
+#include "game/ui/WarningDialog.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -19,7 +20,9 @@ namespace {
 constexpr int kFlashes = 4;
 constexpr float kFlashSeconds = 0.2f;
 
-void OpenWarning() { bl::Log::Info("SHOP", "not enough coins"); }
+void OpenWarning() {
+  if (UI_Manager* ui = UI_Manager::instance.Get()) ui->OpenDialog(ui->GetDialogOfType<WarningDialog>());
+}
 
 }  // namespace
 
