@@ -217,7 +217,7 @@ void AddUpgrades(bl::Scene& scene, bl::GameObject& menu, MenuPage& page) {
 
 // The shop button; its first child is the can-buy badge.
 bl::Button& AddShopButton(bl::Scene& scene, bl::GameObject& menu) {
-  bl::GameObject& o = Pinned(scene, menu, "Shop Button", {0.14f, 0.1f}, {220, 180});
+  bl::GameObject& o = Pinned(scene, menu, "Shop Button", {0.5f, 0.1f}, {220, 180}, {-390, 0});
   Picture(o, bl::sprites::kRoundedRect, kBlue);
   auto& button = o.AddComponent<bl::Button>();
   bl::GameObject& badge = Pinned(scene, o, "Shop Badge", {0.92f, 0.9f}, {70, 70});
@@ -248,7 +248,8 @@ MenuPage& AddMainMenu(bl::Scene& scene, bl::GameObject& canvas, bl::GameObject& 
   title.color = kGold;
   menu.items.emplace_back(&AddLevelSlider(scene, menu.gameObject()));
   AddUpgrades(scene, menu.gameObject(), menu);
-  bl::Button& start = CaptionButton(scene, menu.gameObject(), "Start Button", "START", {0.56f, 0.1f}, {560, 180}, kGreen);
+  bl::Button& start = CaptionButton(scene, menu.gameObject(), "Start Button", "START", {0.5f, 0.1f}, {560, 180}, kGreen);
+  start.gameObject().GetComponent<bl::RectTransform>()->anchoredPosition = {90, 0};
   start.gameObject().AddComponent<DockButtonBouncing>();
   menu.SetStartButton(&start);
   menu.SetShopButton(&AddShopButton(scene, menu.gameObject()));
