@@ -26,6 +26,8 @@ void RegisterPropTemplates(bl::Engine& engine);     // Props.cpp
 void PlaceProps(bl::Scene& scene);
 void RegisterWallTemplates(bl::Engine& engine);  // Walls.cpp
 void PlaceWalls(bl::Scene& scene);
+void PlaceEnvironment(bl::Scene& scene);  // Environment.cpp
+void AddTutorialSteps(bl::Scene& scene, TutorialManager& tutorial);  // Pages.cpp
 
 namespace {
 
@@ -102,6 +104,7 @@ void BuildLevel(bl::Scene& scene, const LevelLook& look) {
 
   bl::GameObject& tutorialObject = scene.CreateObject("Tutorial");
   auto& tutorial = tutorialObject.AddComponent<TutorialManager>();
+  AddTutorialSteps(scene, tutorial);
   tutorialObject.SetActive(false);  // the battle wakes it while the tutorial is due
 
   auto& game = scene.CreateObject("Game Manager").AddComponent<GameManager>();
@@ -114,6 +117,7 @@ void BuildLevel(bl::Scene& scene, const LevelLook& look) {
 
   AddPlayer(scene);
   PlaceProps(scene);
+  PlaceEnvironment(scene);
 
   PlaceWalls(scene);
 }

@@ -4,6 +4,7 @@
 // a bot and the tests can press it.
 #include <string>
 
+#include "game/flow/TutorialManager.h"
 #include "game/ui/CoinBar_Item.h"
 #include "game/ui/Coin_Element.h"
 #include "game/ui/LoadingPage.h"
@@ -23,6 +24,7 @@ namespace content {
 namespace {
 
 constexpr bl::Color kDim{0.03f, 0.04f, 0.08f, 0.6f};
+constexpr bl::Color kDeepDim{0.03f, 0.04f, 0.08f, 0.72f};
 constexpr bl::Color kPanel{0.12f, 0.15f, 0.24f, 0.96f};
 constexpr bl::Color kOrange{0.95f, 0.62f, 0.15f, 1};
 constexpr bl::Color kGreen{0.3f, 0.72f, 0.38f, 1};
@@ -47,6 +49,13 @@ bl::Image& Picture(bl::GameObject& o, std::string_view sprite, bl::Color color =
   return image;
 }
 
+// Panels and buttons keep the corners of the rounded sprite at any size.
+bl::Image& Rounded(bl::GameObject& o, bl::Color color) {
+  bl::Image& image = Picture(o, bl::sprites::kRoundedRect, color);
+  image.SetSliced(32);
+  return image;
+}
+
 bl::Text& Label(bl::Scene& scene, bl::GameObject& parent, std::string name, const std::string& text, bl::Vec2 anchor,
                 bl::Vec2 size, float fontSize, bool bold = false) {
   auto& label = Pinned(scene, parent, std::move(name), anchor, size).AddComponent<bl::Text>();
@@ -59,7 +68,7 @@ bl::Text& Label(bl::Scene& scene, bl::GameObject& parent, std::string name, cons
 bl::Button& CaptionButton(bl::Scene& scene, bl::GameObject& parent, const std::string& name, const std::string& caption,
                           bl::Vec2 anchor, bl::Vec2 size, bl::Color color = kOrange) {
   bl::GameObject& o = Pinned(scene, parent, name, anchor, size);
-  Picture(o, bl::sprites::kRoundedRect, color);
+  Rounded(o, color);
   auto& button = o.AddComponent<bl::Button>();
   bl::GameObject& label = Widget(scene, o, name + " Label");
   label.GetComponent<bl::RectTransform>()->Stretch();
@@ -90,7 +99,7 @@ Page& Screen(bl::Scene& scene, bl::GameObject& canvas, const std::string& name, 
 bl::GameObject& Panel(bl::Scene& scene, bl::GameObject& parent, const std::string& name, bl::Vec2 anchor,
                       bl::Vec2 size) {
   bl::GameObject& o = Pinned(scene, parent, name, anchor, size);
-  Picture(o, bl::sprites::kRoundedRect, kPanel);
+  Rounded(o, kPanel);
   return o;
 }
 
@@ -107,9 +116,9 @@ EndPageWidgets EndPageLayout(bl::Scene& scene, bl::GameObject& page, const std::
                              const std::string& title, bl::Color titleColor, const std::string& buttonName,
                              const std::string& caption) {
   EndPageWidgets w;
-  bl::Text& heading = Label(scene, page, prefix + " Title", title, {0.5f, 0.78f}, {1000, 180}, 140, true);
+  bl::Text& heading = Label(scene, page, prefix + " Title", title, {0.5f, 0.69f}, {1000, 170}, 140, true);
   heading.color = titleColor;
-  bl::GameObject& panel = Panel(scene, page, prefix + " Panel", {0.5f, 0.52f}, {820, 480});
+  bl::GameObject& panel = Panel(scene, page, prefix + " Panel", {0.5f, 0.47f}, {820, 480});
   Label(scene, panel, prefix + " Monsters Caption", "MONSTERS", {0.3f, 0.86f}, {360, 60}, 44);
   bl::GameObject& portrait = Pinned(scene, panel, prefix + " Monster Image", {0.3f, 0.5f}, {200, 200});
   w.monster = &Picture(portrait, "");
@@ -130,12 +139,12 @@ void AddLoadingPage(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
 }
 
 void AddEndPages(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
-  auto& win = Screen<WinPage>(scene, canvas, "Win Page");
+  auto& win = Screen<WinPage>(scene, canvas, "Win Page", kDeepDim);
   const EndPageWidgets w = EndPageLayout(scene, win.gameObject(), "Win", "VICTORY", kGold, "Next Level Button",
                                          "NEXT LEVEL");
   win.SetSceneData(w.button, w.coins, w.monsters, w.monster);
 
-  auto& lose = Screen<LosePage>(scene, canvas, "Lose Page");
+  auto& lose = Screen<LosePage>(scene, canvas, "Lose Page", kDeepDim);
   const EndPageWidgets l = EndPageLayout(scene, lose.gameObject(), "Lose", "DEFEAT", {0.95f, 0.35f, 0.3f, 1},
                                          "Retry Button", "RETRY");
   lose.SetSceneData(l.button, l.coins, l.monsters, l.monster);
@@ -154,14 +163,16 @@ void AddPauseDialog(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
   ui.allDialogs.emplace_back(&pause);
 }
 
-// The settings panel drops down under the gear in the main menu's top-left corner; the gear
-// opens and closes it.
+// The settings panel opens beside the gear in the main menu's top-left corner; the gear opens
+// and closes it.
 void AddSettings(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
-  auto& settings = Panel(scene, canvas, "Setting Dialog", {0.2f, 0.84f}, {380, 210}).AddComponent<SettingDialog>();
+  bl::GameObject& panel = Pinned(scene, canvas, "Setting Dialog", {0.29f, 0.955f}, {340, 150});
+  Rounded(panel, {0.3f, 0.36f, 0.5f, 0.97f});
+  auto& settings = panel.AddComponent<SettingDialog>();
   bl::Button& sound = IconButton(scene, settings.gameObject(), "Sound Button", bl::sprites::kSoundOn, {0.27f, 0.5f},
-                                 {150, 150});
+                                 {120, 120});
   bl::Button& vibration = IconButton(scene, settings.gameObject(), "Vibration Button", bl::sprites::kVibrationOn,
-                                     {0.73f, 0.5f}, {150, 150});
+                                     {0.73f, 0.5f}, {120, 120});
   settings.SetSceneData(&sound, &vibration, bl::SpriteLibrary::Find(bl::sprites::kSoundOn),
                         bl::SpriteLibrary::Find(bl::sprites::kSoundOff),
                         bl::SpriteLibrary::Find(bl::sprites::kVibrationOn),
@@ -178,7 +189,7 @@ void AddSettings(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
 }
 
 void AddWarningDialog(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
-  auto& warning = Screen<WarningDialog>(scene, canvas, "Warning Dialog");
+  auto& warning = Screen<WarningDialog>(scene, canvas, "Warning Dialog", {0.03f, 0.04f, 0.08f, 0.45f});
   bl::GameObject& panel = Panel(scene, warning.gameObject(), "Warning Panel", {0.5f, 0.5f}, {840, 680});
   Label(scene, panel, "Warning Title", "NOT ENOUGH COINS", {0.5f, 0.84f}, {800, 120}, 76, true);
   bl::Text& hint = Label(scene, panel, "Warning Text", "Watch a short video to get 150 coins.", {0.5f, 0.6f},
@@ -204,6 +215,25 @@ void AddWarningDialog(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) 
 }
 
 }  // namespace
+
+void AddTutorialSteps(bl::Scene& scene, TutorialManager& tutorial) {
+  // A canvas of its own under the tutorial's object, so the steps show and hide with the
+  // tutorial; drawn under the menu scene's canvas, so the pause dialog and the end pages cover
+  // it. The panel takes no pointer.
+  bl::GameObject& canvasObject = Widget(scene, tutorial.gameObject(), "Tutorial Canvas");
+  canvasObject.AddComponent<bl::Canvas>().sortOrder = -1;
+  bl::GameObject& panel = Pinned(scene, canvasObject, "Tutorial Panel", {0.5f, 0.8f}, {900, 200});
+  Rounded(panel, {0.05f, 0.07f, 0.12f, 0.7f}).raycastTarget = false;
+  bl::Text& text = Label(scene, panel, "Tutorial Text", "", {0.5f, 0.5f}, {840, 180}, 54, true);
+  text.wordWrap = true;
+  tutorial.mainTxt = &text;
+  tutorial.tutorialSequences = {
+      {"Drag on the lower half of the screen to walk. Your gunner shoots by itself.", TutorialAction::Walk},
+      {"Big monsters split in two when they fall. Keep moving and stay out of their way!",
+       TutorialAction::AvoidEnemy},
+      {"Stop running to let your blast go off around you. Clear the field to win!", TutorialAction::AvoidEnemy},
+  };
+}
 
 void AddPagesAndDialogs(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
   AddLoadingPage(scene, canvas, ui);

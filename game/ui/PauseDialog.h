@@ -22,6 +22,7 @@ class PauseDialog final : public Zel::UI::Zel_Dialog {
     resumeBtn = resume;
     restartBtn = restart;
   }
+  bl::Button* ResumeButton() const { return resumeBtn.Get(); }
 
   void SetValues() override;
   void SetValuesOnSceneLoad() override {

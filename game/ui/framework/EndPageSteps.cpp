@@ -2,13 +2,15 @@
 
 #include "game/flow/GameManager.h"
 #include "platform/core/Time.h"
+#include "platform/ui/SpriteLibrary.h"
 
 namespace endpage {
 
 void ShowFirstMonster(bl::Image* image) {
   GameManager* game = GameManager::instance.Get();
   if (!image || !game || game->enemyTemplates.empty()) return;
-  if (const Enemy_Base* first = game->enemyTemplates.front().Get()) image->SetSprite(first->monsterImage);
+  if (const Enemy_Base* first = game->enemyTemplates.front().Get())
+    image->SetSprite(first->monsterImage != 0 ? first->monsterImage : bl::SpriteLibrary::Find(bl::sprites::kMonsterPortrait));
 }
 
 void EndShot(bl::VirtualCamera* camera) {

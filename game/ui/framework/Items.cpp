@@ -1,3 +1,5 @@
+#include "game/flow/GameManager.h"
+#include "game/ui/PauseDialog.h"
 #include "game/ui/SettingDialog.h"
 #include "game/ui/UI_Manager.h"
 #include "game/ui/framework/BackBTN_Element.h"
@@ -47,9 +49,26 @@ bool BackKeyListener::PressBack() {
   return false;
 }
 
+bool BackKeyListener::PressPause() {
+  UI_Manager* ui = UI_Manager::instance.Get();
+  PauseDialog* pause = ui ? ui->GetDialogOfType<PauseDialog>() : nullptr;
+  GameManager* game = GameManager::instance.Get();
+  if (!pause || !game || !game->GameStarted || ui->TopPage() != ui->hud.Get()) return false;
+  if (!pause->gameObject().activeSelf()) {
+    ui->OpenDialog(pause);
+    return true;
+  }
+  if (bl::Button* resume = pause->ResumeButton(); resume && resume->IsInteractable()) {
+    resume->onClick.Invoke();
+    return true;
+  }
+  return false;
+}
+
 void BackKeyListener::Update() {
   const bl::Input& input = bl::Input::Current();
   if (input.GetKeyDown(bl::Key::Escape) || input.GetKeyDown(bl::Key::Back)) PressBack();
+  if (input.GetKeyDown(bl::Key::P)) PressPause();
 }
 
 }  // namespace Zel::UI
