@@ -127,7 +127,6 @@ void Zel_ShopPanel::Purchase(ShopItem& chosen) {
   if (UI_Manager* ui = UI_Manager::instance.Get())
     if (CoinBar_Item* bar = ui->GetItemOfType<CoinBar_Item>()) bar->SetValues();
   MenuPage::RefreshShopBadge();
-  chosen.IsBuy(true);
   const int id = chosen.GetID();
   if (!CanBuy(id)) {
     bl::JsonValue owned = save->UnlockedSkins();
@@ -157,7 +156,9 @@ bl::Routine Zel_ShopPanel::RandomBuy(std::vector<bl::Ref<ShopItem>> shopItems) {
     if (ShopItem* flash = candidates[static_cast<size_t>(bl::Random::Range(0, count))].Get()) flash->SelectAniamtion();
     co_await bl::WaitSeconds(kFlashSeconds);
   }
+  // Owned since the press; its button opens only now, so the flashing keeps the surprise.
   if (ShopItem* prize = chosen.Get()) {
+    prize->IsBuy(true);
     PreviewItem(*prize);
     prize->transform().SetAsFirstSibling();
     prize->SelectAniamtion();

@@ -3,9 +3,10 @@
 // and the random-buy button, and the character shown on the shop stage.
 //
 // A random buy is settled the moment the button is pressed: the coins are paid and the skin is
-// owned, stored as the current one and put on the level's gunner at once, so leaving the shop
-// during the flashing that follows loses nothing. The buy button stays disabled until the
-// flashing ends (or the panel closes), so a second press cannot pay twice.
+// saved as owned and as the current one and put on the level's gunner at once, so leaving the
+// shop during the flashing that follows loses nothing; its button opens, and the stage shows it,
+// when the flashing ends. The buy button stays disabled until then (or until the panel closes),
+// so a second press cannot pay twice.
 #include <vector>
 
 #include "game/shop/ShopItem.h"
@@ -103,7 +104,7 @@ class Zel_ShopPanel : public bl::Behaviour {
   bl::Routine RandomBuy(std::vector<bl::Ref<ShopItem>> shopItems);
   static std::vector<bl::Ref<ShopItem>> UpdateShopItems(const std::vector<bl::Ref<ShopItem>>& shopItems);
   static bool HasCoin(int price);
-  // Pays, owns, stores and equips `chosen`.
+  // Pays for `chosen` and saves it as owned and worn; the gunner puts it on.
   void Purchase(ShopItem& chosen);
   void EndBuy();
 

@@ -6,6 +6,7 @@
 
 #include "platform/core/Log.h"
 #include "tests/game/shop/MenuContentFixture.h"
+#include "tests/support/CopyCheck.h"
 
 namespace shoptest {
 namespace {
@@ -40,6 +41,9 @@ TEST_F(RandomBuyTest, OwnedSkinsComeFirstHighestIndexFirstThenTheLockedInIndexOr
     EXPECT_EQ(item.price, 200);
   }
   EXPECT_EQ(WornOnStage(), 4);
+  EXPECT_EQ(bl::test::RefsIntoOriginal(*engine->Templates().Find("Shop Item"), Skins().currentShopItems[2]->gameObject()),
+            std::vector<std::string>{})
+      << "an item button copies cleanly from its template";
 
   // Rebuilding the list: the old buttons, destroyed only at the end of the frame, leave the
   // layout at once.
@@ -61,6 +65,7 @@ TEST_F(RandomBuyTest, FourFlashesAFifthOfASecondApartOverTheLockedSkinsThenThePr
   std::vector<int> flashed;
   std::vector<int> seen = before;
   int stageBeforePrize = -2;
+  bool openBeforePrize = true;
   for (int frame = 0; frame < 90; ++frame) {
     for (size_t i = 0; i < Skins().currentShopItems.size(); ++i) {
       const int now = Skins().currentShopItems[i]->SelectionCount();
@@ -69,7 +74,10 @@ TEST_F(RandomBuyTest, FourFlashesAFifthOfASecondApartOverTheLockedSkinsThenThePr
         flashed.push_back(static_cast<int>(i));
       }
     }
-    if (flashTimes.size() == 4 && stageBeforePrize == -2) stageBeforePrize = WornOnStage();
+    if (flashTimes.size() == 4 && stageBeforePrize == -2) {
+      stageBeforePrize = WornOnStage();
+      openBeforePrize = Skins().currentShopItems[static_cast<size_t>(prize)]->IsBuy();
+    }
     Frames(1);
   }
   ASSERT_EQ(flashTimes.size(), 5u);
@@ -78,6 +86,8 @@ TEST_F(RandomBuyTest, FourFlashesAFifthOfASecondApartOverTheLockedSkinsThenThePr
   for (int i : flashed) EXPECT_NE(i, 0) << "the owned skin never flashes";
   EXPECT_EQ(flashed.back(), prize) << "the last flash is on the prize";
   EXPECT_EQ(stageBeforePrize, 0) << "the stage shows the prize only when the flashing ends";
+  EXPECT_FALSE(openBeforePrize) << "and its button opens only then";
+  EXPECT_TRUE(Skins().currentShopItems[static_cast<size_t>(prize)]->IsBuy());
   EXPECT_EQ(WornOnStage(), prize);
   EXPECT_EQ(ShownOrder().front(), prize);
 }
