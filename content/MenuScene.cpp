@@ -131,7 +131,7 @@ Page& OpenScreen(bl::Scene& scene, bl::GameObject& canvas, const std::string& na
   return o.AddComponent<Page>();
 }
 
-// A podium with a camera looking at whoever stands on `spot`; `lookOffset` moves the camera's aim
+// A podium with a camera looking at whoever stands on `spot`; `lookBelow` moves the camera's aim
 // below the character so that it shows above the middle of the screen.
 bl::GameObject& Stage(bl::Scene& scene, const std::string& name, const bl::Vec3& position, bl::Color podium,
                       bl::Color sky, float cameraDepth, float lookBelow, bl::GameObject*& spot, const char* spotName) {

@@ -77,7 +77,7 @@ bl::GameObject& Part(bl::Transform& parent, const std::string& name, bl::Primiti
 
 // --- portraits --------------------------------------------------------------------------------
 
-struct Canvas {
+struct Painter {
   bl::Bitmap& img;
   void Fill(int x, int y, const bl::Color& c) {
     if (x < 0 || y < 0 || x >= img.width || y >= img.height) return;
@@ -105,7 +105,7 @@ bl::Bitmap Portrait(const std::string& name, const ModelLook& model, int head, i
   img.width = img.height = bl::SpriteLibrary::kSize;
   img.rgba.assign(static_cast<size_t>(img.width * img.height * 4), 0);
   img.repeat = false;
-  Canvas c{img};
+  Painter c{img};
   const float s = static_cast<float>(img.width) / 128.f;
   const bl::Color& limbs = model.look.limbs;
   c.Ellipse(64 * s, 128 * s, 54 * s, 40 * s, limbs);  // arms behind the shoulders
