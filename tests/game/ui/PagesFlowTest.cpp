@@ -14,6 +14,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/TutorialManager.h"
+#include "game/ui/CoinBar_Item.h"
 #include "game/ui/LosePage.h"
 #include "game/ui/MenuLevelSlider_Item.h"
 #include "game/ui/PauseDialog.h"
@@ -121,7 +122,7 @@ TEST_F(PagesFlowTest, AFreshSaveWinsItsFirstLevelAndMovesOn) {
 
   Press("Next Level Button");
   EXPECT_EQ(Save().Coins(), won.paid + 10);
-  EXPECT_EQ(TextOf("Coin Bar Amount Text"), std::to_string(won.paid + 10));
+  EXPECT_EQ(Ui().GetItemOfType<CoinBar_Item>()->coinsAmount->text, std::to_string(won.paid + 10));
   EXPECT_EQ(Ui().TopPage(), Ui().mainMenu.Get());
   EXPECT_EQ(TextOf("Level Slider Text"), "LEVEL 2");
   EXPECT_EQ(CurrentIcon(), 1);
