@@ -23,8 +23,8 @@ void ShopPanel_Skins::CreateItems() {
   if (container) EmptyList(*container);
   currentShopItems.clear();
   if (!container || !shopItemTemplate || !DataManager::instance) {
-    bl::Log::Warning("SHOP", "the skins panel lacks ", !container ? "its item container" : !shopItemTemplate ? "its item template" : "a skin table",
-                     "; no items");
+    const char* missing = !container ? "its item container" : !shopItemTemplate ? "its item template" : "a skin table";
+    bl::Log::Warning("SHOP", "the skins panel lacks ", missing, "; no items");
     return;
   }
   const std::vector<PlayerSkin>& skins = DataManager::instance->allSkins;
