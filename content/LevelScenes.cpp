@@ -28,6 +28,7 @@ void RegisterWallTemplates(bl::Engine& engine);  // Walls.cpp
 void PlaceWalls(bl::Scene& scene);
 void PlaceEnvironment(bl::Scene& scene);  // Environment.cpp
 void AddTutorialSteps(bl::Scene& scene, TutorialManager& tutorial);  // Pages.cpp
+void AddEndShotCamera(bl::Scene& scene, PlayerControl& player);     // Pages.cpp
 
 namespace {
 
@@ -67,6 +68,7 @@ void AddPlayer(bl::Scene& scene) {
   AddSkinParts(player, model, bl::CharacterLook{}.height);  // wears the current skin
   auto& control = player.AddComponent<PlayerControl>();
   control.characterAnimatorController = &model.AddComponent<CharacterAnimatorController>();
+  AddEndShotCamera(scene, control);
 }
 
 void BuildLevel(bl::Scene& scene, const LevelLook& look) {

@@ -1,9 +1,11 @@
 // The menu scene's end pages, dialogs and small items: the loading page, the win and lose pages,
 // the pause, settings and warning dialogs, the settings gear on the main menu, the flying coins
 // and the back key, each wired into the UI manager's lists. Every button has a stable name, so
-// a bot and the tests can press it.
+// a bot and the tests can press it. For the level scenes: the tutorial's label and steps, and
+// the camera of the end pages' shot of the gunner.
 #include <string>
 
+#include "game/defenders/PlayerControl.h"
 #include "game/flow/TutorialManager.h"
 #include "game/ui/CoinBar_Item.h"
 #include "game/ui/Coin_Element.h"
@@ -16,6 +18,7 @@
 #include "game/ui/WinPage.h"
 #include "game/ui/framework/BackKeyListener.h"
 #include "game/ui/framework/Setting_Item.h"
+#include "platform/render/VirtualCamera.h"
 #include "platform/ui/SpriteLibrary.h"
 #include "platform/ui/Ui.h"
 
@@ -24,7 +27,7 @@ namespace content {
 namespace {
 
 constexpr bl::Color kDim{0.03f, 0.04f, 0.08f, 0.6f};
-constexpr bl::Color kDeepDim{0.03f, 0.04f, 0.08f, 0.72f};
+constexpr bl::Color kDeepDim{0.03f, 0.04f, 0.08f, 0.45f};
 constexpr bl::Color kPanel{0.12f, 0.15f, 0.24f, 0.96f};
 constexpr bl::Color kOrange{0.95f, 0.62f, 0.15f, 1};
 constexpr bl::Color kGreen{0.3f, 0.72f, 0.38f, 1};
@@ -116,9 +119,9 @@ EndPageWidgets EndPageLayout(bl::Scene& scene, bl::GameObject& page, const std::
                              const std::string& title, bl::Color titleColor, const std::string& buttonName,
                              const std::string& caption) {
   EndPageWidgets w;
-  bl::Text& heading = Label(scene, page, prefix + " Title", title, {0.5f, 0.69f}, {1000, 170}, 140, true);
+  bl::Text& heading = Label(scene, page, prefix + " Title", title, {0.5f, 0.9f}, {1000, 170}, 140, true);
   heading.color = titleColor;
-  bl::GameObject& panel = Panel(scene, page, prefix + " Panel", {0.5f, 0.47f}, {820, 480});
+  bl::GameObject& panel = Panel(scene, page, prefix + " Panel", {0.5f, 0.31f}, {820, 420});
   Label(scene, panel, prefix + " Monsters Caption", "MONSTERS", {0.3f, 0.86f}, {360, 60}, 44);
   bl::GameObject& portrait = Pinned(scene, panel, prefix + " Monster Image", {0.3f, 0.5f}, {200, 200});
   w.monster = &Picture(portrait, "");
@@ -127,7 +130,7 @@ EndPageWidgets EndPageLayout(bl::Scene& scene, bl::GameObject& page, const std::
   Picture(Pinned(scene, panel, prefix + " Coin Icon", {0.72f, 0.5f}, {170, 170}), bl::sprites::kCoin);
   w.coins = &Label(scene, panel, prefix + " Coin Count", "0", {0.72f, 0.15f}, {360, 90}, 80, true);
   w.coins->color = kGold;
-  w.button = &CaptionButton(scene, page, buttonName, caption, {0.5f, 0.2f}, {620, 180}, kGreen);
+  w.button = &CaptionButton(scene, page, buttonName, caption, {0.5f, 0.1f}, {620, 170}, kGreen);
   return w;
 }
 
@@ -215,6 +218,18 @@ void AddWarningDialog(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) 
 }
 
 }  // namespace
+
+void AddEndShotCamera(bl::Scene& scene, PlayerControl& player) {
+  if (player.virtualCamera) return;  // the player brings its own
+  // In front of the gunner (short of the walls) looking back at it, pitched so that it stands
+  // between the end pages' title and their result panel: the end pages make it live.
+  bl::GameObject& o = scene.CreateObject("End Shot Camera", &player.transform());
+  o.transform().SetLocalPosition({0, 1.2f, 5.5f});
+  o.transform().LookAt(player.transform().position() + bl::Vec3(0, 0.07f, 0));
+  auto& camera = o.AddComponent<bl::VirtualCamera>();
+  camera.priority = 0;
+  player.virtualCamera = &camera;
+}
 
 void AddTutorialSteps(bl::Scene& scene, TutorialManager& tutorial) {
   // A canvas of its own under the tutorial's object, so the steps show and hide with the

@@ -19,6 +19,8 @@ void EndShot(bl::VirtualCamera* camera) {
   if (camera) game->ChangeVirtualCamera(camera);
   else bl::Time::SetTimeScale(1);
   game->DisableCharacters();
+  // The battle is over: its tutorial text would cover the shot. Progress is kept as it was.
+  if (TutorialManager* tutorial = game->tutorial.Get()) tutorial->gameObject().SetActive(false);
 }
 
 int DeadMonsters() {
