@@ -119,6 +119,9 @@ TEST_F(PagesFlowTest, AFreshSaveWinsItsFirstLevelAndMovesOn) {
   EXPECT_EQ(TextOf("Win Coin Count"), std::to_string(won.paid));
   EXPECT_EQ(Save().Coins(), won.paid);
   EXPECT_EQ(Save().CurrentLevel(), 1);
+  ASSERT_NE(PlayerControl::instance->virtualCamera.Get(), nullptr);
+  EXPECT_EQ(PlayerControl::instance->virtualCamera->priority, 10) << "the end shot is live";
+  EXPECT_FALSE(tutorial->gameObject().activeInHierarchy()) << "no tutorial text over the end shot";
 
   Press("Next Level Button");
   EXPECT_EQ(Save().Coins(), won.paid + 10);
