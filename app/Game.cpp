@@ -4,6 +4,7 @@
 
 #include "content/Content.h"
 #include "content/LevelCatalogue.h"
+#include "content/Skins.h"
 #include "game/flow/GameServices.h"
 #include "game/ui/MenuPage.h"
 #include "game/ui/UI_Manager.h"
@@ -55,7 +56,20 @@ bool Game::Start() {
     error_ = catalogue.error;
     return false;
   }
-  content::RegisterMenuScene(*engine_, std::move(catalogue.levels));
+  // The skin table sits beside the catalogue (in --data-dir, or where the catalogue was found).
+  std::filesystem::path skinsFile = file.parent_path() / "skins.json";
+  if (!std::filesystem::is_regular_file(skinsFile, ec) && options_.dataDir.empty())
+    skinsFile = content::FindDataFile("skins.json");
+  if (skinsFile.empty()) {
+    error_ = "skins.json not found beside '" + file.string() + "' nor in the data folders";
+    return false;
+  }
+  content::SkinTable skins = content::LoadSkinTable(skinsFile, *engine_);
+  if (!skins.ok()) {
+    error_ = skins.error;
+    return false;
+  }
+  content::RegisterMenuScene(*engine_, std::move(catalogue.levels), std::move(skins.skins));
   if (!engine_->LoadScene(content::kMenuScene, false)) {
     error_ = "the menu scene could not be loaded";
     return false;

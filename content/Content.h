@@ -1,8 +1,8 @@
 #pragma once
 // The game's scene data: monster templates, the level scenes and the menu scene, registered by
 // name on an engine. Order at start-up: RegisterTemplatesAndLevels, then load the level catalogue
-// (LevelCatalogue.h, which checks the names against what is registered), then RegisterMenuScene
-// with the catalogue's records, then load kMenuScene.
+// (LevelCatalogue.h, which checks the names against what is registered) and the skin table
+// (Skins.h), then RegisterMenuScene with both, then load kMenuScene.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -11,17 +11,23 @@
 #include <vector>
 
 #include "game/flow/LevelInfo.h"
+#include "game/shop/PlayerSkin.h"
 #include "platform/core/Engine.h"
 
 namespace content {
 
 inline constexpr const char* kMenuScene = "Menu";
 
-// Monster templates ("Monster_Grunt", "Monster_Splitter", "Monster_Brute") and level scenes
-// ("Level01").
+// Monster templates ("Monster_Grunt", "Monster_Splitter", "Monster_Brute"), the menu characters
+// ("Trooper_MENU", "Scout_MENU") and level scenes ("Level01").
 void RegisterTemplatesAndLevels(bl::Engine& engine);
-// The menu scene: its camera and light, the save store, the start-up object, the catalogue
-// holding `levels` (shared records), the UI manager and its pages.
+// The menu scene: its stages, cameras and light, the save store, the start-up object, the
+// catalogue holding `levels` (shared records), the skin table `skins` (Skins.h), the UI manager
+// and its pages.
+void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo>> levels,
+                       std::vector<PlayerSkin> skins);
+// The same with the skin table of FindDataFile("skins.json") (tests and tools); a missing or bad
+// file is logged and leaves the menu without skins.
 void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo>> levels);
 
 // Where the game's data files may be, in search order: the install layout beside the executable

@@ -6,6 +6,7 @@
 
 #include "content/Content.h"
 #include "content/PhysicsLayers.h"
+#include "content/Skins.h"
 #include "game/defenders/PlayerControl.h"
 #include "game/feedback/Mox_CameraShack.h"
 #include "game/flow/GameManager.h"
@@ -31,6 +32,9 @@ void RegisterPlayerTemplate(bl::Engine& engine);  // Player.cpp
 void RegisterItemTemplates(bl::Engine& engine);   // Items.cpp
 void RegisterAllyTemplates(bl::Engine& engine);   // Allies.cpp
 void PlaceFieldAllies(bl::Scene& scene);
+void PlaceEnvironment(bl::Scene& scene);  // Environment.cpp
+void AddTutorialSteps(bl::Scene& scene, TutorialManager& tutorial);  // Pages.cpp
+void AddEndShotCamera(bl::Scene& scene, PlayerControl& player);     // Pages.cpp
 
 namespace {
 
@@ -55,8 +59,10 @@ void AddGroundCollider(bl::GameObject& ground) {
 void AddPlayer(bl::Scene& scene) {
   bl::Engine& engine = bl::Engine::Current();
   if (bl::GameObject* player = engine.Templates().Find("Player"))
-    if (bl::GameObject* copy = bl::Instantiate(*player, {0, 0, -8}, bl::IdentityRotation()))
+    if (bl::GameObject* copy = bl::Instantiate(*player, {0, 0, -8}, bl::IdentityRotation())) {
       engine.MoveObjectToScene(*copy, scene);
+      if (auto* control = copy->GetComponent<PlayerControl>()) AddEndShotCamera(scene, *control);
+    }
 }
 
 void BuildLevel(bl::Scene& scene, const LevelLook& look) {
@@ -94,6 +100,7 @@ void BuildLevel(bl::Scene& scene, const LevelLook& look) {
 
   bl::GameObject& tutorialObject = scene.CreateObject("Tutorial");
   auto& tutorial = tutorialObject.AddComponent<TutorialManager>();
+  AddTutorialSteps(scene, tutorial);
   tutorialObject.SetActive(false);  // the battle wakes it while the tutorial is due
 
   auto& game = scene.CreateObject("Game Manager").AddComponent<GameManager>();
@@ -106,6 +113,7 @@ void BuildLevel(bl::Scene& scene, const LevelLook& look) {
 
   AddPlayer(scene);
   PlaceProps(scene);
+  PlaceEnvironment(scene);
 
   PlaceWalls(scene);
   PlaceFieldAllies(scene);
@@ -122,6 +130,7 @@ void RegisterTemplatesAndLevels(bl::Engine& engine) {
   RegisterPlayerTemplate(engine);
   RegisterItemTemplates(engine);
   RegisterAllyTemplates(engine);
+  RegisterCharacterTemplates(engine);
   engine.RegisterScene("Level01", [](bl::Scene& scene) {
     BuildLevel(scene, {{0.36f, 0.55f, 0.3f, 1}, {1, 0.96f, 0.88f, 1}});
   });

@@ -1,32 +1,65 @@
-// The menu scene, loaded first and kept for the whole run: its camera and light, the save store,
-// the start-up object, the level catalogue, and the UI: a canvas with the main menu (start button,
-// coin bar), the loading page, the battle HUD with its joystick, the win and lose pages and the
-// pause and settings dialogs, all wired into the UI manager.
+// The menu scene, loaded first and kept for the whole run: the menu and shop stages with their
+// cameras, far from the battlefield; the save store, the start-up object, the level catalogue and
+// the skin table; and the UI: a canvas with the main menu (level slider, upgrades, start and shop
+// buttons, coin bar), the shop page with its skins panel, the battle HUD with its joystick, and
+// the pages and dialogs of Pages.cpp, all wired into the UI manager. Every button has a stable
+// name, so a bot and the tests can press it.
 #include <string>
+#include <string_view>
 
 #include "content/Content.h"
+#include "content/Skins.h"
+#include "game/cosmetic/ButtonAnimationContoller.h"
+#include "game/cosmetic/DockButtonBouncing.h"
 #include "game/feedback/SoundManager.h"
 #include "game/flow/Initializes.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/SaveOrLoadManager.h"
+#include "game/shop/DataManager.h"
+#include "game/shop/ShopItem.h"
+#include "game/shop/ShopPage.h"
+#include "game/shop/ShopPanel_Skins.h"
+#include "game/shop/UpgradeItem.h"
 #include "game/ui/CoinBar_Item.h"
 #include "game/ui/HUDPage.h"
-#include "game/ui/LoadingPage.h"
-#include "game/ui/LosePage.h"
+#include "game/ui/MenuLevelSlider_Item.h"
 #include "game/ui/MenuPage.h"
-#include "game/ui/PauseDialog.h"
-#include "game/ui/SettingDialog.h"
 #include "game/ui/UI_Manager.h"
-#include "game/ui/WinPage.h"
+#include "game/ui/framework/BackBTN_Element.h"
+#include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Ui.h"
+#include "platform/anim/UiGraph.h"
+#include "platform/ui/UiAnimation.h"
 
 namespace content {
 
 namespace {
+
+// The stages stand far behind the battlefield (which lies around the origin, seen from -z), out
+// of reach of the battle cameras; their own cameras see no further than the stage.
+constexpr bl::Vec3 kMenuStagePosition{0, 0, -3000};
+constexpr bl::Vec3 kShopStagePosition{0, 0, -3400};
+constexpr float kStageCameraReach = 60;
+
+constexpr const char* kShopItemTemplate = "Shop Item";
+constexpr int kSkinPrice = 200;
+
+struct UpgradeLook {
+  const char* caption;
+  int price;
+};
+constexpr UpgradeLook kUpgrades[] = {{"DAMAGE", 100}, {"FIRE RATE", 150}, {"HEALTH", 200}};
+
+constexpr bl::Color kOrange{0.95f, 0.62f, 0.15f, 1};
+constexpr bl::Color kGreen{0.3f, 0.72f, 0.38f, 1};
+constexpr bl::Color kBlue{0.25f, 0.5f, 0.85f, 1};
+constexpr bl::Color kPanel{0.12f, 0.15f, 0.24f, 0.94f};
+constexpr bl::Color kGold{1, 0.84f, 0.3f, 1};
 
 bl::GameObject& Widget(bl::Scene& scene, bl::GameObject& parent, std::string name) {
   bl::GameObject& o = scene.CreateObject(std::move(name), &parent.transform());
@@ -34,109 +67,347 @@ bl::GameObject& Widget(bl::Scene& scene, bl::GameObject& parent, std::string nam
   return o;
 }
 
-// A full-screen page with a title label.
-template <class Page>
-Page& MakePage(bl::Scene& scene, bl::GameObject& canvas, const std::string& name, const std::string& title,
-               bool backdrop) {
-  bl::GameObject& o = Widget(scene, canvas, name);
-  o.GetComponent<bl::RectTransform>()->Stretch();
-  if (backdrop) o.AddComponent<bl::Image>().color = {0.08f, 0.1f, 0.16f, 0.85f};
-  auto& page = o.AddComponent<Page>();
-  if (!title.empty()) {
-    bl::GameObject& label = Widget(scene, o, name + " Title");
-    label.GetComponent<bl::RectTransform>()->Pin({0.5f, 0.8f}, {900, 160});
-    auto& text = label.AddComponent<bl::Text>();
-    text.text = title;
-    text.fontSize = 96;
-    text.bold = true;
-  }
-  return page;
+bl::GameObject& Pinned(bl::Scene& scene, bl::GameObject& parent, std::string name, bl::Vec2 anchor, bl::Vec2 size,
+                       bl::Vec2 position = bl::Vec2{0}) {
+  bl::GameObject& o = Widget(scene, parent, std::move(name));
+  o.GetComponent<bl::RectTransform>()->Pin(anchor, size, position);
+  return o;
 }
 
-bl::Button& MakeButton(bl::Scene& scene, bl::GameObject& parent, const std::string& name, const std::string& caption,
-                       bl::Vec2 anchor, bl::Vec2 size) {
-  bl::GameObject& o = Widget(scene, parent, name);
-  o.GetComponent<bl::RectTransform>()->Pin(anchor, size);
-  o.AddComponent<bl::Image>().color = {0.95f, 0.62f, 0.15f, 1};
+bl::Image& Picture(bl::GameObject& o, std::string_view sprite, bl::Color color = {1, 1, 1, 1}) {
+  auto& image = o.AddComponent<bl::Image>();
+  if (!sprite.empty()) image.SetSprite(sprite);
+  if (sprite == bl::sprites::kRoundedRect) image.SetSliced(bl::sprites::kRoundedRectBorder);
+  image.color = color;
+  return image;
+}
+
+bl::Text& Label(bl::Scene& scene, bl::GameObject& parent, std::string name, const std::string& text, bl::Vec2 anchor,
+                bl::Vec2 size, float fontSize, bool bold = false) {
+  auto& label = Pinned(scene, parent, std::move(name), anchor, size).AddComponent<bl::Text>();
+  label.text = text;
+  label.fontSize = fontSize;
+  label.bold = bold;
+  return label;
+}
+
+// Shrinks while held and springs back on release.
+void AnimatePress(bl::Button& button) {
+  bl::AddUiAnimation(button.gameObject());
+  auto& animation = button.gameObject().AddComponent<ButtonAnimationContoller>();
+  button.onPress.AddPersistentListener(animation, &ButtonAnimationContoller::OnButtonPressed);
+  button.onRelease.AddPersistentListener(animation, &ButtonAnimationContoller::OnButtonRelease);
+}
+
+bl::Button& CaptionButton(bl::Scene& scene, bl::GameObject& parent, const std::string& name, const std::string& caption,
+                          bl::Vec2 anchor, bl::Vec2 size, bl::Color color = kOrange) {
+  bl::GameObject& o = Pinned(scene, parent, name, anchor, size);
+  Picture(o, bl::sprites::kRoundedRect, color);
   auto& button = o.AddComponent<bl::Button>();
   bl::GameObject& label = Widget(scene, o, name + " Label");
   label.GetComponent<bl::RectTransform>()->Stretch();
   auto& text = label.AddComponent<bl::Text>();
   text.text = caption;
-  text.fontSize = 72;
+  text.fontSize = size.y * 0.4f;
   text.bold = true;
+  AnimatePress(button);
   return button;
+}
+
+// A coin and an amount side by side, centred on `anchor` of `parent`.
+bl::Text& CoinAmount(bl::Scene& scene, bl::GameObject& parent, const std::string& name, bl::Vec2 anchor, float height) {
+  bl::GameObject& row = Pinned(scene, parent, name, anchor, {height * 3.4f, height});
+  Picture(Pinned(scene, row, name + " Coin", {0, 0.5f}, bl::Vec2(height * 0.9f), {height * 0.45f, 0}), bl::sprites::kCoin);
+  bl::Text& amount = Label(scene, row, name + " Text", "0", {0.6f, 0.5f}, {height * 2.4f, height}, height * 0.8f, true);
+  amount.color = kGold;
+  return amount;
+}
+
+// A full-screen page with no backdrop: the stage camera's view shows through.
+template <class Page>
+Page& OpenScreen(bl::Scene& scene, bl::GameObject& canvas, const std::string& name) {
+  bl::GameObject& o = Widget(scene, canvas, name);
+  o.GetComponent<bl::RectTransform>()->Stretch();
+  return o.AddComponent<Page>();
+}
+
+// A podium with a camera looking at whoever stands on `spot`; `lookBelow` moves the camera's aim
+// below the character so that it shows above the middle of the screen.
+bl::GameObject& Stage(bl::Scene& scene, const std::string& name, const bl::Vec3& position, bl::Color podium,
+                      bl::Color sky, float cameraDepth, float lookBelow, bl::GameObject*& spot, const char* spotName) {
+  bl::GameObject& stage = scene.CreateObject(name);
+  stage.transform().SetPosition(position);
+  bl::GameObject& floor = scene.CreateObject(name + " Podium", &stage.transform());
+  floor.transform().SetLocalScale({2.2f, 0.2f, 2.2f});
+  floor.transform().SetLocalPosition({0, 0.1f, 0});
+  auto& floorMesh = floor.AddComponent<bl::MeshRenderer>();
+  floorMesh.mesh = bl::PrimitiveMesh::Cylinder;
+  floorMesh.SetMaterial(bl::Material::Create(name + " Podium", podium));
+  bl::GameObject& ring = scene.CreateObject(name + " Ring", &stage.transform());
+  ring.transform().SetLocalScale({2.6f, 0.1f, 2.6f});
+  ring.transform().SetLocalPosition({0, 0.05f, 0});
+  auto& ringMesh = ring.AddComponent<bl::MeshRenderer>();
+  ringMesh.mesh = bl::PrimitiveMesh::Cylinder;
+  ringMesh.SetMaterial(bl::Material::Create(name + " Ring", podium * 0.6f + bl::Color{0, 0, 0, 0.4f}));
+
+  spot = &scene.CreateObject(spotName, &stage.transform());
+  spot->transform().SetLocalPosition({0, 0.2f, 0});
+  spot->transform().SetLocalEulerAngles({0, 180, 0});  // facing the camera
+
+  bl::GameObject& cameraObject = scene.CreateObject(name + " Camera", &stage.transform());
+  cameraObject.transform().SetLocalPosition({0, 1.9f, -5.6f});
+  cameraObject.transform().LookAt(position + bl::Vec3{0, 1.1f - lookBelow, 0});
+  auto& camera = cameraObject.AddComponent<bl::Camera>();
+  camera.clearColor = sky;
+  camera.depth = cameraDepth;
+  camera.farClipPlane = kStageCameraReach;
+  return stage;
+}
+
+// --- the main menu -----------------------------------------------------------------------------
+
+MenuLevelSlider_Item& AddLevelSlider(bl::Scene& scene, bl::GameObject& menu) {
+  bl::GameObject& o = Pinned(scene, menu, "Level Slider", {0.5f, 0.755f}, {900, 260});
+  auto& slider = o.AddComponent<MenuLevelSlider_Item>();
+  slider.levelNameTxt = &Label(scene, o, "Level Slider Text", "LEVEL 1", {0.5f, 0.85f}, {700, 90}, 78, true);
+  Picture(Pinned(scene, o, "Level Slider Track", {0.5f, 0.33f}, {720, 18}), bl::sprites::kRoundedRect,
+          {0.1f, 0.12f, 0.2f, 0.85f});
+  const int n = static_cast<int>(slider.levelIcons.size());
+  for (int i = 0; i < n; ++i) {
+    LevelIconInProgressbarMenu& icon = slider.levelIcons[static_cast<size_t>(i)];
+    icon.isMainLevel = i == n - 1;
+    const float x = -360.f + 720.f * static_cast<float>(i) / static_cast<float>(n - 1);
+    const bl::Vec2 size = icon.isMainLevel ? bl::Vec2{170} : bl::Vec2{84};
+    bl::GameObject& iconObject =
+        Pinned(scene, o, "Level Icon " + std::to_string(i), {0.5f, 0.33f}, size, {x, 0});
+    if (icon.isMainLevel) {
+      Picture(Pinned(scene, iconObject, "Level Icon Ring", {0.5f, 0.5f}, size + bl::Vec2{16}), bl::sprites::kRing, kGold);
+      icon.image = &Picture(iconObject, bl::sprites::kMonsterPortrait);
+      icon.mainLevelImageAnimator = &bl::AddUiAnimation(iconObject);
+    } else {
+      icon.image = &Picture(iconObject, bl::sprites::kCircle);
+    }
+  }
+  return slider;
+}
+
+void AddUpgrades(bl::Scene& scene, bl::GameObject& menu, MenuPage& page) {
+  bl::GameObject& row = Pinned(scene, menu, "Upgrades", {0.5f, 0.27f}, {1000, 250});
+  auto& layout = row.AddComponent<bl::HorizontalLayoutGroup>();
+  layout.spacing = 40;
+  layout.childAlignment = bl::TextAnchor::MiddleCenter;
+  for (size_t i = 0; i < std::size(kUpgrades); ++i) {
+    const std::string name = "Upgrade Button " + std::to_string(i);
+    bl::GameObject& o = Pinned(scene, row, name, {0.5f, 0.5f}, {300, 250});
+    Picture(o, bl::sprites::kRoundedRect, kPanel);
+    auto& button = o.AddComponent<bl::Button>();
+    AnimatePress(button);
+    auto& item = o.AddComponent<UpgradeItem>();
+    item.btn = &button;
+    item.price = kUpgrades[i].price;
+    Label(scene, o, name + " Caption", kUpgrades[i].caption, {0.5f, 0.83f}, {280, 60}, 46, true);
+    item.levelText = &Label(scene, o, name + " Level", "Level 1", {0.5f, 0.52f}, {280, 70}, 58, true);
+    item.priceText = &CoinAmount(scene, o, name + " Price", {0.5f, 0.19f}, 64);
+    if (auto* animator = o.GetComponent<bl::Animator>())
+      item.onUpgradeSuccessFull.AddPersistentCall(*animator, &bl::Animator::SetTrigger,
+                                                  std::string_view(bl::ui_triggers::kClick));
+    page.upgradeItems.emplace_back(&item);
+  }
+}
+
+// The shop button; its first child is the can-buy badge.
+bl::Button& AddShopButton(bl::Scene& scene, bl::GameObject& menu) {
+  bl::GameObject& o = Pinned(scene, menu, "Shop Button", {0.5f, 0.1f}, {220, 180}, {-390, 0});
+  Picture(o, bl::sprites::kRoundedRect, kBlue);
+  auto& button = o.AddComponent<bl::Button>();
+  bl::GameObject& badge = Pinned(scene, o, "Shop Badge", {0.92f, 0.9f}, {70, 70});
+  Picture(badge, bl::sprites::kBadgeDot).raycastTarget = false;
+  badge.SetActive(false);
+  bl::GameObject& label = Widget(scene, o, "Shop Button Label");
+  label.GetComponent<bl::RectTransform>()->Stretch();
+  auto& text = label.AddComponent<bl::Text>();
+  text.text = "SHOP";
+  text.fontSize = 64;
+  text.bold = true;
+  badge.transform().SetAsFirstSibling();
+  AnimatePress(button);
+  return button;
+}
+
+CoinBar_Item& AddCoinBar(bl::Scene& scene, bl::GameObject& canvas) {
+  bl::GameObject& o = Pinned(scene, canvas, "Coin Bar", {0.82f, 0.955f}, {330, 110});
+  Picture(o, bl::sprites::kRoundedRect, {0.05f, 0.06f, 0.1f, 0.7f});
+  auto& bar = o.AddComponent<CoinBar_Item>();
+  bar.coinsAmount = &CoinAmount(scene, o, "Coin Bar Amount", {0.5f, 0.5f}, 86);
+  return bar;
+}
+
+MenuPage& AddMainMenu(bl::Scene& scene, bl::GameObject& canvas, bl::GameObject& stage, bl::GameObject& spot) {
+  auto& menu = OpenScreen<MenuPage>(scene, canvas, "Main Menu");
+  bl::Text& title = Label(scene, menu.gameObject(), "Main Menu Title", "BREACHLINE", {0.5f, 0.875f}, {800, 110}, 92, true);
+  title.color = kGold;
+  menu.items.emplace_back(&AddLevelSlider(scene, menu.gameObject()));
+  AddUpgrades(scene, menu.gameObject(), menu);
+  bl::Button& start = CaptionButton(scene, menu.gameObject(), "Start Button", "START", {0.5f, 0.1f}, {560, 180}, kGreen);
+  start.gameObject().GetComponent<bl::RectTransform>()->anchoredPosition = {90, 0};
+  start.gameObject().AddComponent<DockButtonBouncing>();
+  menu.SetStartButton(&start);
+  menu.SetShopButton(&AddShopButton(scene, menu.gameObject()));
+  menu.SetStage(&stage);
+  menu.characterLocation = &spot;
+  return menu;
+}
+
+// --- the shop ----------------------------------------------------------------------------------
+
+// One skin button: the skin's picture on a card, a lock over the locked ones, a flash when the
+// random buy passes over it. Its own button previews (and equips) an owned skin.
+void RegisterShopItemTemplate(bl::Engine& engine) {
+  engine.Templates().Register(kShopItemTemplate, [](bl::GameObject& root) {
+    bl::TemplateStore& store = bl::Engine::Current().Templates();
+    root.AddComponent<bl::RectTransform>().sizeDelta = {170, 170};
+    bl::Image& card = Picture(root, bl::sprites::kRoundedRect, {0.85f, 0.88f, 0.95f, 1});
+    auto& button = root.AddComponent<bl::Button>();
+    auto& item = root.AddComponent<ShopItem>();
+    item.animator = &bl::AddUiAnimation(root);
+    button.onClick.AddPersistentListener(item, &ShopItem::PreviewItem);
+    bl::GameObject& iconObject = store.CreateChild(root, "Icon");
+    iconObject.AddComponent<bl::RectTransform>().Pin({0.5f, 0.5f}, {150, 150});
+    bl::Image& icon = iconObject.AddComponent<bl::Image>();
+    icon.raycastTarget = false;
+    bl::GameObject& lockObject = store.CreateChild(root, "Lock");
+    lockObject.AddComponent<bl::RectTransform>().Pin({0.78f, 0.22f}, {64, 64});
+    Picture(lockObject, bl::sprites::kLock, {1, 1, 1, 0.95f}).raycastTarget = false;
+    item.SetLook(&icon, &card, &lockObject, {0.22f, 0.22f, 0.28f, 1}, bl::SpriteLibrary::Find(bl::sprites::kRoundedRect),
+                 bl::SpriteLibrary::Find(bl::sprites::kRoundedRect));
+  });
+}
+
+ShopPanel_Skins& AddSkinsPanel(bl::Scene& scene, bl::GameObject& page) {
+  bl::GameObject& o = Pinned(scene, page, "Skins Panel", {0.5f, 0.27f}, {1020, 880});
+  Picture(o, bl::sprites::kRoundedRect, kPanel);
+  auto& panel = o.AddComponent<ShopPanel_Skins>();
+  panel.itemsPrice = kSkinPrice;
+  bl::Button& tab = CaptionButton(scene, o, "Skins Tab Button", "SKINS", {0.2f, 1.f}, {300, 110}, kBlue);
+  tab.gameObject().GetComponent<bl::RectTransform>()->anchoredPosition = {0, 40};
+  bl::GameObject& items = Pinned(scene, o, "Skins Items", {0.5f, 0.6f}, {960, 560});
+  bl::GameObject& grid = Widget(scene, items, "Skins Grid");
+  grid.GetComponent<bl::RectTransform>()->Stretch();
+  auto& layout = grid.AddComponent<bl::GridLayoutGroup>();
+  layout.cellSize = {170, 170};
+  layout.spacing = {18, 18};
+  layout.constraint = bl::GridConstraint::FixedColumnCount;
+  layout.constraintCount = 5;
+  layout.childAlignment = bl::TextAnchor::UpperCenter;
+  bl::Button& buy = CaptionButton(scene, o, "Buy Button", "", {0.5f, 0.13f}, {600, 170}, kGreen);
+  Label(scene, buy.gameObject(), "Buy Button Caption", "RANDOM", {0.5f, 0.7f}, {560, 70}, 60, true);
+  bl::Text& price = CoinAmount(scene, buy.gameObject(), "Buy Price", {0.5f, 0.3f}, 64);
+  price.color = {1, 1, 1, 1};
+  bl::GameObject* itemTemplate = bl::Engine::Current().Templates().Find(kShopItemTemplate);
+  panel.SetParts(&tab, &items, &buy, &price, itemTemplate ? itemTemplate->GetComponent<ShopItem>() : nullptr);
+  return panel;
+}
+
+ShopPage& AddShop(bl::Scene& scene, bl::GameObject& canvas, bl::GameObject& stage, ShopPanel_Skins*& skins) {
+  auto& shop = OpenScreen<ShopPage>(scene, canvas, "Shop Page");
+  shop.shop3DObject = &stage;
+  bl::Text& title = Label(scene, shop.gameObject(), "Shop Title", "SHOP", {0.5f, 0.93f}, {500, 120}, 96, true);
+  title.color = kGold;
+  bl::GameObject& back = Pinned(scene, shop.gameObject(), "Shop Back Button", {0.08f, 0.955f}, {130, 130});
+  Picture(back, bl::sprites::kBack);
+  auto& backButton = back.AddComponent<bl::Button>();
+  AnimatePress(backButton);
+  auto& backItem = back.AddComponent<Zel::UI::BackBTN_Element>();
+  backItem.backButton = &backButton;
+  shop.items.emplace_back(&backItem);
+  skins = &AddSkinsPanel(scene, shop.gameObject());
+  shop.SetShopPanels({skins});
+  return shop;
 }
 
 // The one sound service lives in the menu scene for the whole run.
 void AddSoundManager(bl::Scene& scene) { scene.CreateObject("Sound Manager").AddComponent<SoundManager>(); }
 
+HUDPage& AddHud(bl::Scene& scene, bl::GameObject& canvas) {
+  auto& hud = OpenScreen<HUDPage>(scene, canvas, "HUD");
+  bl::GameObject& stickArea = Widget(scene, hud.gameObject(), "Joystick");
+  auto* stickRect = stickArea.GetComponent<bl::RectTransform>();
+  stickRect->anchorMin = {0, 0};
+  stickRect->anchorMax = {1, 0.5f};
+  stickRect->sizeDelta = {0, 0};
+  auto& stick = stickArea.AddComponent<bl::FloatingJoystick>();
+  bl::GameObject& base = Widget(scene, stickArea, "Joystick Base");
+  base.GetComponent<bl::RectTransform>()->sizeDelta = {300, 300};
+  base.AddComponent<bl::Image>().color = {1, 1, 1, 0.25f};
+  bl::GameObject& knob = Widget(scene, base, "Joystick Handle");
+  knob.GetComponent<bl::RectTransform>()->sizeDelta = {130, 130};
+  knob.AddComponent<bl::Image>().color = {1, 1, 1, 0.6f};
+  stick.background = base.GetComponent<bl::RectTransform>();
+  stick.handle = knob.GetComponent<bl::RectTransform>();
+  hud.joystick = &stick;
+  return hud;
+}
+
+std::vector<PlayerSkin> DefaultSkins(bl::Engine& engine) {
+  const std::filesystem::path file = FindDataFile("skins.json");
+  if (file.empty()) {
+    bl::Log::Error("CONTENT", "skins.json not found; the menu has no skins");
+    return {};
+  }
+  SkinTable table = LoadSkinTable(file, engine);
+  if (!table.ok()) bl::Log::Error("CONTENT", table.error);
+  return std::move(table.skins);
+}
+
 }  // namespace
 
+// Pages.cpp: the loading and end pages, the dialogs and their small items, listed in `ui`.
+void AddPagesAndDialogs(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui);
+
 void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo>> levels) {
-  engine.RegisterScene(kMenuScene, [levels](bl::Scene& scene) {
-    bl::GameObject& cameraObject = scene.CreateObject("Menu Camera");
-    cameraObject.transform().SetPosition({0, 2, -6});
-    cameraObject.transform().LookAt(bl::Vec3{0, 1, 0});
-    cameraObject.AddComponent<bl::Camera>().clearColor = {0.12f, 0.16f, 0.26f, 1};
-    scene.CreateObject("Menu Light").AddComponent<bl::Light>();
-    bl::GameObject& stage = scene.CreateObject("Menu Stage");
-    auto& stageMesh = stage.AddComponent<bl::MeshRenderer>();
-    stageMesh.mesh = bl::PrimitiveMesh::Cylinder;
-    stageMesh.SetMaterial(bl::Material::Create("Stage", {0.3f, 0.34f, 0.42f, 1}));
-    stage.transform().SetLocalScale({3, 0.2f, 3});
+  RegisterMenuScene(engine, std::move(levels), DefaultSkins(engine));
+}
+
+void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo>> levels,
+                       std::vector<PlayerSkin> skins) {
+  RegisterShopItemTemplate(engine);
+  engine.RegisterScene(kMenuScene, [levels, skins](bl::Scene& scene) {
+    bl::GameObject* characterSpot = nullptr;
+    bl::GameObject* previewSpot = nullptr;
+    bl::GameObject& menuStage = Stage(scene, "Menu Stage", kMenuStagePosition, {0.3f, 0.34f, 0.42f, 1},
+                                      {0.12f, 0.16f, 0.26f, 1}, 0, 0, characterSpot, "Character Location");
+    bl::GameObject& shopStage = Stage(scene, "Shop Stage", kShopStagePosition, {0.42f, 0.3f, 0.46f, 1},
+                                      {0.2f, 0.12f, 0.24f, 1}, 2, 1.5f, previewSpot, "Shop Model Position");
+    bl::GameObject& light = scene.CreateObject("Menu Light");
+    light.transform().SetEulerAngles({35, 20, 0});
+    light.AddComponent<bl::Light>();
 
     AddSoundManager(scene);
     scene.CreateObject("Save Store").AddComponent<SaveOrLoadManager>();
     scene.CreateObject("Initializes").AddComponent<Initializes>();
     scene.CreateObject("Levels").AddComponent<LevelManager>().allLevels = levels;
+    scene.CreateObject("Data Manager").AddComponent<DataManager>().allSkins = skins;
 
     bl::GameObject& canvas = scene.CreateObject("Canvas");
     canvas.AddComponent<bl::RectTransform>();
     canvas.AddComponent<bl::Canvas>();
 
-    auto& menu = MakePage<MenuPage>(scene, canvas, "Main Menu", "BREACHLINE", false);
-    bl::Button& start = MakeButton(scene, menu.gameObject(), "Start Button", "START", {0.5f, 0.25f}, {520, 180});
-    menu.SetStartButton(&start);
-    bl::GameObject& coinBarObject = Widget(scene, canvas, "Coin Bar");
-    coinBarObject.GetComponent<bl::RectTransform>()->Pin({0.85f, 0.95f}, {300, 100});
-    auto& coinText = coinBarObject.AddComponent<bl::Text>();
-    coinText.fontSize = 64;
-    auto& coinBar = coinBarObject.AddComponent<CoinBar_Item>();
-    coinBar.coinsAmount = &coinText;
+    MenuPage& menu = AddMainMenu(scene, canvas, menuStage, *characterSpot);
+    ShopPanel_Skins* skinsPanel = nullptr;
+    ShopPage& shop = AddShop(scene, canvas, shopStage, skinsPanel);
+    HUDPage& hud = AddHud(scene, canvas);
+    // After the pages, so it draws over them; both the menu and the shop show it.
+    CoinBar_Item& coinBar = AddCoinBar(scene, canvas);
     menu.items.emplace_back(&coinBar);
-
-    auto& loading = MakePage<LoadingPage>(scene, canvas, "Loading Page", "LOADING", true);
-
-    auto& hud = MakePage<HUDPage>(scene, canvas, "HUD", "", false);
-    bl::GameObject& stickArea = Widget(scene, hud.gameObject(), "Joystick");
-    auto* stickRect = stickArea.GetComponent<bl::RectTransform>();
-    stickRect->anchorMin = {0, 0};
-    stickRect->anchorMax = {1, 0.5f};
-    stickRect->sizeDelta = {0, 0};
-    auto& stick = stickArea.AddComponent<bl::FloatingJoystick>();
-    bl::GameObject& base = Widget(scene, stickArea, "Joystick Base");
-    base.GetComponent<bl::RectTransform>()->sizeDelta = {300, 300};
-    base.AddComponent<bl::Image>().color = {1, 1, 1, 0.25f};
-    bl::GameObject& knob = Widget(scene, base, "Joystick Handle");
-    knob.GetComponent<bl::RectTransform>()->sizeDelta = {130, 130};
-    knob.AddComponent<bl::Image>().color = {1, 1, 1, 0.6f};
-    stick.background = base.GetComponent<bl::RectTransform>();
-    stick.handle = knob.GetComponent<bl::RectTransform>();
-    hud.joystick = &stick;
-
-    auto& win = MakePage<WinPage>(scene, canvas, "Win Page", "VICTORY", true);
-    auto& lose = MakePage<LosePage>(scene, canvas, "Lose Page", "DEFEAT", true);
-    auto& pause = MakePage<PauseDialog>(scene, canvas, "Pause Dialog", "PAUSED", true);
-    auto& settings = MakePage<SettingDialog>(scene, canvas, "Setting Dialog", "SETTINGS", true);
+    shop.items.emplace_back(&coinBar);
 
     auto& ui = scene.CreateObject("UI Manager").AddComponent<UI_Manager>();
     ui.allItems = {&coinBar};
+    ui.allShopPanels = {skinsPanel};
     ui.mainMenu = &menu;
-    ui.loadingPage = &loading;
     ui.hud = &hud;
-    ui.allPages = {&menu, &loading, &hud, &win, &lose};
-    ui.allDialogs = {&pause, &settings};
+    ui.allPages = {&menu, &shop, &hud};
+    AddPagesAndDialogs(scene, canvas, ui);  // keep last: its dialogs draw over every page
   });
 }
 

@@ -7,6 +7,7 @@
 
 #include "content/Content.h"
 #include "content/PhysicsLayers.h"
+#include "content/Skins.h"
 #include "game/defenders/PlayerControl.h"
 #include "game/weapons/HealthBar_ScrollBar.h"
 #include "platform/anim/CharacterRig.h"
@@ -115,6 +116,7 @@ void BuildPlayer(bl::Engine& engine, bl::GameObject& root) {
   bl::CharacterRig& rig = bl::BuildCharacterModel(model, look);
   player.characterAnimatorController = &model.AddComponent<CharacterAnimatorController>();
   player.meshParent = &model;
+  AddSkinParts(root, model, kHeight);  // wears the current skin
   // The guns' barrels run along +z; the hand's +z points up once the arm is raised to shoot, so the
   // guns sit in a grip turned to run along the arm (down at rest, forward when shooting).
   bl::GameObject& grip = store.CreateChild(rig.bone(bl::RigBone::WeaponHand)->gameObject(), "Gun Hand");

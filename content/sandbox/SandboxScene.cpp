@@ -1,6 +1,7 @@
 #include "content/sandbox/SandboxScene.h"
 
 #include "content/sandbox/SandboxUi.h"
+#include "content/sandbox/UiSandbox.h"
 
 #include <array>
 #include <string_view>
@@ -215,6 +216,9 @@ void BuildSandbox(Scene& scene) {
 
 }  // namespace
 
-void RegisterSandboxScene(Engine& engine) { engine.RegisterScene(kSandboxSceneName, BuildSandbox); }
+void RegisterSandboxScene(Engine& engine) {
+  engine.RegisterScene(kSandboxSceneName, BuildSandbox);
+  RegisterUiSandboxScene(engine);
+}
 
 }  // namespace sandbox

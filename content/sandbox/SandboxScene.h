@@ -12,7 +12,8 @@ namespace sandbox {
 
 inline constexpr const char* kSandboxSceneName = "Sandbox";
 
-// Registers the scene "Sandbox" with the engine (load it with engine.LoadScene("Sandbox")).
+// Registers the scene "Sandbox" with the engine (load it with engine.LoadScene("Sandbox")), and
+// the UI pieces' scene "UiSandbox" (UiSandbox.h).
 void RegisterSandboxScene(bl::Engine& engine);
 
 }  // namespace sandbox

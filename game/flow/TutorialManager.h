@@ -1,19 +1,40 @@
 #pragma once
-// The level's tutorial player: it registers itself as the instance and holds the number saved when
-// the tutorial is finished. It has no steps of its own, so PlaySequence shows nothing. Its scene
-// object starts inactive; the battle makes it active when the tutorial is due.
+// The level's tutorial: text steps shown one at a time in one label. Its scene object starts
+// inactive; the battle makes it active while the tutorial is due. Its first frame shows step 1;
+// each monster split shows the next; the call after the last step saves the tutorial as passed
+// and hides it. Progress inside the steps is not saved, so an unfinished tutorial starts over in
+// the next battle.
+//
+// The saved TutorialIndex only ever rises: finishing a tutorial whose index is below the saved
+// one leaves the save as it is.
+#include <string>
+#include <vector>
+
+#include "game/flow/TutorialSequence.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
+#include "platform/ui/Text.h"
 
 class TutorialManager final : public bl::Behaviour {
   BL_COMPONENT(TutorialManager)
 
  public:
   static inline bl::Ref<TutorialManager> instance;
-  int tutorialIndex = 1;  // written to the save store when the tutorial is finished
 
-  // Shows the next step, or finishes the tutorial after the last.
-  void PlaySequence() {}
+  bl::Ref<bl::Text> mainTxt;
+  std::vector<TutorialSequence> tutorialSequences;
+  int currentTutorialSequenceIndex = 0;  // the next step to show
+  int tutorialIndex = 1;                 // written to the save store when finished
+
+  // Shows the next step, or finishes the tutorial after the last. Works whether or not the
+  // tutorial's object is active.
+  void PlaySequence();
+  void TutorialFinished();
 
   void Awake() override { instance = this; }
+  void Start() override;
+  void VisitRefs(bl::RefVisitor& v) override {
+    Behaviour::VisitRefs(v);
+    v(mainTxt);
+  }
 };

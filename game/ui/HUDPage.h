@@ -9,6 +9,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "platform/render/DrawList.h"
+#include "platform/core/Time.h"
 #include "platform/ui/FloatingJoystick.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
@@ -65,7 +66,11 @@ class HUDPage final : public Zel::UI::Zel_Page {
   // The health a monster template stands for: its own and, recursively, its children's.
   static float GetHealth(const Enemy_Base& enemy) { return GetHealth(enemy, 0); }
 
+  // Puts the battle back in motion after the pause dialog.
+  void Countinue() { bl::Time::SetTimeScale(1); }
+
   void SetValues() override {
+    coinCount = 0;  // each end page shows the coins of its own level
     totalHealth = 0;
     if (GameManager* game = GameManager::instance.Get())
       for (const bl::Ref<Enemy_Base>& entry : game->enemyTemplates)

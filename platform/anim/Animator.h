@@ -66,6 +66,9 @@ class Animator final : public Behaviour {
   const AnimatorState* previousState() const;
   float previousStateTime() const { return previousTime_; }
   float blendWeight() const;
+  // Changes whenever the animator enters a state (a restart of the same state included), swaps
+  // its graph or turns off: what was shown before belongs to another state.
+  uint32_t stateSerial() const { return generation_; }
 
   // Advances by `seconds` (the animation system calls it each frame).
   void Advance(float seconds);

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/anim/UiCurves.h"
+
 namespace bl {
 
 // A clip event: at `time` seconds into the clip, the animator calls the operation named
@@ -36,6 +38,7 @@ struct AnimatorState {
   float speed = 1.f;    // multiplies the animator's speed
   bool ignoresAnyState = false;  // any-state transitions do not leave it (a death pose)
   std::vector<AnimationEvent> events;  // kept sorted by time
+  UiClipCurves ui;  // what a UI widget shows in this state (UiAnimation); rigs ignore it
 };
 
 struct AnimatorTransition {

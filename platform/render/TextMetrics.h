@@ -4,6 +4,7 @@
 // the window backend draws; kerning is ignored. `pixelSize` is the line height, as in UiText.
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace bl {
@@ -29,6 +30,14 @@ inline constexpr uint16_t kOtherRegular = 620;
 inline constexpr uint16_t kOtherBold = 680;
 }  // namespace text_metrics_detail
 
+// Advance of one character (its lead byte; continuation bytes give 0), thousandths of a line.
+inline uint32_t CharAdvance(unsigned char c, bool bold) {
+  using namespace text_metrics_detail;
+  if (c >= 32 && c < 127) return (bold ? kBold : kRegular)[c - 32];
+  if (c >= 0xC0) return bold ? kOtherBold : kOtherRegular;
+  return 0;
+}
+
 // Width in pixels of the widest line of `utf8` ('\n' separates lines) at line height `pixelSize`.
 inline float EstimateTextWidth(std::string_view utf8, float pixelSize, bool bold = false) {
   using namespace text_metrics_detail;
@@ -52,6 +61,70 @@ inline float EstimateTextWidth(std::string_view utf8, float pixelSize, bool bold
 // Number of text lines (at least 1), for box heights: lines * pixelSize.
 inline int CountTextLines(std::string_view utf8) {
   return 1 + static_cast<int>(std::count(utf8.begin(), utf8.end(), '\n'));
+}
+
+// Breaks `utf8` into lines no wider than `maxWidth` (in line heights: width / pixelSize) into
+// `out` ('\n' between lines; `out`'s capacity is kept). Explicit '\n' always break. A line breaks
+// at its last space that fits, the spaces at the break dropped; a word wider than a whole line
+// breaks between characters (at least one per line). Spaces ending a line do not count towards
+// its width. A width of 0 or less (or NaN) keeps only the explicit breaks. Returns the line count.
+inline int WrapText(std::string_view utf8, float maxWidth, bool bold, std::string& out) {
+  out.clear();
+  if (!(maxWidth > 0.f)) {
+    out.assign(utf8);
+    return CountTextLines(utf8);
+  }
+  const auto limit = static_cast<uint32_t>(std::min(maxWidth * 1000.f, 4.0e9f));
+  int lines = 1;
+  size_t at = 0;
+  while (true) {
+    size_t end = utf8.find('\n', at);
+    if (end == std::string_view::npos) end = utf8.size();
+    // One paragraph [at, end): emit lines from `start`.
+    size_t start = at;
+    while (true) {
+      uint32_t width = 0;
+      size_t i = start, lastSpace = std::string_view::npos;
+      size_t fitEnd = start;  // end of the longest prefix that fits, on a character boundary
+      bool overflow = false;
+      while (i < end) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        size_t next = i + 1;
+        while (next < end && (static_cast<unsigned char>(utf8[next]) & 0xC0) == 0x80) ++next;
+        if (c == ' ') {
+          if (fitEnd > start) lastSpace = i;  // a break needs a word before it
+        } else if (width + CharAdvance(c, bold) > limit && fitEnd > start) {
+          overflow = true;
+          break;
+        }
+        width += CharAdvance(c, bold);
+        i = next;
+        if (c != ' ') fitEnd = i;
+      }
+      if (!overflow) {
+        out.append(utf8.substr(start, end - start));
+        break;
+      }
+      size_t lineEnd = fitEnd, resume = fitEnd;
+      if (lastSpace != std::string_view::npos) {
+        lineEnd = lastSpace;
+        resume = lastSpace;
+      }
+      // Drop the spaces at the break, on both sides.
+      while (lineEnd > start && utf8[lineEnd - 1] == ' ') --lineEnd;
+      while (resume < end && utf8[resume] == ' ') ++resume;
+      out.append(utf8.substr(start, lineEnd - start));
+      if (resume >= end) break;
+      out.push_back('\n');
+      ++lines;
+      start = resume;
+    }
+    if (end >= utf8.size()) break;
+    out.push_back('\n');
+    ++lines;
+    at = end + 1;
+  }
+  return lines;
 }
 
 }  // namespace bl

@@ -307,6 +307,57 @@ bool JsonValue::Remove(std::string_view key) {
   return true;
 }
 
+bool JsonValue::Set(int index, const JsonValue& element) { return Set(index, element, JsonValue()); }
+
+bool JsonValue::Set(int index, const JsonValue& element, const JsonValue& padding) {
+  if (!element.impl_) {
+    Log::Warning(kTag, "cannot set element ", index, " to a none value");
+    return false;
+  }
+  if (!impl_) impl_ = std::make_unique<Impl>(Impl{json::array()});
+  json& v = impl_->value;
+  if (!v.is_array()) {
+    Log::Warning(kTag, "cannot set element ", index, " of a ", v.type_name());
+    return false;
+  }
+  const size_t size = v.size();
+  if (index < 0 || (static_cast<size_t>(index) > size && !padding.impl_) || index >= kMaxGrowIndex) {
+    Log::Warning(kTag, "cannot set element ", index, " of an array of ", size);
+    return false;
+  }
+  json copy = element.impl_->value;  // `element` may be this very array
+  auto& array = v.get_ref<json::array_t&>();
+  if (static_cast<size_t>(index) >= size) {
+    if (static_cast<size_t>(index) > size) array.resize(static_cast<size_t>(index), padding.impl_->value);
+    array.push_back(std::move(copy));
+  } else {
+    array[static_cast<size_t>(index)] = std::move(copy);
+  }
+  return true;
+}
+
+int JsonValue::AsTruncatedInt(int defaultValue) const {
+  if (!impl_) return defaultValue;
+  const json& v = impl_->value;
+  constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+  switch (v.type()) {
+    case json::value_t::number_integer: {
+      const auto i = v.get<std::int64_t>();
+      return i < kMin ? kMin : i > kMax ? kMax : static_cast<int>(i);
+    }
+    case json::value_t::number_unsigned: {
+      const auto u = v.get<std::uint64_t>();
+      return u > static_cast<std::uint64_t>(kMax) ? kMax : static_cast<int>(u);
+    }
+    case json::value_t::number_float: {
+      const double d = std::trunc(v.get<double>());
+      if (std::isnan(d)) return defaultValue;
+      return d <= kMin ? kMin : d >= kMax ? kMax : static_cast<int>(d);
+    }
+    default: return defaultValue;
+  }
+}
+
 std::int64_t JsonValue::AsInt64(std::int64_t defaultValue) const {
   if (!impl_) return defaultValue;
   const json& v = impl_->value;

@@ -85,6 +85,15 @@ class JsonValue {
   void Set(std::string_view key, const JsonValue& member);
   // True if the member existed.
   bool Remove(std::string_view key);
+  // Replaces element `index` of an array; `index` == Count() appends (a none value becomes an
+  // array first, so Set(0, x) on none gives [x]). Anything else is refused with one log line and
+  // false: a negative index, one past the end, a none element, a value that is not an array.
+  bool Set(int index, const JsonValue& element);
+  // The same, but an index past the end grows the array first, the new places holding
+  // `padding` (a saved list shorter than the game's buttons is padded with zeros this way).
+  // Indices from kMaxGrowIndex up are refused.
+  bool Set(int index, const JsonValue& element, const JsonValue& padding);
+  static constexpr int kMaxGrowIndex = 1 << 20;
 
   // Typed reads. AsInt takes integers and floats with an integral value within int's range;
   // AsFloat takes any number.
@@ -92,6 +101,9 @@ class JsonValue {
   std::int64_t AsInt64(std::int64_t defaultValue = 0) const;
   double AsFloat(double defaultValue = 0.0) const;
   bool AsBool(bool defaultValue = false) const;
+  // Any number cut to an integer: the fraction dropped toward zero (1.9 -> 1, -1.5 -> -1),
+  // numbers beyond int's range held at its ends. Non-numbers give the default.
+  int AsTruncatedInt(int defaultValue = 0) const;
   std::string AsString(std::string_view defaultValue = {}) const;
 
   // Deep equality; none equals only none.

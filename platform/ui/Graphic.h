@@ -22,18 +22,28 @@ class Graphic : public Behaviour {
   // press tint). Called by UiSystem.
   virtual void AppendTo(DrawList& list, const UiRect& pixels, float pixelsPerUnit, const Color& tint) const = 0;
 
+  // The colour a UiAnimation multiplies in when drawing (white without one).
+  Color AnimationTint() const { return animation_->tint; }
+
   // Keep the object's RectTransform informed; subclasses that override these call them first.
   void OnEnable() override;
   void OnDisable() override;
 
  protected:
   Graphic() = default;
-  Graphic(const Graphic&) = default;
 
  private:
   friend class UiSystem;
-  NotCopied<Color, 1> tint_;  // set by the selectable that targets it, for the draw of tintSerial_
-  NotCopied<uint64_t> tintSerial_;
+  friend class UiAnimation;
+  struct Tint {
+    Color tint{1, 1, 1, 1};  // set by the selectable that targets it, for the draw of `serial`
+    uint64_t serial = 0;
+  };
+  NotCopied<Tint> press_;
+  struct Animated {
+    Color tint{1, 1, 1, 1};
+  };
+  NotCopied<Animated> animation_;
 };
 
 }  // namespace bl

@@ -7,6 +7,7 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Layout_internal.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Selectable.h"
 
 namespace bl {
@@ -47,6 +48,7 @@ NodeParts UiLayout::Parts(const GameObject& o) {
   if (!p.rect) {
     p.graphic = FirstEnabled<Graphic>(o);
     p.selectable = FirstEnabled<Selectable>(o);
+    p.group = FirstEnabled<LayoutGroup>(o);
     p.canvas = o.GetComponent<Canvas>() != nullptr;
     return p;
   }
@@ -55,10 +57,12 @@ NodeParts UiLayout::Parts(const GameObject& o) {
     rt.scanned_ = true;
     rt.graphic_ = FirstEnabled<Graphic>(o);
     rt.selectable_ = FirstEnabled<Selectable>(o);
+    rt.group_ = FirstEnabled<LayoutGroup>(o);
     rt.isCanvas_ = o.GetComponent<Canvas>() != nullptr;
   }
   p.graphic = rt.graphic_.Get();
   p.selectable = rt.selectable_.Get();
+  p.group = rt.group_.Get();
   p.canvas = rt.isCanvas_;
   return p;
 }
@@ -71,7 +75,7 @@ void Graphic::OnEnable() {
 }
 
 void Graphic::OnDisable() {
-  if (RectTransform* rt = UiLayout::FindRect(gameObject()); rt && rt->graphic_ == this) rt->graphic_ = nullptr;
+  if (RectTransform* rt = UiLayout::FindRect(gameObject()); rt && rt->graphic_.get() == this) rt->graphic_ = nullptr;
 }
 
 void Selectable::OnEnable() {
@@ -80,7 +84,7 @@ void Selectable::OnEnable() {
 }
 
 void Selectable::OnDisable() {
-  if (RectTransform* rt = UiLayout::FindRect(gameObject()); rt && rt->selectable_ == this) rt->selectable_ = nullptr;
+  if (RectTransform* rt = UiLayout::FindRect(gameObject()); rt && rt->selectable_.get() == this) rt->selectable_ = nullptr;
   if (auto* ui = Engine::Current().FindSystem<UiSystem>()) ui->Unregister(*this);
   pressedOver_ = false;
 }
@@ -157,7 +161,7 @@ NodeLayout UiLayout::Child(const NodeLayout& parent, const RectTransform& rt, co
   n.local.max = n.local.min + size;
   // Scale about the pivot: canvas = parentMap(pivot + s * (p - pivot)).
   const Vec3 ls = t.localScale();
-  const Vec2 s{std::isfinite(ls.x) ? ls.x : 1.f, std::isfinite(ls.y) ? ls.y : 1.f};
+  const Vec2 s = Vec2{std::isfinite(ls.x) ? ls.x : 1.f, std::isfinite(ls.y) ? ls.y : 1.f} * rt.animation_->scale;
   n.toCanvas.offset = parent.toCanvas.offset + parent.toCanvas.scale * (n.pivot - s * n.pivot);
   n.toCanvas.scale = parent.toCanvas.scale * s;
   return n;

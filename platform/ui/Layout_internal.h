@@ -38,6 +38,7 @@ struct PixelMap {
 };
 
 class Graphic;
+class LayoutGroup;
 class Selectable;
 
 // What a layout pass needs of an object.
@@ -45,6 +46,7 @@ struct NodeParts {
   RectTransform* rect = nullptr;
   Graphic* graphic = nullptr;        // enabled
   Selectable* selectable = nullptr;  // enabled
+  LayoutGroup* group = nullptr;      // enabled
   bool canvas = false;
 };
 

@@ -25,6 +25,7 @@ namespace bl {
 
 class Canvas;
 class Graphic;
+class LayoutGroup;
 class Selectable;
 
 // An axis-aligned rectangle. Canvas rects have y up (min = bottom-left); pixel rects have y down
@@ -42,7 +43,7 @@ class RectTransform final : public Component {
   BL_COMPONENT(RectTransform)
 
  public:
-  // A copy keeps the layout values; the widgets of the copied object register themselves anew.
+
   Vec2 anchorMin{0.5f};
   Vec2 anchorMax{0.5f};
   Vec2 pivot{0.5f};
@@ -65,20 +66,31 @@ class RectTransform final : public Component {
   Vec2 LayoutSize() const;
   // The canvas this object is laid out in (the nearest Canvas on it or above it), or nullptr.
   Canvas* GetCanvas() const;
+  // The scale a UiAnimation applies on top of the Transform's (1 without one).
+  Vec2 AnimationScale() const { return animation_->scale; }
 
  private:
   friend struct UiLayout;
   friend class Graphic;
   friend class Selectable;
   friend class Canvas;
+  friend class LayoutGroup;
+  friend class UiAnimation;
+  // Copied with the layout values: the copy's Transform carries the same local x, y.
   Vec2 syncedLocal_{0};  // Transform local x, y written by the last layout pass
   mutable NotCopied<bool> reportedBad_;
-  // The object's enabled graphic and widget, kept by their OnEnable / OnDisable so layout passes
-  // need no type lookups; filled by one scan the first time a pass sees the object.
+  // The object's enabled graphic, widget and layout group, kept by their OnEnable / OnDisable so
+  // layout passes need no type lookups; filled by one scan the first time a pass sees the object.
+  // A copied object's components register themselves anew.
   NotCopied<Ref<Graphic>> graphic_;
   NotCopied<Ref<Selectable>> selectable_;
+  NotCopied<Ref<LayoutGroup>> group_;
   NotCopied<bool> isCanvas_;
   NotCopied<bool> scanned_;
+  struct Animated {
+    Vec2 scale{1.f};
+  };
+  NotCopied<Animated> animation_;
 };
 
 }  // namespace bl

@@ -10,6 +10,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/Layout_internal.h"
+#include "platform/ui/LayoutGroup.h"
 
 namespace bl {
 
@@ -248,8 +249,8 @@ void UiSystem::State::Pass(DrawList* list) {
     Graphic* g = sel->targetGraphic.Get();
     if (!g) g = UiLayout::Parts(sel->gameObject()).graphic;
     if (!g) continue;
-    g->tint_ = sel->IsActiveAndEnabled() ? sel->CurrentTint() : Color{1, 1, 1, 1};
-    g->tintSerial_ = passSerial;
+    g->press_->tint = sel->IsActiveAndEnabled() ? sel->CurrentTint() : Color{1, 1, 1, 1};
+    g->press_->serial = passSerial;
   }
 
   order.clear();
@@ -299,6 +300,8 @@ void UiSystem::State::Traverse(Canvas& canvas, const PixelMap& map, bool takesPo
       node = parts.rect ? UiLayout::ChildCommit(v.parent, *parts.rect, t) : v.parent;
     }
 
+    if (parts.group) parts.group->ArrangeIn(node.local.Size());
+
     int receiver = v.receiver;
     Selectable* sel = parts.selectable;
     if (sel) {
@@ -316,7 +319,8 @@ void UiSystem::State::Traverse(Canvas& canvas, const PixelMap& map, bool takesPo
     bool hitAdded = false;
     if (Graphic* g = parts.graphic) {
       if (list) {
-        const Color tint = g->tintSerial_ == passSerial ? g->tint_ : Color{1, 1, 1, 1};
+        const Color press = g->press_->serial == passSerial ? g->press_->tint : Color{1, 1, 1, 1};
+        const Color tint = press * g->animation_->tint;
         g->AppendTo(*list, pixels, map.scale * std::abs(node.toCanvas.scale.y), tint);
       }
       if (takesPointer && g->raycastTarget) {

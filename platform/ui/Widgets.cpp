@@ -28,6 +28,7 @@ Color Selectable::CurrentTint() const {
 
 bool Button::OnPointerDown(const PointerData&) {
   pressedOver_ = true;
+  onPress.Invoke();
   return true;
 }
 
@@ -35,7 +36,16 @@ void Button::OnPointerMove(const PointerData& p) { pressedOver_ = p.over; }
 
 void Button::OnPointerUp(const PointerData& p) {
   pressedOver_ = false;
+  // A release listener may switch the button off; the click then no longer applies.
+  const ObjectHandle self = Handle();
+  onRelease.Invoke();
+  if (!ResolveHandle(self)) return;
   if (p.over && IsInteractable()) onClick.Invoke();
+}
+
+void Button::OnPointerCancel() {
+  pressedOver_ = false;
+  onRelease.Invoke();
 }
 
 // ---------------------------------------------------------------------------------------------

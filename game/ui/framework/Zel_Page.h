@@ -12,17 +12,18 @@ namespace Zel::UI {
 
 class Zel_Page : public bl::Behaviour {
  protected:
-  // Coins earned since the win page last closed (shown by the end pages).
+  // Coins earned since the level's HUD opened or the win page last closed (shown by the end
+  // pages).
   static inline int coinCount = 0;
 
  public:
   std::vector<bl::Ref<UI_Elements>> items;
 
   // A kill's reward: into the level's coin counter and the saved coin total.
-  static void GetCoinReward(int rewardAmount) {
-    coinCount += rewardAmount;
-    if (SaveOrLoadManager* save = SaveOrLoadManager::instance.Get()) save->Coins(save->Coins() + rewardAmount);
-  }
+  static void GetCoinReward(int rewardAmount);
+  // Adds `amount` to the saved coin total, counting a total not stored yet (-1) as 0 and keeping
+  // the result within [0, INT_MAX]. Every coin the game pays goes through here.
+  static void AddCoins(int amount);
   static int CoinCount() { return coinCount; }
 
   // Refreshes the page; runs each time it is opened.

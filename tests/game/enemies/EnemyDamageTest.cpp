@@ -1,6 +1,8 @@
 // Health, stun steps, drop rolls and drops, kill rewards, knock-back and contacts with the player.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/ui/HUDPage.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -127,7 +129,7 @@ TEST_F(EnemyDamageTest, TheHudLosesWhatWasLeftAndADeathPaysATenthOfTheMaximumOnc
   Enemy_Base& m = Standing({.maxHealth = 250});
   m.Health(30);
   EXPECT_FLOAT_EQ(ui.hud->TotalHealth(), total - 220);
-  const int coins = save->Coins();
+  const int coins = std::max(0, save->Coins());  // nothing stored yet reads -1 and pays from 0
   m.Health(-20);  // 30 left, hit for 50
   m.Health(-60);  // a second bullet in the same frame
   EXPECT_FLOAT_EQ(ui.hud->TotalHealth(), total - 250) << "only the 30 that were left";

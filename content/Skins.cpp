@@ -1,0 +1,320 @@
+#include "content/Skins.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <set>
+
+#include "content/Content.h"
+#include "platform/anim/CharacterRig.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/TextureLibrary.h"
+#include "platform/services/Json.h"
+#include "platform/ui/SpriteLibrary.h"
+
+namespace content {
+
+namespace {
+
+// A table far longer than this is a mistake in the file, not a shop.
+constexpr int kMaxSkins = 256;
+
+enum class HeadShape { Beret, Helmet, Crest };
+
+struct HeadPart {
+  HeadShape shape;
+  bl::Color color;
+};
+constexpr std::array<HeadPart, kHeadParts> kHeads{{
+    {HeadShape::Beret, {0.85f, 0.2f, 0.2f, 1}},
+    {HeadShape::Helmet, {0.35f, 0.45f, 0.25f, 1}},
+    {HeadShape::Crest, {0.95f, 0.75f, 0.1f, 1}},
+}};
+constexpr std::array<bl::Color, kBodyParts> kBodies{{
+    {0.2f, 0.35f, 0.75f, 1},  // vest
+    {0.55f, 0.58f, 0.62f, 1},  // plate
+    {0.9f, 0.45f, 0.12f, 1},  // jacket
+}};
+
+struct ModelLook {
+  std::string_view name;
+  bl::CharacterLook look;
+};
+
+bl::CharacterLook Look(bl::Color head, bl::Color limbs, float height) {
+  bl::CharacterLook look;
+  look.head = head;
+  look.limbs = limbs;
+  look.height = height;
+  return look;
+}
+
+const std::array<ModelLook, std::size(kCharacterModels)>& Models() {
+  static const std::array<ModelLook, std::size(kCharacterModels)> models{{
+      {kCharacterModels[0], Look({0.95f, 0.8f, 0.65f, 1}, {0.2f, 0.25f, 0.35f, 1}, 1.8f)},
+      {kCharacterModels[1], Look({0.62f, 0.45f, 0.32f, 1}, {0.45f, 0.4f, 0.25f, 1}, 1.65f)},
+  }};
+  return models;
+}
+
+const ModelLook* FindModel(std::string_view name) {
+  for (const ModelLook& m : Models())
+    if (m.name == name) return &m;
+  return nullptr;
+}
+
+bl::GameObject& Part(bl::Transform& parent, const std::string& name, bl::PrimitiveMesh mesh, const bl::Vec3& at,
+                     const bl::Vec3& size, const bl::Color& color) {
+  bl::GameObject& o = bl::GameObject::Create(name, &parent);
+  o.transform().SetLocalPosition(at);
+  o.transform().SetLocalScale(size);
+  auto& renderer = o.AddComponent<bl::MeshRenderer>();
+  renderer.mesh = mesh;
+  renderer.SetMaterial(bl::Material::CreateRim(name, color, bl::Colors::Clear));
+  return o;
+}
+
+// --- portraits --------------------------------------------------------------------------------
+
+struct Painter {
+  bl::Bitmap& img;
+  void Fill(int x, int y, const bl::Color& c) {
+    if (x < 0 || y < 0 || x >= img.width || y >= img.height) return;
+    uint8_t* p = &img.rgba[static_cast<size_t>((y * img.width + x) * 4)];
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(std::clamp(c[i], 0.f, 1.f) * 255.f + 0.5f);
+  }
+  // y grows downwards.
+  void Box(float x0, float y0, float x1, float y1, const bl::Color& c) {
+    for (int y = static_cast<int>(y0); y < static_cast<int>(y1); ++y)
+      for (int x = static_cast<int>(x0); x < static_cast<int>(x1); ++x) Fill(x, y, c);
+  }
+  void Ellipse(float cx, float cy, float rx, float ry, const bl::Color& c, bool upperHalfOnly = false) {
+    for (int y = static_cast<int>(cy - ry); y <= static_cast<int>(cy + ry); ++y)
+      for (int x = static_cast<int>(cx - rx); x <= static_cast<int>(cx + rx); ++x) {
+        const float dx = (static_cast<float>(x) + 0.5f - cx) / rx, dy = (static_cast<float>(y) + 0.5f - cy) / ry;
+        if (dx * dx + dy * dy <= 1 && (!upperHalfOnly || static_cast<float>(y) <= cy)) Fill(x, y, c);
+      }
+  }
+};
+
+// The skin's bust: its body part as shoulders, the model's face and limbs' colours, its head part.
+bl::Bitmap Portrait(const std::string& name, const ModelLook& model, int head, int body) {
+  bl::Bitmap img;
+  img.name = name;
+  img.width = img.height = bl::SpriteLibrary::kSize;
+  img.rgba.assign(static_cast<size_t>(img.width * img.height * 4), 0);
+  img.repeat = false;
+  Painter c{img};
+  const float s = static_cast<float>(img.width) / 128.f;
+  const bl::Color& limbs = model.look.limbs;
+  c.Ellipse(64 * s, 128 * s, 54 * s, 40 * s, limbs);  // arms behind the shoulders
+  c.Box(28 * s, 92 * s, 100 * s, 128 * s, kBodies[static_cast<size_t>(body)]);
+  c.Ellipse(64 * s, 60 * s, 28 * s, 30 * s, model.look.head);
+  const bl::Color dark{0.1f, 0.1f, 0.12f, 1};
+  c.Box(52 * s, 56 * s, 58 * s, 63 * s, dark);  // eyes
+  c.Box(70 * s, 56 * s, 76 * s, 63 * s, dark);
+  const HeadPart& part = kHeads[static_cast<size_t>(head)];
+  switch (part.shape) {
+    case HeadShape::Beret:
+      c.Ellipse(62 * s, 36 * s, 34 * s, 12 * s, part.color);
+      break;
+    case HeadShape::Helmet:
+      c.Ellipse(64 * s, 52 * s, 33 * s, 31 * s, part.color, true);
+      c.Box(30 * s, 48 * s, 98 * s, 54 * s, part.color);
+      break;
+    case HeadShape::Crest:
+      c.Box(58 * s, 14 * s, 70 * s, 44 * s, part.color);
+      break;
+  }
+  return img;
+}
+
+// --- the file ---------------------------------------------------------------------------------
+
+std::string Clip(std::string text) {
+  constexpr size_t kShown = 40;
+  if (text.size() > kShown) text = text.substr(0, kShown) + "...";
+  return text;
+}
+std::string Shown(const bl::JsonValue& v) { return Clip(v.Print()); }
+
+struct Reject {
+  std::string message;
+};
+
+class Checker {
+ public:
+  explicit Checker(std::string_view fileName) : fileName_(fileName) {}
+  void SetEntry(std::string entry) { entry_ = std::move(entry); }
+  [[noreturn]] void Fail(const std::string& what) const {
+    std::string where(fileName_);
+    if (!entry_.empty()) where += ": " + entry_;
+    throw Reject{where + ": " + what};
+  }
+  bl::JsonValue Required(const bl::JsonValue& object, std::string_view key) const {
+    if (!object.Has(key)) Fail("missing field " + std::string(key));
+    return object.Get(key);
+  }
+  int Int(const bl::JsonValue& object, std::string_view key, int min, int max) const {
+    const bl::JsonValue v = Required(object, key);
+    const std::int64_t n = v.AsInt64(std::int64_t{min} - 1);
+    if (v.GetType() != bl::JsonValue::Type::Int || n < min || n > max)
+      Fail(std::string(key) + " must be a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
+           ", not " + Shown(v));
+    return static_cast<int>(n);
+  }
+  std::string String(const bl::JsonValue& object, std::string_view key) const {
+    const bl::JsonValue v = Required(object, key);
+    if (!v.IsString() || v.AsString().empty()) Fail(std::string(key) + " must be a non-empty string, not " + Shown(v));
+    return v.AsString();
+  }
+  void OnlyKnown(const bl::JsonValue& object, const std::set<std::string_view>& known) const {
+    for (const std::string& key : object.Keys())
+      if (!known.count(key)) Fail("unknown field " + Clip(key));
+  }
+
+ private:
+  std::string_view fileName_;
+  std::string entry_;
+};
+
+bool IsLibrarySprite(std::string_view name) {
+  for (std::string_view known : bl::SpriteLibrary::Names())
+    if (known == name) return true;
+  return false;
+}
+
+// The parts a "_MENU" template really carries: the file is checked against the content.
+bool PartCounts(bl::Engine& engine, const std::string& model, int& heads, int& bodies) {
+  const std::string name = model + "_MENU";
+  if (!engine.Templates().Has(name)) return false;
+  bl::GameObject* root = engine.Templates().Find(name);
+  const SkinManager* skins = root ? root->GetComponent<SkinManager>() : nullptr;
+  if (!skins) return false;
+  heads = static_cast<int>(skins->headSkins.size());
+  bodies = static_cast<int>(skins->bodySkins.size());
+  return true;
+}
+
+PlayerSkin ParseSkin(const bl::JsonValue& v, Checker& check, bl::Engine& engine) {
+  if (!v.IsObject()) check.Fail("must be an object, not " + Shown(v));
+  check.OnlyKnown(v, {"templateName", "headSkinNumber", "bodySkinNumber", "image"});
+  PlayerSkin skin;
+  skin.templateName = check.String(v, "templateName");
+  int heads = 0, bodies = 0;
+  if (!PartCounts(engine, skin.templateName, heads, bodies))
+    check.Fail("no character template '" + Clip(skin.templateName) + "_MENU' with a SkinManager (models: Trooper, Scout)");
+  if (heads == 0 || bodies == 0) check.Fail("model '" + skin.templateName + "' carries no head or body parts");
+  skin.headSkinNumber = check.Int(v, "headSkinNumber", 0, heads - 1);
+  skin.bodySkinNumber = check.Int(v, "bodySkinNumber", 0, bodies - 1);
+  if (v.Has("image")) {
+    const std::string image = check.String(v, "image");
+    if (!IsLibrarySprite(image)) check.Fail("image '" + Clip(image) + "' is not a sprite of the sprite library");
+    skin.image = bl::SpriteLibrary::Find(image);
+  } else if (const ModelLook* model = FindModel(skin.templateName);
+             model && skin.headSkinNumber < kHeadParts && skin.bodySkinNumber < kBodyParts) {
+    const std::string name = "skin_portrait_" + skin.templateName + "_" + std::to_string(skin.headSkinNumber) + "_" +
+                             std::to_string(skin.bodySkinNumber);
+    skin.image = bl::TextureLibrary::Store().Add(Portrait(name, *model, skin.headSkinNumber, skin.bodySkinNumber));
+  }
+  return skin;
+}
+
+std::string Label(const bl::JsonValue& entry, int i) {
+  std::string label = "skin " + std::to_string(i);
+  if (entry.IsObject() && entry.Get("templateName").IsString())
+    label += " (\"" + Clip(entry.Get("templateName").AsString()) + "\")";
+  return label;
+}
+
+}  // namespace
+
+SkinTable ParseSkinTable(std::string_view text, std::string_view fileName, bl::Engine& engine) {
+  SkinTable result;
+  Checker check(fileName);
+  try {
+    bl::JsonValue::ParseError parseError;
+    const bl::JsonValue root = bl::JsonValue::Parse(text, fileName, &parseError);
+    if (!root.IsValid())
+      check.Fail("not valid JSON: " + parseError.problem + (parseError.path.empty() ? "" : " (near " + parseError.path + ")"));
+    if (!root.IsObject()) check.Fail("must be an object with a \"skins\" array");
+    check.OnlyKnown(root, {"skins"});
+    const bl::JsonValue skins = check.Required(root, "skins");
+    if (!skins.IsArray() || skins.Count() == 0)
+      check.Fail("\"skins\" must be an array with at least one skin (the saved current skin starts at 0), not " +
+                 Shown(skins));
+    if (skins.Count() > kMaxSkins)
+      check.Fail("\"skins\" has " + std::to_string(skins.Count()) + " entries; at most " + std::to_string(kMaxSkins) +
+                 " are allowed");
+    for (int i = 0; i < skins.Count(); ++i) {
+      const bl::JsonValue entry = skins[i];
+      check.SetEntry(Label(entry, i));
+      PlayerSkin skin = ParseSkin(entry, check, engine);
+      for (size_t j = 0; j < result.skins.size(); ++j) {
+        const PlayerSkin& other = result.skins[j];
+        if (other.templateName == skin.templateName && other.headSkinNumber == skin.headSkinNumber &&
+            other.bodySkinNumber == skin.bodySkinNumber)
+          check.Fail("looks the same as skin " + std::to_string(j) + " (same model, head and body)");
+      }
+      result.skins.push_back(std::move(skin));
+    }
+  } catch (const Reject& reject) {
+    result.skins.clear();
+    result.error = reject.message;
+  }
+  return result;
+}
+
+SkinTable LoadSkinTable(const std::filesystem::path& file, bl::Engine& engine) {
+  SkinTable result;
+  std::string text;
+  if (!ReadDataFile(file, text, result.error)) return result;
+  return ParseSkinTable(text, file.string(), engine);
+}
+
+SkinManager& AddSkinParts(bl::GameObject& holder, bl::GameObject& model, float height) {
+  auto& skins = holder.AddComponent<SkinManager>();
+  const float h = height;
+  bl::Transform* bodyBone = model.transform().Find("Root/Body");
+  bl::Transform* headBone = model.transform().Find("Root/Body/Head");
+  if (!bodyBone || !headBone) return skins;  // not a character model: nothing to switch
+  for (int i = 0; i < kBodyParts; ++i) {
+    const std::string name = "Body Skin " + std::to_string(i);
+    skins.bodySkins.emplace_back(&Part(*bodyBone, name, bl::PrimitiveMesh::Box, {0, 0.175f * h, 0},
+                                       {0.38f * h, 0.37f * h, 0.24f * h}, kBodies[static_cast<size_t>(i)]));
+  }
+  for (int i = 0; i < kHeadParts; ++i) {
+    const std::string name = "Head Skin " + std::to_string(i);
+    const HeadPart& part = kHeads[static_cast<size_t>(i)];
+    bl::GameObject* made = nullptr;
+    switch (part.shape) {
+      case HeadShape::Beret:
+        made = &Part(*headBone, name, bl::PrimitiveMesh::Sphere, {0.01f * h, 0.185f * h, 0},
+                     {0.23f * h, 0.07f * h, 0.23f * h}, part.color);
+        break;
+      case HeadShape::Helmet:
+        made = &Part(*headBone, name, bl::PrimitiveMesh::Sphere, {0, 0.125f * h, -0.01f * h},
+                     {0.225f * h, 0.19f * h, 0.225f * h}, part.color);
+        break;
+      case HeadShape::Crest:
+        made = &Part(*headBone, name, bl::PrimitiveMesh::Box, {0, 0.2f * h, -0.01f * h}, {0.05f * h, 0.09f * h, 0.2f * h},
+                     part.color);
+        break;
+    }
+    skins.headSkins.emplace_back(made);
+  }
+  return skins;
+}
+
+void RegisterCharacterTemplates(bl::Engine& engine) {
+  for (const ModelLook& model : Models()) {
+    engine.Templates().Register(std::string(model.name) + "_MENU", [&model](bl::GameObject& root) {
+      bl::GameObject& body = bl::GameObject::Create("Model", &root.transform());
+      bl::BuildCharacterModel(body, model.look);
+      AddSkinParts(root, body, model.look.height);
+    });
+  }
+}
+
+}  // namespace content

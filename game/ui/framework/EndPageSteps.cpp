@@ -1,0 +1,35 @@
+#include "game/ui/framework/EndPageSteps.h"
+
+#include "game/flow/GameManager.h"
+#include "platform/core/Time.h"
+#include "platform/ui/SpriteLibrary.h"
+
+namespace endpage {
+
+void ShowFirstMonster(bl::Image* image) {
+  GameManager* game = GameManager::instance.Get();
+  if (!image || !game || game->enemyTemplates.empty()) return;
+  if (const Enemy_Base* first = game->enemyTemplates.front().Get())
+    image->SetSprite(first->monsterImage != 0 ? first->monsterImage : bl::SpriteLibrary::Find(bl::sprites::kMonsterPortrait));
+}
+
+void EndShot(bl::VirtualCamera* camera) {
+  GameManager* game = GameManager::instance.Get();
+  if (!game) return;
+  if (camera) game->ChangeVirtualCamera(camera);
+  else bl::Time::SetTimeScale(1);
+  game->DisableCharacters();
+  // The battle is over: its tutorial text would cover the shot. Progress is kept as it was.
+  if (TutorialManager* tutorial = game->tutorial.Get()) tutorial->gameObject().SetActive(false);
+}
+
+int DeadMonsters() {
+  GameManager* game = GameManager::instance.Get();
+  if (!game) return 0;
+  int dead = 0;
+  for (const bl::Ref<Enemy_Base>& enemy : game->allEnemies)
+    if (!enemy || !enemy->isAlive()) ++dead;
+  return dead;
+}
+
+}  // namespace endpage

@@ -1,0 +1,18 @@
+#pragma once
+// Steps the win and lose pages share.
+#include "platform/render/VirtualCamera.h"
+#include "platform/ui/Image.h"
+
+namespace endpage {
+
+// The picture of the first monster of the spawn list (the generic monster portrait when it has
+// none of its own); left as it is when the list is empty.
+void ShowFirstMonster(bl::Image* image);
+// The end shot on `camera` (time scale back to 1), then the monsters sent away, the allies
+// stopped and the tutorial's text hidden. Without a camera the battle camera stays live.
+void EndShot(bl::VirtualCamera* camera);
+// Dead monsters of the battle. A monster already destroyed (the dead go a few seconds after
+// dying) counts as dead.
+int DeadMonsters();
+
+}  // namespace endpage
