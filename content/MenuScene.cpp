@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/Content.h"
+#include "content/Hud.h"
 #include "game/feedback/SoundManager.h"
 #include "game/flow/Initializes.h"
 #include "game/flow/LevelManager.h"
@@ -124,6 +125,7 @@ void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo
     stick.background = base.GetComponent<bl::RectTransform>();
     stick.handle = knob.GetComponent<bl::RectTransform>();
     hud.joystick = &stick;
+    BuildHud(scene, hud);
 
     auto& win = MakePage<WinPage>(scene, canvas, "Win Page", "VICTORY", true);
     auto& lose = MakePage<LosePage>(scene, canvas, "Lose Page", "DEFEAT", true);
