@@ -161,9 +161,10 @@ void HUDPage::TakeTotalHealth() {
         totalHealth += GetHealth(*enemy);
       }
   TOTAL_HEALTH = totalHealth;
-  // A level without monsters has no first picture to show.
+  // A level without monsters has no first picture to show; a monster without a picture of its own
+  // keeps the scene's stand-in rather than a blank square.
   if (bl::Image* icon = enemyIconImg.Get()) {
-    if (first) icon->SetSprite(first->monsterImage);
+    if (first && first->monsterImage != 0) icon->SetSprite(first->monsterImage);
     icon->gameObject().SetActive(first != nullptr);
   }
   DisplayHealth(0);

@@ -52,7 +52,7 @@ TEST_F(HudTest, TheTotalCountsSplitChildrenAndTheBarShowsFullEvenWithoutHealth) 
   Enemy_Base& small = Monster("Small", 40);
   Enemy_Base& splitter = Monster("Splitter", 100, {&small, &small}, 7);
   Enemy_Base& plain = Monster("Plain", 100, {}, 9);
-  Enemy_Base& empty = Monster("Husk", 0);
+  Enemy_Base& empty = Monster("Husk", 0, {}, 5);
   struct Case {
     const char* what;
     std::vector<Enemy_Base*> list;
@@ -63,7 +63,7 @@ TEST_F(HudTest, TheTotalCountsSplitChildrenAndTheBarShowsFullEvenWithoutHealth) 
   const Case cases[] = {
       {"three, one splitting into two", {&splitter, &plain, &plain}, 380, true, 7},
       {"an empty spawn list", {}, 0, false, 0},
-      {"monsters without health", {&empty, &empty}, 0, true, 0},
+      {"monsters without health", {&empty, &empty}, 0, true, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
