@@ -11,6 +11,7 @@
 #include "content/Skins.h"
 #include "game/cosmetic/ButtonAnimationContoller.h"
 #include "game/cosmetic/DockButtonBouncing.h"
+#include "content/Hud.h"
 #include "game/feedback/SoundManager.h"
 #include "game/flow/Initializes.h"
 #include "game/flow/LevelManager.h"
@@ -396,6 +397,7 @@ void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo
     ShopPanel_Skins* skinsPanel = nullptr;
     ShopPage& shop = AddShop(scene, canvas, shopStage, skinsPanel);
     HUDPage& hud = AddHud(scene, canvas);
+    BuildHud(scene, hud);
     // After the pages, so it draws over them; both the menu and the shop show it.
     CoinBar_Item& coinBar = AddCoinBar(scene, canvas);
     menu.items.emplace_back(&coinBar);
