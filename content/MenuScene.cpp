@@ -9,6 +9,7 @@
 
 #include "content/Content.h"
 #include "content/Skins.h"
+#include "content/UiBuild.h"
 #include "game/cosmetic/ButtonAnimationContoller.h"
 #include "game/cosmetic/DockButtonBouncing.h"
 #include "content/Hud.h"
@@ -56,41 +57,8 @@ struct UpgradeLook {
 };
 constexpr UpgradeLook kUpgrades[] = {{"DAMAGE", 100}, {"FIRE RATE", 150}, {"HEALTH", 200}};
 
-constexpr bl::Color kOrange{0.95f, 0.62f, 0.15f, 1};
-constexpr bl::Color kGreen{0.3f, 0.72f, 0.38f, 1};
-constexpr bl::Color kBlue{0.25f, 0.5f, 0.85f, 1};
+using namespace ui;
 constexpr bl::Color kPanel{0.12f, 0.15f, 0.24f, 0.94f};
-constexpr bl::Color kGold{1, 0.84f, 0.3f, 1};
-
-bl::GameObject& Widget(bl::Scene& scene, bl::GameObject& parent, std::string name) {
-  bl::GameObject& o = scene.CreateObject(std::move(name), &parent.transform());
-  o.AddComponent<bl::RectTransform>();
-  return o;
-}
-
-bl::GameObject& Pinned(bl::Scene& scene, bl::GameObject& parent, std::string name, bl::Vec2 anchor, bl::Vec2 size,
-                       bl::Vec2 position = bl::Vec2{0}) {
-  bl::GameObject& o = Widget(scene, parent, std::move(name));
-  o.GetComponent<bl::RectTransform>()->Pin(anchor, size, position);
-  return o;
-}
-
-bl::Image& Picture(bl::GameObject& o, std::string_view sprite, bl::Color color = {1, 1, 1, 1}) {
-  auto& image = o.AddComponent<bl::Image>();
-  if (!sprite.empty()) image.SetSprite(sprite);
-  if (sprite == bl::sprites::kRoundedRect) image.SetSliced(bl::sprites::kRoundedRectBorder);
-  image.color = color;
-  return image;
-}
-
-bl::Text& Label(bl::Scene& scene, bl::GameObject& parent, std::string name, const std::string& text, bl::Vec2 anchor,
-                bl::Vec2 size, float fontSize, bool bold = false) {
-  auto& label = Pinned(scene, parent, std::move(name), anchor, size).AddComponent<bl::Text>();
-  label.text = text;
-  label.fontSize = fontSize;
-  label.bold = bold;
-  return label;
-}
 
 // Shrinks while held and springs back on release.
 void AnimatePress(bl::Button& button) {

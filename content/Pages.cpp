@@ -5,6 +5,7 @@
 // the camera of the end pages' shot of the gunner.
 #include <string>
 
+#include "content/UiBuild.h"
 #include "game/defenders/PlayerControl.h"
 #include "game/flow/TutorialManager.h"
 #include "game/ui/CoinBar_Item.h"
@@ -29,43 +30,13 @@ namespace {
 constexpr bl::Color kDim{0.03f, 0.04f, 0.08f, 0.6f};
 constexpr bl::Color kDeepDim{0.03f, 0.04f, 0.08f, 0.45f};
 constexpr bl::Color kPanel{0.12f, 0.15f, 0.24f, 0.96f};
-constexpr bl::Color kOrange{0.95f, 0.62f, 0.15f, 1};
-constexpr bl::Color kGreen{0.3f, 0.72f, 0.38f, 1};
-constexpr bl::Color kGold{1, 0.84f, 0.3f, 1};
-
-bl::GameObject& Widget(bl::Scene& scene, bl::GameObject& parent, std::string name) {
-  bl::GameObject& o = scene.CreateObject(std::move(name), &parent.transform());
-  o.AddComponent<bl::RectTransform>();
-  return o;
-}
-
-bl::GameObject& Pinned(bl::Scene& scene, bl::GameObject& parent, std::string name, bl::Vec2 anchor, bl::Vec2 size) {
-  bl::GameObject& o = Widget(scene, parent, std::move(name));
-  o.GetComponent<bl::RectTransform>()->Pin(anchor, size);
-  return o;
-}
-
-bl::Image& Picture(bl::GameObject& o, std::string_view sprite, bl::Color color = {1, 1, 1, 1}) {
-  auto& image = o.AddComponent<bl::Image>();
-  if (!sprite.empty()) image.SetSprite(sprite);
-  image.color = color;
-  return image;
-}
+using namespace ui;
 
 // Panels and buttons keep the corners of the rounded sprite at any size.
 bl::Image& Rounded(bl::GameObject& o, bl::Color color) {
   bl::Image& image = Picture(o, bl::sprites::kRoundedRect, color);
   image.SetSliced(32);
   return image;
-}
-
-bl::Text& Label(bl::Scene& scene, bl::GameObject& parent, std::string name, const std::string& text, bl::Vec2 anchor,
-                bl::Vec2 size, float fontSize, bool bold = false) {
-  auto& label = Pinned(scene, parent, std::move(name), anchor, size).AddComponent<bl::Text>();
-  label.text = text;
-  label.fontSize = fontSize;
-  label.bold = bold;
-  return label;
 }
 
 bl::Button& CaptionButton(bl::Scene& scene, bl::GameObject& parent, const std::string& name, const std::string& caption,

@@ -1,0 +1,53 @@
+#pragma once
+// Small builders the menu scene's screens share: a widget under a parent, pinned by anchor, with
+// a picture or a label, and the palette the menu, the end pages and the dialogs share.
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/SpriteLibrary.h"
+#include "platform/ui/Text.h"
+
+namespace content::ui {
+
+inline constexpr bl::Color kOrange{0.95f, 0.62f, 0.15f, 1};
+inline constexpr bl::Color kGreen{0.3f, 0.72f, 0.38f, 1};
+inline constexpr bl::Color kBlue{0.25f, 0.5f, 0.85f, 1};
+inline constexpr bl::Color kGold{1, 0.84f, 0.3f, 1};
+
+inline bl::GameObject& Widget(bl::Scene& scene, bl::GameObject& parent, std::string name) {
+  bl::GameObject& o = scene.CreateObject(std::move(name), &parent.transform());
+  o.AddComponent<bl::RectTransform>();
+  return o;
+}
+
+inline bl::GameObject& Pinned(bl::Scene& scene, bl::GameObject& parent, std::string name, bl::Vec2 anchor,
+                              bl::Vec2 size, bl::Vec2 position = bl::Vec2{0}) {
+  bl::GameObject& o = Widget(scene, parent, std::move(name));
+  o.GetComponent<bl::RectTransform>()->Pin(anchor, size, position);
+  return o;
+}
+
+// The rounded sprite keeps its corners at any size (nine-sliced).
+inline bl::Image& Picture(bl::GameObject& o, std::string_view sprite, bl::Color color = {1, 1, 1, 1}) {
+  auto& image = o.AddComponent<bl::Image>();
+  if (!sprite.empty()) image.SetSprite(sprite);
+  if (sprite == bl::sprites::kRoundedRect) image.SetSliced(bl::sprites::kRoundedRectBorder);
+  image.color = color;
+  return image;
+}
+
+inline bl::Text& Label(bl::Scene& scene, bl::GameObject& parent, std::string name, const std::string& text,
+                       bl::Vec2 anchor, bl::Vec2 size, float fontSize, bool bold = false) {
+  auto& label = Pinned(scene, parent, std::move(name), anchor, size).AddComponent<bl::Text>();
+  label.text = text;
+  label.fontSize = fontSize;
+  label.bold = bold;
+  return label;
+}
+
+}  // namespace content::ui
