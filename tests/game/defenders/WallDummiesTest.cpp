@@ -208,9 +208,17 @@ TEST_F(WallDummiesTest, TaggedDebrisFreesItAndFlingsItWithTheImpulseDrawnXThenYT
   const int shots = static_cast<int>(a.gun->shots.size());
   bl::GameObject* object = &a.dummy->gameObject();
   const bl::Ref<bl::GameObject> ref(object);
-  const int frames = FramesWhile([&] { return static_cast<bool>(ref); }, 400);
+  // The gun goes with the ally: read its shots only while the ally is there.
+  int lastShots = shots;
+  const int frames = FramesWhile(
+      [&] {
+        if (!ref) return false;
+        lastShots = static_cast<int>(a.gun->shots.size());
+        return true;
+      },
+      400);
   EXPECT_NEAR(frames / 60.f, 3, 2.f / 60) << "removed 3 s later";
-  EXPECT_EQ(static_cast<int>(a.gun->shots.size()), shots) << "a knocked-off ally no longer shoots";
+  EXPECT_EQ(lastShots, shots) << "a knocked-off ally no longer shoots";
   EXPECT_EQ(game->allWallDummies.size(), 1u) << "it stays listed";
 }
 
