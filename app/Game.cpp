@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include <climits>
 #include <cstdio>
 
 #include "content/Content.h"
@@ -18,6 +19,13 @@ namespace app {
 
 Game::Game(Options options) : options_(std::move(options)), engine_(std::make_unique<bl::Engine>()) {
   if (options_.hasSeed) engine_->Seed(options_.seed);
+  if (options_.autoplay) {
+    bot_ = std::make_unique<AutoPlayer>(options_.levels);
+    bot_->report = [](const std::string& line) {
+      std::printf("%s\n", line.c_str());
+      std::fflush(stdout);
+    };
+  }
 }
 
 Game::~Game() = default;
@@ -88,8 +96,12 @@ void Game::Frame(float delta) {
     menuUpFrame_ = frames_;
     if (onMenuUp) onMenuUp(*this);
   }
-  if (options_.headless && !options_.autoplay) ScriptedStartPress();
-  // --autoplay: the bot that plays the levels hooks in here.
+  if (bot_) {
+    bot_->Frame(delta);
+    if (bot_->Done()) engine_->RequestQuit();
+  } else if (options_.headless) {
+    ScriptedStartPress();
+  }
 }
 
 void Game::ScriptedStartPress() {
@@ -123,9 +135,15 @@ int RunHeadless(const Options& options, const std::function<void(Game&)>& setup,
     std::fprintf(stderr, "breachline: cannot start: %s\n", game.Error().c_str());
     return 1;
   }
-  const int frames = headless.frames < 0 ? 600 : headless.frames;
+  const bool untilLevels = headless.autoplay && headless.levels > 0;
+  const int frames = headless.frames >= 0 ? headless.frames : untilLevels ? INT_MAX : 600;
   for (int i = 0; i < frames && !game.QuitRequested(); ++i) game.Frame(1.f / 60.f);
   if (finish) finish(game);
+  if (untilLevels && !game.Bot()->Done()) {
+    std::fprintf(stderr, "breachline: --levels %d: only %d finished in %d frames\n", headless.levels,
+                 game.Bot()->LevelsFinished(), frames);
+    return 1;
+  }
   return 0;
 }
 

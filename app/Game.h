@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/AutoPlayer.h"
 #include "app/Options.h"
 #include "platform/core/Engine.h"
 
@@ -25,8 +26,9 @@ class Game {
   bool Start();
   const std::string& Error() const { return error_; }
 
-  // One frame of `delta` seconds; in headless runs also the scripted start press once the main
-  // menu is up.
+  // One frame of `delta` seconds; then, with --autoplay, the bot's move (it asks the engine to
+  // quit after --levels finished levels); else in headless runs the scripted start press once the
+  // main menu is up.
   void Frame(float delta);
   bool QuitRequested() const;
 
@@ -37,6 +39,8 @@ class Game {
   int MenuUpFrame() const { return menuUpFrame_; }
   // Whether the scripted start press has been made (its release included).
   bool StartPressed() const { return pressStage_ >= 2; }
+  // The --autoplay bot; null without the flag.
+  const AutoPlayer* Bot() const { return bot_.get(); }
 
   // Called once, on the frame the main menu is first up (before the scripted press).
   std::function<void(Game&)> onMenuUp;
@@ -49,6 +53,7 @@ class Game {
 
   Options options_;
   std::unique_ptr<bl::Engine> engine_;
+  std::unique_ptr<AutoPlayer> bot_;
   std::string error_;
   int frames_ = 0;
   int menuUpFrame_ = -1;
@@ -58,8 +63,9 @@ class Game {
 // Frames the main menu stays up before the scripted start press of a headless run.
 inline constexpr int kScriptedPressDelayFrames = 30;
 
-// The --headless run: start, then options.frames frames (600 when not given), stopping early if
-// the game quits. Returns the process exit code (0 fine, 1 the game could not start). `setup`
+// The --headless run: start, then options.frames frames (600 when not given; no limit with
+// --autoplay --levels N), stopping early if the game quits. Returns the process exit code (0 fine,
+// 1 the game could not start or the frames ran out before the --levels N were finished). `setup`
 // may attach hooks to the game before it starts; `finish` sees it after the last frame.
 int RunHeadless(const Options& options, const std::function<void(Game&)>& setup = {},
                 const std::function<void(Game&)>& finish = {});

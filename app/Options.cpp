@@ -17,8 +17,8 @@ std::string Usage() {
   return "usage: breachline [flags]\n"
          "  --headless          run without a window\n"
          "  --frames N          stop after N frames\n"
-         "  --autoplay          a bot plays the levels (accepted; the bot is not built yet)\n"
-         "  --levels N          with --autoplay: stop after N finished levels\n"
+         "  --autoplay          a bot plays: taps start, steers the gunner, taps the end pages\n"
+         "  --levels N          with --autoplay: exit after N finished levels, one line each\n"
          "  --seed N            seed the random generator (reproducible runs)\n"
          "  --save-dir DIR      keep the save here instead of the user's data directory\n"
          "  --data-dir DIR      read the game's data files (levels.json) from DIR\n"
@@ -89,7 +89,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
     if (!ok) return r;
   }
-  if (!o.screenshot.empty()) {
+  if (o.levels > 0 && !o.autoplay) r.error = "--levels N counts the bot's levels: add --autoplay";
+  else if (!o.screenshot.empty()) {
     if (o.headless) r.error = "--screenshot needs a window; drop --headless (use Xvfb where there is no display)";
     else if (o.frames < 1) r.error = "--screenshot needs --frames N (1 or more): the screenshot is frame N";
   }

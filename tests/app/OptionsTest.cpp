@@ -53,6 +53,7 @@ TEST(Options, RejectsWhatItDoesNotUnderstand) {
            {{"--save-dir", "--headless", "--frames", "5"}, "--save-dir needs a value, not the flag '--headless'"},
            {{"--data-dir", "--headless"}, "--data-dir"},
            {{"--frames", "--headless"}, "--frames"},
+           {{"--headless", "--levels", "2"}, "--autoplay"},
            // A screenshot is frame N of a windowed run.
            {{"--frames", "0", "--screenshot", "f.png"}, "--frames"},
            {{"--screenshot", "f.png"}, "--frames"},
