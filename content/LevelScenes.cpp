@@ -43,6 +43,16 @@ struct LevelLook {
   bl::Color light;
 };
 
+// Steep enough that a portrait screen sees only field, from just behind the gunner to past the
+// monsters' entry; a landscape screen sees more of the field's sides.
+constexpr bl::Vec3 kBattleCameraPosition{0, 18, -11.1f};
+constexpr bl::Vec3 kBattleCameraTarget{0, 0, 1.5f};
+
+// Past the ground's edge (a wide screen's far corners) the field fades into a darker grass.
+bl::Color FieldSurroundings(const bl::Color& ground) {
+  return {ground.r * 0.7f, ground.g * 0.7f, ground.b * 0.7f, 1};
+}
+
 // The main shaker rides on the battle's virtual camera: monsters slamming into walls shake it.
 void AddCameraShaker(bl::GameObject& battleCamera) {
   battleCamera.AddComponent<Mox_CameraShack>().isMainCameraShake = true;
@@ -67,10 +77,11 @@ void AddPlayer(bl::Scene& scene) {
 
 void BuildLevel(bl::Scene& scene, const LevelLook& look) {
   bl::GameObject& cameraObject = scene.CreateObject("Main Camera");
-  cameraObject.transform().SetPosition({0, 18, -14});
-  cameraObject.transform().LookAt(bl::Vec3{0, 0, 6});
+  cameraObject.transform().SetPosition(kBattleCameraPosition);
+  cameraObject.transform().LookAt(kBattleCameraTarget);
   auto& camera = cameraObject.AddComponent<bl::Camera>();
   camera.depth = 1;
+  camera.clearColor = FieldSurroundings(look.ground);
   cameraObject.AddComponent<bl::CameraBrain>();
 
   bl::GameObject& lightObject = scene.CreateObject("Directional Light");
@@ -78,15 +89,15 @@ void BuildLevel(bl::Scene& scene, const LevelLook& look) {
   lightObject.AddComponent<bl::Light>().color = look.light;
 
   bl::GameObject& ground = scene.CreateObject("Ground");
-  ground.transform().SetLocalScale({4, 1, 4});
+  ground.transform().SetLocalScale({8, 1, 8});
   auto& groundMesh = ground.AddComponent<bl::MeshRenderer>();
   groundMesh.mesh = bl::PrimitiveMesh::Plane;
   groundMesh.SetMaterial(bl::Material::Create("Ground", look.ground));
   AddGroundCollider(ground);
 
   bl::GameObject& battleCamera = scene.CreateObject("Battle Camera");
-  battleCamera.transform().SetPosition({0, 18, -14});
-  battleCamera.transform().LookAt(bl::Vec3{0, 0, 6});
+  battleCamera.transform().SetPosition(kBattleCameraPosition);
+  battleCamera.transform().LookAt(kBattleCameraTarget);
   auto& battleVirtualCamera = battleCamera.AddComponent<bl::VirtualCamera>();
   battleVirtualCamera.priority = 10;
   AddCameraShaker(battleCamera);

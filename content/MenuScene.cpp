@@ -307,10 +307,10 @@ HUDPage& AddHud(bl::Scene& scene, bl::GameObject& canvas) {
   auto& stick = stickArea.AddComponent<bl::FloatingJoystick>();
   bl::GameObject& base = Widget(scene, stickArea, "Joystick Base");
   base.GetComponent<bl::RectTransform>()->sizeDelta = {300, 300};
-  base.AddComponent<bl::Image>().color = {1, 1, 1, 0.25f};
+  Picture(base, bl::sprites::kRing, {1, 1, 1, 0.35f});
   bl::GameObject& knob = Widget(scene, base, "Joystick Handle");
   knob.GetComponent<bl::RectTransform>()->sizeDelta = {130, 130};
-  knob.AddComponent<bl::Image>().color = {1, 1, 1, 0.6f};
+  Picture(knob, bl::sprites::kCircle, {1, 1, 1, 0.6f});
   stick.background = base.GetComponent<bl::RectTransform>();
   stick.handle = knob.GetComponent<bl::RectTransform>();
   hud.joystick = &stick;

@@ -112,8 +112,19 @@ void BuildHealthBar(bl::TemplateStore& store, Enemy_Base& enemy) {
   enemy.healthBarNumeric = &bar;
 }
 
+// The picture the menu, the HUD and the end pages show for this kind, in its body colour and
+// with the model's limb colour for the accents.
+bl::TextureId MonsterPortrait(const std::string& name, const bl::Color& body, bl::MonsterShape shape, int eyes) {
+  bl::MonsterPortraitStyle style;
+  style.body = body;
+  style.accent = {body.r * 0.45f, body.g * 0.45f, body.b * 0.45f, 1};
+  style.shape = shape;
+  style.eyes = eyes;
+  return bl::SpriteLibrary::MakeMonsterPortrait("monster_portrait_" + name, style);
+}
+
 void BuildMonster(bl::Engine& engine, bl::GameObject& root, const MonsterStats& stats,
-                  std::initializer_list<const char*> childs) {
+                  std::initializer_list<const char*> childs, bl::MonsterShape shape, int eyes) {
   bl::TemplateStore& store = engine.Templates();
   root.SetTag(std::string(Tags::Enemy));
   root.SetLayer(layers::Enemy);
@@ -136,6 +147,7 @@ void BuildMonster(bl::Engine& engine, bl::GameObject& root, const MonsterStats& 
   enemy.chaseMinTime = stats.chaseMinTime;
   enemy.chaseMaxTime = stats.chaseMaxTime;
   enemy.rageTime = 1;
+  enemy.monsterImage = MonsterPortrait(root.name(), stats.body, shape, eyes);
 
   bl::GameObject& model = store.CreateChild(root, "Model");
   model.AddComponent<bl::Animator>().SetController(MonsterGraph());
@@ -214,15 +226,16 @@ void RegisterMonsterTemplates(bl::Engine& engine) {
   bl::TemplateStore& store = engine.Templates();
   store.Register(kCoinsEffect, [](bl::GameObject& root) { BuildCoinsEffect(root); });
   store.Register("Monster_Grunt", [&engine](bl::GameObject& root) {
-    BuildMonster(engine, root, {{0.45f, 0.75f, 0.3f, 1}, 1.f, 120, 40, 3, 1.f, 7, 2.2f, 3, 5}, {});
+    BuildMonster(engine, root, {{0.45f, 0.75f, 0.3f, 1}, 1.f, 120, 40, 3, 1.f, 7, 2.2f, 3, 5}, {},
+                 bl::MonsterShape::Round, 2);
   });
   store.Register("Monster_Splitter", [&engine](bl::GameObject& root) {
     BuildMonster(engine, root, {{0.85f, 0.5f, 0.2f, 1}, 1.3f, 200, 60, 3, 1.2f, 6.5f, 2, 3.5f, 6},
-                 {"Monster_Grunt", "Monster_Grunt"});
+                 {"Monster_Grunt", "Monster_Grunt"}, bl::MonsterShape::Spiky, 3);
   });
   store.Register("Monster_Brute", [&engine](bl::GameObject& root) {
     BuildMonster(engine, root, {{0.6f, 0.2f, 0.3f, 1}, 1.7f, 420, 110, 4, 1.4f, 6, 1.7f, 4, 7},
-                 {"Monster_Splitter"});
+                 {"Monster_Splitter"}, bl::MonsterShape::Horned, 1);
   });
 }
 

@@ -5,6 +5,9 @@
 
 #include "content/Content.h"
 #include "content/LevelCatalogue.h"
+#include "game/enemies/Enemy_Base.h"
+#include "platform/render/TextureLibrary.h"
+#include "platform/ui/SpriteLibrary.h"
 #include "tests/game/GameFixture.h"
 #include "tests/support/CopyCheck.h"
 
@@ -32,6 +35,22 @@ TEST_F(ContentTemplatesTest, EveryTemplateCopiesWithoutRefsIntoItsOriginal) {
     ASSERT_NE(copy, nullptr) << name;
     EXPECT_EQ(bl::test::RefsIntoOriginal(*original, *copy), std::vector<std::string>{}) << name;
   }
+}
+
+// The menu slider, the HUD and the end pages show a kind's own picture, not the stock one.
+TEST_F(ContentTemplatesTest, EachMonsterKindHasAPortraitOfItsOwn) {
+  const bl::TextureStore& store = bl::TextureLibrary::Store();
+  std::vector<std::vector<uint8_t>> seen{store.Get(bl::SpriteLibrary::Find(bl::sprites::kMonsterPortrait))->rgba};
+  for (const std::string& name : names) {
+    const auto* enemy = engine->Templates().Find(name)->GetComponent<Enemy_Base>();
+    if (!enemy) continue;
+    ASSERT_NE(enemy->monsterImage, 0u) << name;
+    const bl::Bitmap* picture = store.Get(enemy->monsterImage);
+    ASSERT_NE(picture, nullptr) << name;
+    for (const auto& other : seen) EXPECT_NE(picture->rgba, other) << name << " looks like another portrait";
+    seen.push_back(picture->rgba);
+  }
+  EXPECT_GT(seen.size(), 2u) << "no monster templates found";
 }
 
 // Both a template as built and a copy of it that has run (its Awake, Start and first frames
