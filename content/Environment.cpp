@@ -41,7 +41,7 @@ struct GroupLook {
 
 // Half the width of ground the battle camera sees at depth z: the props stand just inside it,
 // so they frame the view without covering the field.
-float VisibleHalfWidth(float z) { return 5.5f + 0.23f * (z + 8); }
+float VisibleHalfWidth(float z) { return 5.5f + 0.19f * (z + 8); }
 
 // Where slot `i` of `count` of a kind stands: along the side edges, or the far edge behind the
 // monsters' entry. Even slots go left, odd ones right.
