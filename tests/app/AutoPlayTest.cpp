@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -77,6 +76,28 @@ ChildRun RunBinary(const fs::path& binary, const std::vector<std::string>& args,
   return run;
 }
 
+// "level N: won|lost, C coins" (no <regex>: GCC 12 warns inside it in sanitizer builds).
+struct LevelLine {
+  bool ok = false;
+  int level = 0;
+  std::string result;
+};
+LevelLine ParseLevelLine(const std::string& text) {
+  LevelLine line;
+  std::istringstream in(text);
+  std::string word, result, coins;
+  long long count = -1;
+  char colon = 0;
+  if (!(in >> word) || word != "level" || !(in >> line.level >> colon) || colon != ':') return line;
+  if (!(in >> result) || (result != "won," && result != "lost,")) return line;
+  if (!(in >> count >> coins) || coins != "coins" || count < 0) return line;
+  std::string rest;
+  if (in >> rest) return line;
+  line.result = result.substr(0, result.size() - 1);
+  line.ok = line.level >= 1;
+  return line;
+}
+
 class AutoPlayTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -106,17 +127,16 @@ TEST_F(AutoPlayTest, PlaysTwoLevelsAroundTheMenuAndExitsZero) {
   // Two battles of at most four minutes each, with the menus between them.
   const ChildRun run = Play("2", "40000");
   EXPECT_EQ(run.status, 0) << run.err;
-  const std::regex line(R"(level (\d+): (won|lost), (\d+) coins)");
   std::istringstream in(run.out);
   std::vector<std::string> lines;
   for (std::string l; std::getline(in, l);) lines.push_back(l);
   ASSERT_EQ(lines.size(), 2u) << run.out;
-  std::smatch first, second;
-  ASSERT_TRUE(std::regex_match(lines[0], first, line)) << lines[0];
-  ASSERT_TRUE(std::regex_match(lines[1], second, line)) << lines[1];
-  EXPECT_EQ(first[1], "1") << "a fresh save starts at level 1";
+  const LevelLine first = ParseLevelLine(lines[0]), second = ParseLevelLine(lines[1]);
+  ASSERT_TRUE(first.ok) << lines[0];
+  ASSERT_TRUE(second.ok) << lines[1];
+  EXPECT_EQ(first.level, 1) << "a fresh save starts at level 1";
   // A win moves on to the next level; a loss retries the same one.
-  EXPECT_EQ(std::stoi(second[1]), first[2] == "won" ? 2 : 1) << run.out;
+  EXPECT_EQ(second.level, first.result == "won" ? 2 : 1) << run.out;
 }
 
 TEST_F(AutoPlayTest, FramesRunningOutBeforeTheLevelsIsAFailureThatSaysSo) {
