@@ -16,12 +16,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <random>
 #include <vector>
 
@@ -35,6 +32,7 @@
 #include "game/flow/SaveOrLoadManager.h"
 #include "game/weapons/Bullet_Base.h"
 #include "platform/core/Engine.h"
+#include "tests/support/AllocationCounter.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
@@ -46,18 +44,6 @@
 #define BL_BENCH_BARE_BULLET 1
 #endif
 
-// Counts C++ heap allocations; the replacement pair below is matched, GCC cannot see that.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<uint64_t> allocations{0};
-}
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -146,14 +132,14 @@ void BM_BattleFrame(benchmark::State& state) {
   for (auto _ : state) {
     times.clear();
     fired = 0;
-    const uint64_t before = allocations.load();
+    const long before = bl::test::AllocationCount();
     for (int i = 0; i < kFrames; ++i) {
       const auto t0 = std::chrono::steady_clock::now();
       fired += stream.TopUp();
       engine.Frame(kDelta);
       times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
-    allocs = allocations.load() - before;
+    allocs = static_cast<uint64_t>(bl::test::AllocationCount() - before);
   }
   std::sort(times.begin(), times.end());
   int moving = 0;
@@ -263,11 +249,11 @@ void BM_BattlePhysicsOurComponents(benchmark::State& state) {
   };
   for (int i = 0; i < 100; ++i) runFrame();
   const uint64_t stepsBefore = bl::Physics::World().stepCount();
-  const uint64_t allocationsBefore = allocations.load();
+  const long allocationsBefore = bl::test::AllocationCount();
   for (auto _ : state) runFrame();
   const double frames = static_cast<double>(state.iterations());
   state.counters["steps/frame"] = static_cast<double>(bl::Physics::World().stepCount() - stepsBefore) / frames;
-  state.counters["allocs/frame"] = static_cast<double>(allocations.load() - allocationsBefore) / frames;
+  state.counters["allocs/frame"] = static_cast<double>(bl::test::AllocationCount() - allocationsBefore) / frames;
 }
 BENCHMARK(BM_BattlePhysicsOurComponents)->Unit(benchmark::kMillisecond)->Iterations(250)->Repetitions(15)->ReportAggregatesOnly(true);
 

@@ -9,15 +9,13 @@
 // built.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "tests/support/AllocationCounter.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -27,19 +25,6 @@
 #define BL_BENCH_BARE_BULLET 1
 #endif
 
-// Counts C++ heap allocations, to show that a steady-state frame makes none of ours (Bullet's own
-// allocator is not counted). The replacement pair below is matched; GCC cannot see that.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<uint64_t> allocations{0};
-}
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -162,11 +147,11 @@ void RunOurComponents(benchmark::State& state, int levelPieces) {
   };
   for (int i = 0; i < kWarmupFrames; ++i) runFrame();
   const uint64_t stepsBefore = bl::Physics::World().stepCount();
-  const uint64_t allocationsBefore = allocations.load();
+  const long allocationsBefore = bl::test::AllocationCount();
   for (auto _ : state) runFrame();
   const double frames = static_cast<double>(state.iterations());
   state.counters["steps/frame"] = static_cast<double>(bl::Physics::World().stepCount() - stepsBefore) / frames;
-  state.counters["allocs/frame"] = static_cast<double>(allocations.load() - allocationsBefore) / frames;
+  state.counters["allocs/frame"] = static_cast<double>(bl::test::AllocationCount() - allocationsBefore) / frames;
 }
 
 void BM_PhysicsFrameOurComponents(benchmark::State& state) { RunOurComponents(state, 0); }
