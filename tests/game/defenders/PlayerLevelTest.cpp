@@ -16,30 +16,17 @@
 #include "game/ui/WinPage.h"
 #include "platform/input/Input.h"
 #include "platform/services/Json.h"
+#include "tests/game/defenders/DummiesFixture.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
 
-class PlayerLevelTest : public bl::test::EngineTest {
+class PlayerLevelTest : public gametest::LevelContentTest {
  protected:
-  // Loads the game's own catalogue and menu, starts level `index` and waits for the battle.
+  // The game's own catalogue and menu, level `index` started, with this test's seed.
   void StartLevel(int index) {
     engine->Seed(21);
-    engine->System<GameServices>();
-    content::RegisterTemplatesAndLevels(*engine);
-    const std::filesystem::path file = content::FindDataFile("levels.json");
-    ASSERT_FALSE(file.empty());
-    content::LevelCatalogue catalogue = content::LoadLevelCatalogue(file, *engine);
-    ASSERT_TRUE(catalogue.ok()) << catalogue.error;
-    content::RegisterMenuScene(*engine, catalogue.levels);
-    ASSERT_TRUE(engine->LoadScene(content::kMenuScene, false));
-    ASSERT_TRUE(FramesUntil([] { return SaveOrLoadManager::instance != nullptr; }, 10));
-    SaveOrLoadManager::instance->CurrentLevel(index);
-    ASSERT_TRUE(FramesUntil([] { return UI_Manager::instance && UI_Manager::instance->LevelLoad(); }, 60));
-    Frames(5);
-    UI_Manager::instance->StartGame();
-    ASSERT_TRUE(FramesUntil([] { return GameManager::instance && GameManager::instance->GameStarted; }, 600));
-    ASSERT_TRUE(PlayerControl::instance);
+    LevelContentTest::StartLevel(index);
   }
 
   // Level results reported so far ("Level_Fail" / "Level_Complete").
