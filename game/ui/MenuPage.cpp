@@ -5,7 +5,6 @@
 #include "game/shop/ShopPage.h"
 #include "game/shop/ShopPanel_Skins.h"
 #include "game/shop/SkinManager.h"
-#include "game/ui/CoinBar_Item.h"
 #include "game/ui/UI_Manager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -60,21 +59,11 @@ int MenuPage::ShownSkin() {
 
 void MenuPage::RefreshBadge() {
   UI_Manager* ui = UI_Manager::instance.Get();
-  const CoinBar_Item* bar = ui ? ui->GetItemOfType<CoinBar_Item>() : nullptr;
-  if (bar && bar->coinsAmount) badgeCoins_ = bar->coinsAmount->text;
   if (!shopButton || shopButton->transform().childCount() == 0) return;
   SaveOrLoadManager* save = SaveOrLoadManager::instance.Get();
   ShopPanel_Skins* skins = ui ? ui->GetShopPanelOfType<ShopPanel_Skins>() : nullptr;
   const bool canBuy = save && skins && save->Coins() >= skins->itemsPrice;
   shopButton->transform().GetChild(0)->gameObject().SetActive(canBuy);
-}
-
-// The save store has no change events: the coin bar is told of every change, so the badge
-// follows what the bar shows. A text comparison per frame, and a store read only on a change.
-void MenuPage::LateUpdate() {
-  UI_Manager* ui = UI_Manager::instance.Get();
-  const CoinBar_Item* bar = ui ? ui->GetItemOfType<CoinBar_Item>() : nullptr;
-  if (bar && bar->coinsAmount && bar->coinsAmount->text != badgeCoins_.get()) RefreshBadge();
 }
 
 void MenuPage::OnDisable() {

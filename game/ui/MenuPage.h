@@ -3,7 +3,6 @@
 // current skin on the menu stage, the upgrade buttons, the start button and the shop button with
 // its can-buy badge (the shop button's first child). The level progress slider and the coin bar
 // are items of the page.
-#include <string>
 #include <vector>
 
 #include "game/shop/UpgradeItem.h"
@@ -36,8 +35,8 @@ class MenuPage final : public Zel::UI::Zel_Page {
   void SetStage(bl::GameObject* stage) { player3DObject = stage; }
 
   // Lights the shop button's badge exactly when the saved coins pay for a random skin. Runs as
-  // the menu opens and whenever the coin bar shows a new total while it is open (rewards and
-  // upgrades change the coins under an open menu).
+  // the menu opens and whenever the coin bar shows a new total (rewards and upgrades change the
+  // coins under an open menu).
   void RefreshBadge();
   // Shows the badge again on the live menu, if there is one.
   static void RefreshShopBadge() {
@@ -51,7 +50,6 @@ class MenuPage final : public Zel::UI::Zel_Page {
   }
   // The character is hidden whenever the menu closes.
   void OnDisable() override;
-  void LateUpdate() override;
   void VisitRefs(bl::RefVisitor& v) override {
     Zel_Page::VisitRefs(v);
     v(characterLocation);
@@ -66,7 +64,4 @@ class MenuPage final : public Zel::UI::Zel_Page {
   // The skin the menu shows: the saved one, or skin 0 (logged) when the saved index is outside
   // the table.
   int ShownSkin();
-
-  // The coin bar's text when the badge was last worked out.
-  bl::NotCopied<std::string> badgeCoins_;
 };
