@@ -18,7 +18,8 @@ namespace content {
 
 inline constexpr const char* kMenuScene = "Menu";
 
-// Monster templates ("Monster_Grunt", "Monster_Splitter", "Monster_Brute"), the menu characters
+// Monster templates ("Monster_Grunt", "Monster_Runner", "Monster_Splitter", "Monster_Brute",
+// "Monster_Golem"), the menu characters
 // ("Trooper_MENU", "Scout_MENU") and level scenes ("Level01").
 void RegisterTemplatesAndLevels(bl::Engine& engine);
 // The menu scene: its stages, cameras and light, the save store, the start-up object, the

@@ -233,6 +233,14 @@ void RegisterMonsterTemplates(bl::Engine& engine) {
     BuildMonster(engine, root, {{0.85f, 0.5f, 0.2f, 1}, 1.3f, 200, 60, 3, 1.2f, 6.5f, 2, 3.5f, 6},
                  {"Monster_Grunt", "Monster_Grunt"}, bl::MonsterShape::Spiky, 3);
   });
+  store.Register("Monster_Runner", [&engine](bl::GameObject& root) {
+    BuildMonster(engine, root, {{0.3f, 0.6f, 0.85f, 1}, 0.8f, 70, 25, 2, 0.8f, 9, 2.6f, 2, 4}, {},
+                 bl::MonsterShape::Round, 2);
+  });
+  store.Register("Monster_Golem", [&engine](bl::GameObject& root) {
+    BuildMonster(engine, root, {{0.5f, 0.5f, 0.55f, 1}, 2.1f, 900, 160, 5, 1.6f, 4.5f, 1.4f, 5, 8}, {},
+                 bl::MonsterShape::Horned, 1);
+  });
   store.Register("Monster_Brute", [&engine](bl::GameObject& root) {
     BuildMonster(engine, root, {{0.6f, 0.2f, 0.3f, 1}, 1.7f, 420, 110, 4, 1.4f, 6, 1.7f, 4, 7},
                  {"Monster_Splitter"}, bl::MonsterShape::Horned, 1);

@@ -144,15 +144,16 @@ TEST_F(BulletTest, NoContentBulletSkipsTheSmallestMonsterAtTenFramesPerSecond) {
       }
   }
   ASSERT_FALSE(bullets.empty());
-  ASSERT_EQ(narrowestName, "Monster_Grunt");
+  ASSERT_FALSE(narrowestName.empty());
   for (const Bullet_Base* b : bullets) EXPECT_LT(b->speed * 0.02f, narrowest) << b->gameObject().name();
 
   Enemy_Base& monster = StandingMonster(*store.Find(narrowestName)->GetComponent<Enemy_Base>(), {0, 0, 0});
   monster.chaseSpeedFactor = 0;
   Frames(2, 0.1f);
   for (const Bullet_Base* kind : bullets)
-    for (float across : {0.f, 0.2f, 0.35f})
+    for (float fraction : {0.f, 0.44f, 0.78f})  // of the capsule's half width, off its axis
       for (float start : {4.f, 4.13f, 4.27f, 4.41f, 4.55f}) {
+        const float across = fraction * narrowest / 2;
         SCOPED_TRACE(testing::Message() << kind->gameObject().name() << " across " << across << " from " << start);
         const bl::Vec3 at = monster.transform().position() + bl::Vec3(0, 0.9f, 0);
         const int before = monster.Health();
