@@ -112,7 +112,7 @@ MonsterModel Round(bl::Transform& root, const Kit& kit) {
   bl::Transform& head = Bone(bl::RigBone::Head, body, {0, 0.4f * h, 0});
   Part("Skull", head, bl::PrimitiveMesh::Sphere, {0, 0.13f * h, 0}, bl::Vec3(0.38f * h), kit.body);
   for (int side = -1; side <= 1; side += 2) {
-    Eye(side < 0 ? "EyeL" : "EyeR", head, {0.075f * h * side, 0.15f * h, 0.15f * h}, bl::Vec3(0.085f * h), kit);
+    Eye(side < 0 ? "EyeL" : "EyeR", head, {0.08f * h * side, 0.15f * h, 0.15f * h}, bl::Vec3(0.1f * h), kit);
     Part(side < 0 ? "NubL" : "NubR", head, bl::PrimitiveMesh::Sphere, {0.11f * h * side, 0.3f * h, 0},
          bl::Vec3(0.08f * h), kit.limbs);
   }
@@ -120,25 +120,27 @@ MonsterModel Round(bl::Transform& root, const Kit& kit) {
   return {&trunk, 1.0f * h};
 }
 
-// A sprinter: long thin legs, a slim trunk tipped forward, a pointed head with one big eye and
+// A sprinter: long legs, a slim trunk tipped forward, a head with one big slit-pupilled eye and
 // long ears swept back.
 MonsterModel Lean(bl::Transform& root, const Kit& kit) {
-  Legs(root, 0.4f * h, 0.09f * h, 0.1f * h, kit);
+  Legs(root, 0.4f * h, 0.1f * h, 0.13f * h, kit);
   bl::Transform& body = Bone(bl::RigBone::Body, root, {0, 0.4f * h, 0});
   bl::Transform& trunk = Pivot("Trunk", body, {0, 0.15f * h, 0});
-  Part("Chest", trunk, bl::PrimitiveMesh::Capsule, {0, 0, 0}, {0.24f * h, 0.15f * h, 0.2f * h}, kit.body,
+  Part("Chest", trunk, bl::PrimitiveMesh::Capsule, {0, 0, 0}, {0.3f * h, 0.16f * h, 0.26f * h}, kit.body,
        Euler(18, 0, 0));
   Part("Tail", trunk, bl::PrimitiveMesh::Cone, {0, -0.05f * h, -0.1f * h}, {0.06f * h, 0.3f * h, 0.06f * h},
        kit.limbs, PointAlong({0, 0.3f, -1}));
-  Arms(body, {0.16f * h, 0.27f * h, 0.02f * h}, 0.32f * h, 0.075f * h, kit);
+  Arms(body, {0.19f * h, 0.27f * h, 0.02f * h}, 0.3f * h, 0.1f * h, kit);
   bl::Transform& head = Bone(bl::RigBone::Head, body, {0, 0.32f * h, 0.06f * h});
-  Part("Skull", head, bl::PrimitiveMesh::Sphere, {0, 0.1f * h, 0.03f * h}, {0.24f * h, 0.23f * h, 0.3f * h}, kit.body);
-  Part("Snout", head, bl::PrimitiveMesh::Cone, {0, 0.07f * h, 0.14f * h}, {0.1f * h, 0.12f * h, 0.08f * h}, kit.body,
-       PointAlong({0, -0.2f, 1}));
-  Eye("Eye", head, {0, 0.14f * h, 0.14f * h}, {0.13f * h, 0.12f * h, 0.08f * h}, kit);
+  Part("Skull", head, bl::PrimitiveMesh::Sphere, {0, 0.1f * h, 0.03f * h}, {0.3f * h, 0.27f * h, 0.34f * h}, kit.body);
+  Eye("Eye", head, {0, 0.12f * h, 0.17f * h}, {0.15f * h, 0.15f * h, 0.1f * h}, kit);
+  Part("Pupil", head, bl::PrimitiveMesh::Sphere, {0, 0.12f * h, 0.215f * h}, {0.035f * h, 0.09f * h, 0.03f * h},
+       kit.mouth)
+      .castShadows = false;
+  Part("Mouth", head, bl::PrimitiveMesh::Box, {0, 0.02f * h, 0.165f * h}, {0.12f * h, 0.025f * h, 0.04f * h}, kit.mouth);
   for (int side = -1; side <= 1; side += 2)
-    Part(side < 0 ? "EarL" : "EarR", head, bl::PrimitiveMesh::Cone, {0.07f * h * side, 0.17f * h, -0.03f * h},
-         {0.07f * h, 0.2f * h, 0.05f * h}, kit.limbs, PointAlong({0.5f * side, 0.7f, -1}));
+    Part(side < 0 ? "EarL" : "EarR", head, bl::PrimitiveMesh::Cone, {0.09f * h * side, 0.18f * h, -0.03f * h},
+         {0.09f * h, 0.2f * h, 0.06f * h}, kit.limbs, PointAlong({0.5f * side, 0.7f, -1}));
   return {&trunk, 0.94f * h};
 }
 
@@ -164,7 +166,7 @@ MonsterModel Spiky(bl::Transform& root, const Kit& kit) {
          {0.09f * h, 0.2f * h, 0.09f * h}, kit.limbs, PointAlong({0.5f * static_cast<float>(i), 1, -0.3f}));
   for (int i = -1; i <= 1; ++i)
     Eye("Eye " + std::to_string(i + 2), head, {0.085f * h * i, i == 0 ? 0.12f * h : 0.08f * h, 0.145f * h},
-        bl::Vec3(0.075f * h), kit);
+        bl::Vec3(0.088f * h), kit);
   Part("Mouth", head, bl::PrimitiveMesh::Box, {0, -0.02f * h, 0.17f * h}, {0.14f * h, 0.03f * h, 0.04f * h}, kit.mouth);
   return {&trunk, 1.02f * h};
 }
@@ -189,7 +191,7 @@ MonsterModel Horned(bl::Transform& root, const Kit& kit) {
   for (int side = -1; side <= 1; side += 2) {
     Part(side < 0 ? "HornL" : "HornR", head, bl::PrimitiveMesh::Cone, {0.12f * h * side, 0.12f * h, 0},
          {0.1f * h, 0.3f * h, 0.1f * h}, kit.bone, PointAlong({1.1f * side, 1, 0.15f}));
-    Eye(side < 0 ? "EyeL" : "EyeR", head, {0.065f * h * side, 0.09f * h, 0.16f * h}, {0.07f * h, 0.055f * h, 0.05f * h},
+    Eye(side < 0 ? "EyeL" : "EyeR", head, {0.07f * h * side, 0.09f * h, 0.16f * h}, {0.09f * h, 0.07f * h, 0.05f * h},
         kit);
     Part(side < 0 ? "TuskL" : "TuskR", head, bl::PrimitiveMesh::Cone, {0.06f * h * side, -0.02f * h, 0.16f * h},
          {0.04f * h, 0.08f * h, 0.04f * h}, kit.bone);
@@ -221,7 +223,7 @@ MonsterModel Blocky(bl::Transform& root, const Kit& kit) {
   Part("Skull", head, bl::PrimitiveMesh::Box, {0, 0.1f * h, 0}, {0.26f * h, 0.2f * h, 0.24f * h}, kit.body);
   for (int side = -1; side <= 1; side += 2) {
     Part(side < 0 ? "EyeL" : "EyeR", head, bl::PrimitiveMesh::Box, {0.062f * h * side, 0.12f * h, 0.122f * h},
-         {0.075f * h, 0.035f * h, 0.02f * h}, kit.eyes)
+         {0.085f * h, 0.045f * h, 0.02f * h}, kit.eyes)
         .castShadows = false;
   }
   return {&trunk, 0.97f * h};

@@ -223,11 +223,12 @@ void BuildLife(bl::TemplateStore& store, Enemy_Base& enemy, bl::GameObject& mode
   pop.splitEffects = {&split, &chunks};
 }
 
-// In front of the monster and a little above, close enough that the kind fills about a third
-// of the view's height as it rises at the first spawn point.
+// In front of the monster and a little above, at a distance in proportion to its size (the
+// template's scale carries the offset), so that every kind fills about a third of the view's
+// height as it rises at the first spawn point, and the widest still fits a portrait screen.
 void BuildEntryCamera(bl::TemplateStore& store, Enemy_Base& enemy, bl::GameObject& model, float modelHeight,
                       float size) {
-  bl::GameObject& entryCamera = Marker(store, enemy.gameObject(), "Entry Camera", {0, 1.9f, 4.2f});
+  bl::GameObject& entryCamera = Marker(store, enemy.gameObject(), "Entry Camera", {0, 2.2f, 5.f});
   auto& virtualCamera = entryCamera.AddComponent<bl::VirtualCamera>();
   virtualCamera.priority = 0;
   virtualCamera.lookAt = &model.transform();
@@ -326,7 +327,7 @@ void BuildCoinsEffect(bl::TemplateStore& store, bl::GameObject& root) {
 }
 
 // Sizes: runner 0.8, grunt 1, splitter 1.3, brute 1.7, golem 2.1. Speeds fall as size grows.
-const MonsterKind kGrunt{{MonsterBuild::Round, {0.38f, 0.76f, 0.28f, 1}, {1, 0.95f, 0.4f, 1}},
+const MonsterKind kGrunt{{MonsterBuild::Round, {0.42f, 0.84f, 0.28f, 1}, {1, 0.95f, 0.4f, 1}},
                          1.f, 100, 40, 2, 1.f, 7, 2.2f, 3, 5, 0.9f, 0.06f, bl::MonsterShape::Round, 2, true};
 const MonsterKind kRunner{{MonsterBuild::Lean, {0.15f, 0.76f, 0.86f, 1}, {1, 0.88f, 0.3f, 1}},
                           0.8f, 50, 20, 2, 0.7f, 9.5f, 3, 1.5f, 3, 1.3f, 0.06f, bl::MonsterShape::Round, 1, false};

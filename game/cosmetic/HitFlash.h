@@ -16,7 +16,7 @@ class HitFlash final : public bl::Behaviour, public bl::FeedbackReceiver {
 
  public:
   std::vector<bl::Ref<bl::Renderer>> renderers;
-  bl::Color color{1, 1, 1, 0.85f};  // alpha = strength
+  bl::Color color{1, 1, 1, 0.75f};  // alpha = strength
   float seconds = 0.1f;
 
   // Flashes every listed renderer that still exists, unless flashes are reduced.

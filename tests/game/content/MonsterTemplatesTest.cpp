@@ -128,7 +128,8 @@ TEST_F(MonsterTemplatesTest, EachKindIsColouredApartWithGlowingEyesAndLifeWired)
 }
 
 // The first monster of a level rises at the spawn point in front of its own camera: the whole
-// body in view, filling a good part of it, for the smallest kind as for the largest.
+// body in view on a portrait screen, filling a good part of it, for the smallest kind as for the
+// largest.
 TEST_F(MonsterTemplatesTest, TheEntranceCameraFramesEachKindWhateverItsSize) {
   for (const KindCase& k : kKinds) {
     SCOPED_TRACE(k.name);
@@ -137,21 +138,24 @@ TEST_F(MonsterTemplatesTest, TheEntranceCameraFramesEachKindWhateverItsSize) {
     ASSERT_TRUE(e->virtualCamera);
     const bl::CameraState view = e->virtualCamera->ComputeState();
     const bl::Bounds box = ModelBox(*e);
-    const float halfFov = glm::radians(view.lens.fieldOfView * 0.5f);
+    const float tanHalfFov = std::tan(glm::radians(view.lens.fieldOfView * 0.5f));
+    const float portrait = 9.f / 16.f;
     const bl::Quat toCamera = glm::inverse(view.rotation);
-    float lo = 1e9f, hi = -1e9f;
+    float lo = 1e9f, hi = -1e9f, side = 0;
     for (int i = 0; i < 8; ++i) {
       const bl::Vec3 corner{i & 1 ? box.max().x : box.min().x, i & 2 ? box.max().y : box.min().y,
                             i & 4 ? box.max().z : box.min().z};
       const bl::Vec3 v = toCamera * (corner - view.position);
       ASSERT_GT(v.z, 0.f) << "in front of the camera";
-      const float up = v.y / v.z / std::tan(halfFov);  // -1 .. 1 across the view's height
+      const float up = v.y / v.z / tanHalfFov;  // -1 .. 1 across the view's height
       lo = std::min(lo, up);
       hi = std::max(hi, up);
+      side = std::max(side, std::abs(v.x / v.z / (tanHalfFov * portrait)));
     }
     EXPECT_GT(lo, -0.95f) << "feet in view";
     EXPECT_LT(hi, 0.95f) << "top in view";
-    EXPECT_GT((hi - lo) / 2, 0.3f) << "fills enough of the view";
+    EXPECT_LT(side, 0.8f) << "both sides in view, with a margin";
+    EXPECT_GT((hi - lo) / 2, 0.25f) << "fills enough of the view";
     EXPECT_LT((hi - lo) / 2, 0.8f) << "not cut to a close-up";
     engine->DestroyImmediate(e->gameObject());
   }
