@@ -167,7 +167,7 @@ void BuildLife(bl::TemplateStore& store, Enemy_Base& enemy, bl::GameObject& mode
   std::vector<bl::Renderer*> renderers;
   model.GetComponentsInChildren(renderers, true);
   for (bl::Renderer* r : renderers) flash.renderers.emplace_back(r);
-  auto& sparks = store.CreateChild(feedback, "Hit Sparks").AddComponent<bl::ParticleEffect>();
+  auto& sparks = Effect(store, feedback, "Hit Sparks", {0, 0, 0.3f});
   sparks.burst.count = 9;
   sparks.burst.lifetimeMin = 0.15f;
   sparks.burst.lifetimeMax = 0.32f;
@@ -177,6 +177,8 @@ void BuildLife(bl::TemplateStore& store, Enemy_Base& enemy, bl::GameObject& mode
   sparks.burst.colorStart = Toward(body, white, 0.55f);
   sparks.burst.colorEnd = Faded(body);
   sparks.burst.maxParticles = 48;
+  flash.sparks = {&sparks};
+  player.receivers = {&flash};
   enemy.feedbackEffects = &player;
 
   auto& chunks = Effect(store, root, "Death Burst", centre);

@@ -65,6 +65,13 @@ void HitFlash::Flash() {
     if (bl::Renderer* renderer = r.Get()) renderer->Flash(color, s);
 }
 
+void HitFlash::OnFeedback(const bl::FeedbackHit& hit) {
+  Flash();
+  if (!(hit.intensity > 0)) return;
+  for (const bl::Ref<bl::ParticleEffect>& e : sparks)
+    if (bl::ParticleEffect* effect = e.Get(); effect && effect->IsActiveAndEnabled()) effect->Play();
+}
+
 // --- DeathPop --------------------------------------------------------------------------------
 
 void DeathPop::VisitRefs(bl::RefVisitor& v) {

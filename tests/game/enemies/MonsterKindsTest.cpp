@@ -114,8 +114,11 @@ TEST_F(MonsterKindsTest, AHitFlashesEveryPartOfTheModelUnlessFlashesAreReduced) 
       }
       ASSERT_GT(total, 5);
       EXPECT_EQ(flashed, reduce ? 0 : total);
-      EXPECT_GT(e.feedbackEffects->gameObject().GetComponentInChildren<bl::ParticleEffect>()->particleCount(), 0)
-          << "sparks fly either way";
+      const auto* sparks = e.feedbackEffects->gameObject().GetComponentInChildren<bl::ParticleEffect>();
+      ASSERT_NE(sparks, nullptr);
+      EXPECT_GT(sparks->particleCount(), 0) << "sparks fly either way";
+      EXPECT_GT(sparks->transform().position().y, e.transform().localScale().y * 0.6f)
+          << "from the body, not from the feet where the hit is reported";
       Frames(12);
       for (bl::MeshRenderer* r : Meshes(e)) EXPECT_EQ(r->flashTint().a, 0) << "the flash is brief";
       engine->DestroyImmediate(e.gameObject());
