@@ -244,6 +244,7 @@ MonsterModel BuildMonsterModel(bl::GameObject& model, const MonsterLook& look) {
   }
   bl::CharacterRig* rig = model.GetComponent<bl::CharacterRig>();
   if (!rig) rig = &model.AddComponent<bl::CharacterRig>();
+  rig->amplitude = look.motion;
   rig->Bind();
   return built;
 }

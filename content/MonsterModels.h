@@ -14,6 +14,7 @@ struct MonsterLook {
   MonsterBuild build = MonsterBuild::Round;
   bl::Color body{0.4f, 0.78f, 0.3f, 1};
   bl::Color eyes{1, 0.95f, 0.45f, 1};  // drawn unlit, so they glow in any light
+  float motion = 1.f;                  // how far the poses swing (the rig's amplitude)
 };
 
 struct MonsterModel {

@@ -328,16 +328,17 @@ void BuildCoinsEffect(bl::TemplateStore& store, bl::GameObject& root) {
   root.AddComponent<destroyMe>().deathtimer = 1.5f;
 }
 
-// Sizes: runner 0.8, grunt 1, splitter 1.3, brute 1.7, golem 2.1. Speeds fall as size grows.
-const MonsterKind kGrunt{{MonsterBuild::Round, {0.42f, 0.84f, 0.28f, 1}, {1, 0.95f, 0.4f, 1}},
+// Sizes: runner 0.8, grunt 1, splitter 1.3, brute 1.7, golem 2.1. Speeds fall as size grows, and
+// so does the swing of the poses: the runner scampers, the golem lumbers.
+const MonsterKind kGrunt{{MonsterBuild::Round, {0.42f, 0.84f, 0.28f, 1}, {1, 0.95f, 0.4f, 1}, 1.f},
                          1.f, 100, 40, 2, 1.f, 7, 2.2f, 3, 5, 0.9f, 0.06f, bl::MonsterShape::Round, 2, true};
-const MonsterKind kRunner{{MonsterBuild::Lean, {0.15f, 0.76f, 0.86f, 1}, {1, 0.88f, 0.3f, 1}},
+const MonsterKind kRunner{{MonsterBuild::Lean, {0.15f, 0.76f, 0.86f, 1}, {1, 0.88f, 0.3f, 1}, 1.2f},
                           0.8f, 50, 20, 2, 0.7f, 9.5f, 3, 1.5f, 3, 1.3f, 0.06f, bl::MonsterShape::Round, 1, false};
-const MonsterKind kSplitter{{MonsterBuild::Spiky, {0.97f, 0.52f, 0.12f, 1}, {0.92f, 1, 0.55f, 1}},
+const MonsterKind kSplitter{{MonsterBuild::Spiky, {0.97f, 0.52f, 0.12f, 1}, {0.92f, 1, 0.55f, 1}, 1.f},
                             1.3f, 180, 60, 3, 1.2f, 6.5f, 2, 3.5f, 6, 1.f, 0.07f, bl::MonsterShape::Spiky, 3, true};
-const MonsterKind kBrute{{MonsterBuild::Horned, {0.72f, 0.1f, 0.18f, 1}, {1, 0.9f, 0.25f, 1}},
+const MonsterKind kBrute{{MonsterBuild::Horned, {0.72f, 0.1f, 0.18f, 1}, {1, 0.9f, 0.25f, 1}, 0.9f},
                          1.7f, 350, 110, 4, 1.4f, 6, 1.7f, 4, 7, 0.7f, 0.05f, bl::MonsterShape::Horned, 2, true};
-const MonsterKind kGolem{{MonsterBuild::Blocky, {0.45f, 0.5f, 0.58f, 1}, {1, 0.62f, 0.15f, 1}},
+const MonsterKind kGolem{{MonsterBuild::Blocky, {0.45f, 0.5f, 0.58f, 1}, {1, 0.62f, 0.15f, 1}, 0.75f},
                          2.1f, 800, 160, 5, 1.6f, 4.5f, 1.4f, 5, 8, 0.45f, 0.035f, bl::MonsterShape::Square, 2, false};
 
 }  // namespace
