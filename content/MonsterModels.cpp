@@ -63,6 +63,12 @@ bl::MeshRenderer& Part(const std::string& name, bl::Transform& parent, bl::Primi
   return r;
 }
 
+// A small part on the surface of a larger one: its shadow would fall inside the larger one's.
+void Detail(const std::string& name, bl::Transform& parent, bl::PrimitiveMesh mesh, const bl::Vec3& at,
+            const bl::Vec3& size, const std::shared_ptr<bl::Material>& material) {
+  Part(name, parent, mesh, at, size, material).castShadows = false;
+}
+
 bl::Quat Euler(float x, float y, float z) { return bl::EulerToQuat({x, y, z}); }
 
 // Turns a cone (apex on +Y) to point along `direction`.
@@ -106,7 +112,7 @@ MonsterModel Round(bl::Transform& root, const Kit& kit) {
   bl::Transform& body = Bone(bl::RigBone::Body, root, {0, 0.28f * h, 0});
   bl::Transform& trunk = Pivot("Trunk", body, {0, 0.2f * h, 0});
   Part("Belly", trunk, bl::PrimitiveMesh::Sphere, {0, 0, 0}, {0.56f * h, 0.5f * h, 0.5f * h}, kit.body);
-  Part("Belly Patch", trunk, bl::PrimitiveMesh::Sphere, {0, -0.03f * h, 0.16f * h}, {0.36f * h, 0.32f * h, 0.2f * h},
+  Detail("Belly Patch", trunk, bl::PrimitiveMesh::Sphere, {0, -0.03f * h, 0.16f * h}, {0.36f * h, 0.32f * h, 0.2f * h},
        kit.belly);
   Arms(body, {0.29f * h, 0.27f * h, 0}, 0.26f * h, 0.12f * h, kit);
   bl::Transform& head = Bone(bl::RigBone::Head, body, {0, 0.4f * h, 0});
@@ -116,7 +122,7 @@ MonsterModel Round(bl::Transform& root, const Kit& kit) {
     Part(side < 0 ? "NubL" : "NubR", head, bl::PrimitiveMesh::Sphere, {0.11f * h * side, 0.3f * h, 0},
          bl::Vec3(0.08f * h), kit.limbs);
   }
-  Part("Mouth", head, bl::PrimitiveMesh::Box, {0, 0.06f * h, 0.17f * h}, {0.16f * h, 0.035f * h, 0.04f * h}, kit.mouth);
+  Detail("Mouth", head, bl::PrimitiveMesh::Box, {0, 0.06f * h, 0.17f * h}, {0.16f * h, 0.035f * h, 0.04f * h}, kit.mouth);
   return {&trunk, 1.0f * h};
 }
 
@@ -134,10 +140,9 @@ MonsterModel Lean(bl::Transform& root, const Kit& kit) {
   bl::Transform& head = Bone(bl::RigBone::Head, body, {0, 0.32f * h, 0.06f * h});
   Part("Skull", head, bl::PrimitiveMesh::Sphere, {0, 0.1f * h, 0.03f * h}, {0.3f * h, 0.27f * h, 0.34f * h}, kit.body);
   Eye("Eye", head, {0, 0.12f * h, 0.17f * h}, {0.15f * h, 0.15f * h, 0.1f * h}, kit);
-  Part("Pupil", head, bl::PrimitiveMesh::Sphere, {0, 0.12f * h, 0.215f * h}, {0.035f * h, 0.09f * h, 0.03f * h},
-       kit.mouth)
-      .castShadows = false;
-  Part("Mouth", head, bl::PrimitiveMesh::Box, {0, 0.02f * h, 0.165f * h}, {0.12f * h, 0.025f * h, 0.04f * h}, kit.mouth);
+  Detail("Pupil", head, bl::PrimitiveMesh::Sphere, {0, 0.12f * h, 0.215f * h}, {0.035f * h, 0.09f * h, 0.03f * h},
+       kit.mouth);
+  Detail("Mouth", head, bl::PrimitiveMesh::Box, {0, 0.02f * h, 0.165f * h}, {0.12f * h, 0.025f * h, 0.04f * h}, kit.mouth);
   for (int side = -1; side <= 1; side += 2)
     Part(side < 0 ? "EarL" : "EarR", head, bl::PrimitiveMesh::Cone, {0.09f * h * side, 0.18f * h, -0.03f * h},
          {0.09f * h, 0.2f * h, 0.06f * h}, kit.limbs, PointAlong({0.5f * side, 0.7f, -1}));
@@ -167,7 +172,7 @@ MonsterModel Spiky(bl::Transform& root, const Kit& kit) {
   for (int i = -1; i <= 1; ++i)
     Eye("Eye " + std::to_string(i + 2), head, {0.085f * h * i, i == 0 ? 0.12f * h : 0.08f * h, 0.145f * h},
         bl::Vec3(0.088f * h), kit);
-  Part("Mouth", head, bl::PrimitiveMesh::Box, {0, -0.02f * h, 0.17f * h}, {0.14f * h, 0.03f * h, 0.04f * h}, kit.mouth);
+  Detail("Mouth", head, bl::PrimitiveMesh::Box, {0, -0.02f * h, 0.17f * h}, {0.14f * h, 0.03f * h, 0.04f * h}, kit.mouth);
   return {&trunk, 1.02f * h};
 }
 
@@ -179,7 +184,7 @@ MonsterModel Horned(bl::Transform& root, const Kit& kit) {
   bl::Transform& trunk = Pivot("Trunk", body, {0, 0.24f * h, -0.02f * h});
   Part("Chest", trunk, bl::PrimitiveMesh::Sphere, {0, 0, 0}, {0.68f * h, 0.52f * h, 0.48f * h}, kit.body, Euler(15, 0, 0));
   Part("Hump", trunk, bl::PrimitiveMesh::Sphere, {0, 0.2f * h, -0.08f * h}, {0.52f * h, 0.3f * h, 0.36f * h}, kit.limbs);
-  Part("Belly Patch", trunk, bl::PrimitiveMesh::Sphere, {0, -0.05f * h, 0.15f * h}, {0.4f * h, 0.3f * h, 0.2f * h},
+  Detail("Belly Patch", trunk, bl::PrimitiveMesh::Sphere, {0, -0.05f * h, 0.15f * h}, {0.4f * h, 0.3f * h, 0.2f * h},
        kit.belly);
   for (int side = -1; side <= 1; side += 2) {
     bl::Transform& arm = Bone(side < 0 ? bl::RigBone::ArmLeft : bl::RigBone::ArmRight, body, {0.36f * h * side, 0.36f * h, 0.02f * h});
@@ -193,10 +198,10 @@ MonsterModel Horned(bl::Transform& root, const Kit& kit) {
          {0.1f * h, 0.3f * h, 0.1f * h}, kit.bone, PointAlong({1.1f * side, 1, 0.15f}));
     Eye(side < 0 ? "EyeL" : "EyeR", head, {0.07f * h * side, 0.09f * h, 0.16f * h}, {0.09f * h, 0.07f * h, 0.05f * h},
         kit);
-    Part(side < 0 ? "TuskL" : "TuskR", head, bl::PrimitiveMesh::Cone, {0.06f * h * side, -0.02f * h, 0.16f * h},
+    Detail(side < 0 ? "TuskL" : "TuskR", head, bl::PrimitiveMesh::Cone, {0.06f * h * side, -0.02f * h, 0.16f * h},
          {0.04f * h, 0.08f * h, 0.04f * h}, kit.bone);
   }
-  Part("Jaw", head, bl::PrimitiveMesh::Box, {0, -0.03f * h, 0.13f * h}, {0.2f * h, 0.07f * h, 0.12f * h}, kit.limbs);
+  Detail("Jaw", head, bl::PrimitiveMesh::Box, {0, -0.03f * h, 0.13f * h}, {0.2f * h, 0.07f * h, 0.12f * h}, kit.limbs);
   return {&trunk, 1.08f * h};
 }
 
