@@ -16,6 +16,7 @@
 #include "game/cosmetic/Breathing.h"
 #include "game/cosmetic/DeathPop.h"
 #include "game/cosmetic/HitFlash.h"
+#include "game/cosmetic/PlayOnStart.h"
 #include "game/enemies/EnemyController.h"
 #include "game/enemies/Tags.h"
 #include "game/feedback/destroyMe.h"
@@ -146,7 +147,8 @@ bl::ParticleEffect& Effect(bl::TemplateStore& store, bl::GameObject& parent, con
   return Marker(store, parent, name, at).AddComponent<bl::ParticleEffect>();
 }
 
-// Sparks, death burst, death and split puffs; sizes and speeds grow with the monster's scale.
+// Breathing, the hit flash with its sparks, the entry dust, the death burst and puff, the split
+// puff; the effects' sizes and speeds grow with the monster's scale.
 void BuildLife(bl::TemplateStore& store, Enemy_Base& enemy, bl::GameObject& model, const MonsterModel& built,
                const MonsterKind& kind) {
   bl::GameObject& root = enemy.gameObject();
@@ -216,6 +218,23 @@ void BuildLife(bl::TemplateStore& store, Enemy_Base& enemy, bl::GameObject& mode
   split.burst.colorStart = Toward(body, white, 0.7f);
   split.burst.colorEnd = Faded(Toward(body, white, 0.3f));
   split.burst.maxParticles = 24;
+
+  // Every copy arrives in a kick of dust: at the first spawn point, anywhere later, or out of a
+  // split.
+  auto& dust = Effect(store, root, "Entry Dust", {0, 0.1f, 0});
+  dust.burst.count = 16;
+  dust.burst.lifetimeMin = 0.4f;
+  dust.burst.lifetimeMax = 0.8f;
+  dust.burst.speedMin = 1;
+  dust.burst.speedMax = 2.6f;
+  dust.burst.gravity = 1.5f;
+  dust.burst.spreadAngle = 80;
+  dust.burst.sizeStart = 0.3f;
+  dust.burst.sizeEnd = 0.45f;
+  dust.burst.colorStart = {0.92f, 0.9f, 0.84f, 0.75f};
+  dust.burst.colorEnd = {0.9f, 0.88f, 0.82f, 0};
+  dust.burst.maxParticles = 20;
+  root.AddComponent<PlayOnStart>().effects = {&dust};
 
   auto& pop = root.AddComponent<DeathPop>();
   pop.enemy = &enemy;

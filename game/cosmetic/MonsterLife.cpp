@@ -1,4 +1,4 @@
-// Breathing, the hit flash and the death pop: the monsters' animation life.
+// Breathing, the hit flash, the death pop and the arrival effects: the monsters' animation life.
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -6,6 +6,7 @@
 #include "game/cosmetic/Breathing.h"
 #include "game/cosmetic/DeathPop.h"
 #include "game/cosmetic/HitFlash.h"
+#include "game/cosmetic/PlayOnStart.h"
 #include "game/flow/ComfortSettings.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -151,4 +152,11 @@ void DeathPop::LateUpdate() {
   // Springs up thin, then is gone.
   const float left = 1.f - Smooth(k);
   if (model) model->SetLocalScale({rest.x * 1.3f * left, rest.y * (0.6f + 0.9f * k) * left, rest.z * 1.3f * left});
+}
+
+// --- PlayOnStart -----------------------------------------------------------------------------
+
+void PlayOnStart::Start() {
+  for (const bl::Ref<bl::ParticleEffect>& e : effects)
+    if (bl::ParticleEffect* effect = e.Get(); effect && effect->IsActiveAndEnabled()) effect->Play();
 }

@@ -77,6 +77,10 @@ TEST_F(MonsterKindsTest, ABruteSplitsIntoTwoSplittersThenFourGruntsAndTheLevelIs
   ASSERT_EQ(splitters.size(), 2u);
   for (Enemy_Base* e : splitters) {
     EXPECT_EQ(e->CurrentState(), Enemy_Base::EnemyState::Chase);
+    EXPECT_TRUE(Playing(*e, "Entry Dust")) << "split-born monsters land in a kick of dust";
+    const bl::ParticleEffect& dust = *e->transform().Find("Entry Dust")->gameObject().GetComponent<bl::ParticleEffect>();
+    for (const bl::ParticleEffect::Particle& p : dust.particles())
+      EXPECT_LT(glm::length(p.position - e->transform().position()), 1.5f) << "where it landed, not where it was made";
     e->Health(0);
   }
   ASSERT_TRUE(FramesUntil([&] { return AliveOf(grunt).size() == 4; }, 200)) << "each splitter gives 2 grunts";
