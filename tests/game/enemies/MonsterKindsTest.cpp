@@ -2,6 +2,8 @@
 // the player's "reduce flashes" choice, the death pop, and the life behaviours' frame cost.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "game/cosmetic/DeathPop.h"
 #include "game/cosmetic/HitFlash.h"
 #include "game/flow/ComfortSettings.h"
+#include "platform/core/Time.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "tests/game/enemies/EnemyFixture.h"
@@ -154,6 +157,35 @@ TEST_F(MonsterKindsTest, AFinalDeathSquashesThenShrinksTheModelAwayWithABurst) {
   EXPECT_TRUE(burst);
   for (bl::MeshRenderer* r : Meshes(e)) EXPECT_FALSE(r->IsEnabled());
   EXPECT_TRUE(e.gameObject().activeSelf()) << "the body stays for the monster's own removal";
+}
+
+// A breath stays within its amount above the rest size, copies in different places are at
+// different points of it, and a paused battle holds it.
+TEST_F(MonsterKindsTest, MonstersBreatheGentlyOutOfStepAndHoldTheirBreathWhenPaused) {
+  LoadBattle();
+  Enemy_Base& a = Spawn(Kind("Monster_Grunt"), {-3, 0, 10});
+  Enemy_Base& b = Spawn(Kind("Monster_Grunt"), {3, 0, 14});
+  const Breathing& breathA = *Model(a).GetComponent<Breathing>();
+  const Breathing& breathB = *Model(b).GetComponent<Breathing>();
+  const bl::Vec3 rest = breathA.target->localScale();
+  Frames(1);
+  float lo = 1e9f, hi = -1e9f, apart = 0;
+  for (int i = 0; i < 150; ++i) {
+    Frames(1);
+    const float y = breathA.target->localScale().y / rest.y - 1;
+    lo = std::min(lo, y);
+    hi = std::max(hi, y);
+    apart = std::max(apart, std::abs(breathA.Swell() - breathB.Swell()));
+  }
+  EXPECT_GE(lo, -1e-4f) << "never smaller than at rest";
+  EXPECT_NEAR(hi, breathA.amount, breathA.amount * 0.1f) << "a full breath within 2.5 s";
+  EXPECT_GT(apart, breathA.amount * 0.2f) << "not in step";
+
+  bl::Time::SetTimeScale(0);
+  const bl::Vec3 held = breathA.target->localScale();
+  Frames(20);
+  EXPECT_EQ(breathA.target->localScale(), held);
+  bl::Time::SetTimeScale(1);
 }
 
 // Many monsters standing and breathing, hit and flashed every frame, one popping and one
