@@ -22,7 +22,6 @@
 #include "game/feedback/destroyMe.h"
 #include "game/weapons/HealthBar_Numeric.h"
 #include "platform/anim/CharacterGraph.h"
-#include "platform/anim/CharacterRig.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"

@@ -50,7 +50,7 @@ void Breathing::Update() {
   float phase = phase_ + r * bl::Time::DeltaTime();
   phase -= std::floor(phase);
   phase_ = phase;
-  // Chest out and up a little more than it widens; the two never both shrink.
+  // It rises more than it widens, so that it reads as a breath rather than a pulse.
   const float s = Swell();
   const bl::Vec3 rest = rest_;
   t->SetLocalScale({rest.x * (1.f + 0.6f * s), rest.y * (1.f + s), rest.z * (1.f + 0.6f * s)});
