@@ -133,7 +133,7 @@ void ScreenShow::Frame(float delta) {
       default: button = "Start Button", step_ = Step::Battle; break;
     }
     if (button) Tap(menu, button);
-  } else if (step_ == Step::Battle && BattleScreen(target_) && inBattle_ >= kShowBattleLeadSeconds) {
+  } else if (step_ == Step::Battle && BattleScreen(target_) && inBattle_ >= kShowBattleSeconds) {
     if (target_ == Screen::Pause) {
       HUDPage* hud = HUDPage::instance.Get();
       step_ = Step::BattleTapped;

@@ -23,11 +23,10 @@ const char* ScreenName(Screen screen);
 // Every name, comma separated, for messages and the usage text.
 std::string ScreenNames();
 
-// Battle seconds before the battle screen counts as shown: enough for several monsters to be
-// on the field and the gunner to be firing.
+// Battle seconds before the battle counts as shown, the pause button is tapped or the battle is
+// ended: enough for several monsters to be on the field, the gunner to be firing and the end
+// pages to have kills to count.
 inline constexpr float kShowBattleSeconds = 8.f;
-// Battle seconds before the pause button is tapped or the battle is ended.
-inline constexpr float kShowBattleLeadSeconds = 3.f;
 // Game seconds within which the screen must be up; beyond that the run fails, naming the step.
 inline constexpr float kShowTimeoutSeconds = 90.f;
 

@@ -69,6 +69,13 @@ int RunGame(const std::vector<std::string>& args, const fs::path& log, std::chro
       dup2(fileno(f), 1);
       dup2(fileno(f), 2);
     }
+    // Under a sanitizer the game's windowed run ends with Mesa and SDL having unloaded their
+    // libraries, whose allocations then look like leaks no suppression can name; leaks are the
+    // in-process tests' business, the picture is this one's.
+    if (const char* asan = std::getenv("ASAN_OPTIONS")) {
+      const std::string options = std::string(asan) + (*asan ? ":" : "") + "detect_leaks=0";
+      setenv("ASAN_OPTIONS", options.c_str(), 1);
+    }
     execv(argv[0], argv.data());
     _exit(127);
   }
