@@ -128,6 +128,16 @@ TEST(ScreenShow, LevelPicksTheBattlePlayedAndALevelBeyondTheCatalogueIsRefused) 
   EXPECT_NE(game.Error().find("levels 1 to " + std::to_string(count)), std::string::npos) << game.Error();
 }
 
+TEST(ScreenShow, AHeadlessRunStopsTheGivenFramesAfterTheScreenIsUp) {
+  FreshSave save;
+  Options o = ShowOptions("shop", save.path());
+  o.frames = 7;
+  int up = -1, last = -1;
+  EXPECT_EQ(RunHeadless(o, {}, [&](Game& game) { up = game.ShowUpFrame(), last = game.FrameCount(); }), 0);
+  EXPECT_GT(up, 0);
+  EXPECT_EQ(last - up, 7);
+}
+
 TEST(ScreenShow, AScreenThatNeverComesUpFailsNamingWhatItWaitedFor) {
   // No game at all: the menu never comes up.
   ScreenShow show(Screen::Shop);
