@@ -1,10 +1,13 @@
 #include "app/ScreenShow.h"
 
+#include <algorithm>
 #include <array>
 
 #include "app/Tap.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/SaveOrLoadManager.h"
 #include "game/shop/ShopPage.h"
+#include "game/shop/UpgradeItem.h"
 #include "game/ui/HUDPage.h"
 #include "game/ui/LosePage.h"
 #include "game/ui/MenuPage.h"
@@ -43,6 +46,16 @@ const Zel::UI::Zel_Page* TopPage() {
 bool MenuUp() {
   const UI_Manager* ui = UI_Manager::instance.Get();
   return ui && MenuPage::instance && TopPage() == ui->mainMenu.Get();
+}
+
+// The name of the first upgrade button the saved coins do not pay for: tapping it opens the
+// not-enough-coins warning. Null when every upgrade is affordable.
+const char* UnaffordableUpgrade() {
+  const SaveOrLoadManager* save = SaveOrLoadManager::instance.Get();
+  const int coins = save ? std::max(save->Coins(), 0) : 0;
+  for (const bl::Ref<UpgradeItem>& item : MenuPage::instance->upgradeItems)
+    if (item && item->btn && item->Price() > coins) return item->btn->gameObject().name().c_str();
+  return nullptr;
 }
 
 bool BattleScreen(Screen s) {
@@ -128,11 +141,11 @@ void ScreenShow::Frame(float delta) {
       case Screen::Menu: break;
       case Screen::Shop: button = "Shop Button"; break;
       case Screen::Settings: button = "Settings Button"; break;
-      // A fresh save has no coins, so the first upgrade asks for more: the warning.
-      case Screen::Warning: button = "Upgrade Button 0"; break;
+      case Screen::Warning: button = UnaffordableUpgrade(); break;
       default: button = "Start Button", step_ = Step::Battle; break;
     }
     if (button) Tap(menu, button);
+    else if (target_ == Screen::Warning) Fail("the save pays for every upgrade, so none asks for more coins");
   } else if (step_ == Step::Battle && BattleScreen(target_) && inBattle_ >= kShowBattleSeconds) {
     if (target_ == Screen::Pause) {
       HUDPage* hud = HUDPage::instance.Get();

@@ -128,6 +128,27 @@ TEST(ScreenShow, LevelPicksTheBattlePlayedAndALevelBeyondTheCatalogueIsRefused) 
   EXPECT_NE(game.Error().find("levels 1 to " + std::to_string(count)), std::string::npos) << game.Error();
 }
 
+TEST(ScreenShow, TheWarningComesFromAnUpgradeTheCoinsDoNotPayFor) {
+  struct Case {
+    int coins;
+    bool reached;
+  };
+  for (const Case c : {Case{0, true}, Case{120, true}, Case{100000, false}}) {
+    SCOPED_TRACE(c.coins);
+    FreshSave save;
+    Game game(ShowOptions("warning", save.path()));
+    game.onMenuUp = [&](Game&) { SaveOrLoadManager::instance->Coins(c.coins); };
+    ASSERT_TRUE(game.Start()) << game.Error();
+    EXPECT_EQ(RunUntilShown(game) > 0, c.reached) << ShowFailure(game);
+    if (c.reached) {
+      EXPECT_TRUE(Shows(WarningDialog::instance.Get()));
+      EXPECT_EQ(SaveOrLoadManager::instance->Coins(), c.coins) << "nothing was bought on the way";
+    } else {
+      EXPECT_NE(ShowFailure(game).find("pays for every upgrade"), std::string::npos) << ShowFailure(game);
+    }
+  }
+}
+
 TEST(ScreenShow, AHeadlessRunStopsTheGivenFramesAfterTheScreenIsUp) {
   FreshSave save;
   Options o = ShowOptions("shop", save.path());
