@@ -75,8 +75,14 @@ bool Game::Start() {
              std::to_string(catalogue.levels.size());
     return false;
   }
-  // --show runs on a fresh save, so setting the level to play changes nobody's progress.
-  if (options_.level > 0) services.saveStore.SetInt(SaveOrLoadManager::Key("CURRENT_LEVEL"), options_.level - 1);
+  // Setting the level to play must change nobody's progress: only a save that has none yet (the
+  // fresh one of --show) takes it.
+  const std::string levelKey = SaveOrLoadManager::Key("CURRENT_LEVEL");
+  if (options_.level > 0 && services.saveStore.HasKey(levelKey)) {
+    error_ = "--level " + std::to_string(options_.level) + " needs a fresh save; this one has a level already";
+    return false;
+  }
+  if (options_.level > 0) services.saveStore.SetInt(levelKey, options_.level - 1);
   // The skin table sits beside the catalogue (in --data-dir, or where the catalogue was found).
   std::filesystem::path skinsFile = file.parent_path() / "skins.json";
   if (!std::filesystem::is_regular_file(skinsFile, ec) && options_.dataDir.empty())

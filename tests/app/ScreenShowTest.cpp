@@ -11,6 +11,7 @@
 #include "content/Content.h"
 #include "content/LevelCatalogue.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GameServices.h"
 #include "game/flow/SaveOrLoadManager.h"
 #include "game/shop/ShopPage.h"
 #include "game/ui/HUDPage.h"
@@ -99,7 +100,7 @@ TEST(ScreenShow, EveryScreenIsReachedByPlayingThere) {
   }
 }
 
-TEST(ScreenShow, LevelPicksTheBattlePlayedAndALevelBeyondTheCatalogueIsRefused) {
+TEST(ScreenShow, LevelPicksTheBattlePlayedAndIsRefusedBeyondTheCatalogueOrOnASaveWithProgress) {
   const fs::path catalogue = content::FindDataFile("levels.json");
   ASSERT_FALSE(catalogue.empty());
   std::string lastScene;
@@ -122,10 +123,22 @@ TEST(ScreenShow, LevelPicksTheBattlePlayedAndALevelBeyondTheCatalogueIsRefused) 
     EXPECT_EQ(GameManager::instance->gameObject().scene()->name(), lastScene);
   }
   FreshSave save;
-  Game game(ShowOptions("battle", save.path(), count + 1));
+  {
+    Game game(ShowOptions("battle", save.path(), count + 1));
+    EXPECT_FALSE(game.Start());
+    EXPECT_NE(game.Error().find("--level " + std::to_string(count + 1)), std::string::npos) << game.Error();
+    EXPECT_NE(game.Error().find("levels 1 to " + std::to_string(count)), std::string::npos) << game.Error();
+  }
+  {  // a save with progress of its own
+    Game played(ShowOptions("menu", save.path()));
+    ASSERT_TRUE(played.Start());
+    ASSERT_GT(RunUntilShown(played), 0);
+    SaveOrLoadManager::instance->CurrentLevel(1);
+  }
+  Game game(ShowOptions("battle", save.path(), 1));
   EXPECT_FALSE(game.Start());
-  EXPECT_NE(game.Error().find("--level " + std::to_string(count + 1)), std::string::npos) << game.Error();
-  EXPECT_NE(game.Error().find("levels 1 to " + std::to_string(count)), std::string::npos) << game.Error();
+  EXPECT_NE(game.Error().find("needs a fresh save"), std::string::npos) << game.Error();
+  EXPECT_EQ(GameServices::Get().saveStore.GetInt(SaveOrLoadManager::Key("CURRENT_LEVEL")), 1) << "progress kept";
 }
 
 TEST(ScreenShow, TheWarningComesFromAnUpgradeTheCoinsDoNotPayFor) {
