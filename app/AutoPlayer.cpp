@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "app/Tap.h"
 #include "game/defenders/PlayerControl.h"
 #include "game/enemies/Enemy_Base.h"
 #include "game/flow/SaveOrLoadManager.h"
@@ -11,8 +12,6 @@
 #include "game/ui/WinPage.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/RectTransform.h"
 
 namespace app {
 
@@ -20,21 +19,10 @@ namespace {
 // Distance at which the gunner stops closing in and stands to shoot.
 constexpr float kStandOff = 5;
 constexpr float kFleeSeconds = 1;
-
-void PushPointer(bl::Vec2 at, bl::PointerEvent::Type type) {
-  bl::PointerEvent event;
-  event.position = at;
-  event.type = type;
-  bl::Input::Current().PushPointer(event);
-}
 }  // namespace
 
 bool AutoPlayer::Tap(bl::GameObject& root, const char* name) {
-  for (bl::Button* b : root.GetComponentsInChildren<bl::Button>()) {
-    if (b->gameObject().name() != name || !b->gameObject().activeInHierarchy()) continue;
-    const bl::RectTransform* rect = b->gameObject().GetComponent<bl::RectTransform>();
-    tapAt_ = rect ? rect->PixelRect().Center() : bl::Vec2(0);
-    PushPointer(tapAt_, bl::PointerEvent::Type::Down);
+  if (PressButton(root, name, tapAt_)) {
     releasePending_ = true;
     return true;
   }
@@ -75,7 +63,7 @@ void AutoPlayer::ReportEnd(bool won) {
 
 void AutoPlayer::Frame(float delta) {
   if (releasePending_) {
-    PushPointer(tapAt_, bl::PointerEvent::Type::Up);
+    ReleasePointer(tapAt_);
     releasePending_ = false;
     return;
   }

@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 
@@ -7,6 +8,7 @@
 #include "content/LevelCatalogue.h"
 #include "content/Skins.h"
 #include "game/flow/GameServices.h"
+#include "game/flow/SaveOrLoadManager.h"
 #include "game/ui/MenuPage.h"
 #include "game/ui/UI_Manager.h"
 #include "platform/core/Log.h"
@@ -25,6 +27,10 @@ Game::Game(Options options) : options_(std::move(options)), engine_(std::make_un
       std::printf("%s\n", line.c_str());
       std::fflush(stdout);
     };
+  }
+  if (!options_.show.empty()) {
+    if (const std::optional<Screen> screen = ScreenNamed(options_.show)) show_ = std::make_unique<ScreenShow>(*screen);
+    if (!options_.hasSeed) engine_->Seed(kShowSeed);
   }
 }
 
@@ -64,6 +70,19 @@ bool Game::Start() {
     error_ = catalogue.error;
     return false;
   }
+  if (options_.level > static_cast<int>(catalogue.levels.size())) {
+    error_ = "--level " + std::to_string(options_.level) + ": " + file.string() + " has levels 1 to " +
+             std::to_string(catalogue.levels.size());
+    return false;
+  }
+  // Setting the level to play must change nobody's progress: only a save that has none yet (the
+  // fresh one of --show) takes it.
+  const std::string levelKey = SaveOrLoadManager::Key("CURRENT_LEVEL");
+  if (options_.level > 0 && services.saveStore.HasKey(levelKey)) {
+    error_ = "--level " + std::to_string(options_.level) + " needs a fresh save; this one has a level already";
+    return false;
+  }
+  if (options_.level > 0) services.saveStore.SetInt(levelKey, options_.level - 1);
   // The skin table sits beside the catalogue (in --data-dir, or where the catalogue was found).
   std::filesystem::path skinsFile = file.parent_path() / "skins.json";
   if (!std::filesystem::is_regular_file(skinsFile, ec) && options_.dataDir.empty())
@@ -96,7 +115,11 @@ void Game::Frame(float delta) {
     menuUpFrame_ = frames_;
     if (onMenuUp) onMenuUp(*this);
   }
-  if (bot_) {
+  if (show_) {
+    show_->Frame(delta);
+    if (show_->Reached() && showUpFrame_ < 0) showUpFrame_ = frames_;
+    if (show_->Failed()) engine_->RequestQuit();
+  } else if (bot_) {
     bot_->Frame(delta);
     if (bot_->Done()) engine_->RequestQuit();
   } else if (options_.headless) {
@@ -125,6 +148,13 @@ void Game::ScriptedStartPress() {
   ++pressStage_;
 }
 
+std::string ShowFailure(const Game& game) {
+  const ScreenShow* show = game.Show();
+  if (!show || show->Reached()) return {};
+  if (show->Failed()) return show->Error();
+  return "--show " + std::string(ScreenName(show->Target())) + ": the game ended before the screen was up";
+}
+
 int RunHeadless(const Options& options, const std::function<void(Game&)>& setup,
                 const std::function<void(Game&)>& finish) {
   Options headless = options;
@@ -136,9 +166,18 @@ int RunHeadless(const Options& options, const std::function<void(Game&)>& setup,
     return 1;
   }
   const bool untilLevels = headless.autoplay && headless.levels > 0;
-  const int frames = headless.frames >= 0 ? headless.frames : untilLevels ? INT_MAX : 600;
-  for (int i = 0; i < frames && !game.QuitRequested(); ++i) game.Frame(1.f / 60.f);
+  const bool show = game.Show() != nullptr;
+  const int frames = show ? INT_MAX : headless.frames >= 0 ? headless.frames : untilLevels ? INT_MAX : 600;
+  const int afterShown = std::max(headless.frames, 0);
+  for (int i = 0; i < frames && !game.QuitRequested(); ++i) {
+    if (show && game.ShowUpFrame() >= 0 && game.FrameCount() - game.ShowUpFrame() >= afterShown) break;
+    game.Frame(1.f / 60.f);
+  }
   if (finish) finish(game);
+  if (show && !game.Show()->Reached()) {
+    std::fprintf(stderr, "breachline: %s\n", ShowFailure(game).c_str());
+    return 1;
+  }
   if (untilLevels && !game.Bot()->Done()) {
     std::fprintf(stderr, "breachline: --levels %d: only %d finished in %d frames\n", headless.levels,
                  game.Bot()->LevelsFinished(), frames);

@@ -9,6 +9,7 @@
 
 #include "app/AutoPlayer.h"
 #include "app/Options.h"
+#include "app/ScreenShow.h"
 #include "platform/core/Engine.h"
 
 namespace app {
@@ -41,6 +42,10 @@ class Game {
   bool StartPressed() const { return pressStage_ >= 2; }
   // The --autoplay bot; null without the flag.
   const AutoPlayer* Bot() const { return bot_.get(); }
+  // The --show driver; null without the flag.
+  const ScreenShow* Show() const { return show_.get(); }
+  // The frame on which the --show screen came up (-1: not yet).
+  int ShowUpFrame() const { return showUpFrame_; }
 
   // Called once, on the frame the main menu is first up (before the scripted press).
   std::function<void(Game&)> onMenuUp;
@@ -54,18 +59,27 @@ class Game {
   Options options_;
   std::unique_ptr<bl::Engine> engine_;
   std::unique_ptr<AutoPlayer> bot_;
+  std::unique_ptr<ScreenShow> show_;
   std::string error_;
   int frames_ = 0;
   int menuUpFrame_ = -1;
+  int showUpFrame_ = -1;
   int pressStage_ = 0;  // 0 none, 1 pointer down, 2 released
 };
 
 // Frames the main menu stays up before the scripted start press of a headless run.
 inline constexpr int kScriptedPressDelayFrames = 30;
+// The seed of --show runs without --seed, so that the same screen looks the same every time.
+inline constexpr unsigned kShowSeed = 1;
+
+// Why the --show screen of `game` is not up; empty when it is, or without --show.
+std::string ShowFailure(const Game& game);
 
 // The --headless run: start, then options.frames frames (600 when not given; no limit with
-// --autoplay --levels N), stopping early if the game quits. Returns the process exit code (0 fine,
-// 1 the game could not start or the frames ran out before the --levels N were finished). `setup`
+// --autoplay --levels N; with --show, until the screen is up and then options.frames more),
+// stopping early if the game quits. Returns the process exit code (0 fine, 1 the game could not
+// start, the --show screen could not be reached, or the frames ran out before the --levels N
+// were finished). `setup`
 // may attach hooks to the game before it starts; `finish` sees it after the last frame.
 int RunHeadless(const Options& options, const std::function<void(Game&)>& setup = {},
                 const std::function<void(Game&)>& finish = {});

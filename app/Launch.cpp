@@ -29,8 +29,20 @@ int RunGameWindowed(const Options& options) {
     return 1;
   }
   const bl::SaveLocation location = bl::SaveLocation::Resolve(options.saveDir);
-  return ExitCode(RunWindowed(game.engine(), options, location.Sibling(kWindowSizeFile).string(),
-                              [&game](float delta) { game.Frame(delta); }));
+  std::function<bool()> isLastFrame;
+  // Without --frames a shown screen stays up for the player; with it, frame N after it came up
+  // is the last (and the screenshot).
+  if (game.Show() && options.frames >= 0)
+    isLastFrame = [&game, &options] {
+      return game.ShowUpFrame() >= 0 && game.FrameCount() - game.ShowUpFrame() >= options.frames;
+    };
+  const int code = ExitCode(RunWindowed(game.engine(), options, location.Sibling(kWindowSizeFile).string(),
+                                        [&game](float delta) { game.Frame(delta); }, isLastFrame));
+  if (code == 0 && game.Show() && !game.Show()->Reached()) {
+    std::fprintf(stderr, "breachline: %s\n", ShowFailure(game).c_str());
+    return 1;
+  }
+  return code;
 }
 
 int RunScene(const Options& options) {

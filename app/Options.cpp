@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdint>
 
+#include "app/ScreenShow.h"
+
 namespace app {
 
 namespace {
@@ -26,6 +28,10 @@ std::string Usage() {
          "  --width N --height N  window size in pixels (at most the display's size)\n"
          "  --fullscreen        fill the screen\n"
          "  --scene NAME        show one scene instead of the game (Sandbox: the renderer test bed)\n"
+         "  --show NAME         open one screen by playing there, on a fresh throw-away save; NAME is one of\n"
+         "                      " + ScreenNames() + "\n"
+         "                      (with --screenshot, --frames N counts the frames after the screen is up)\n"
+         "  --level N           with --show: the level to play, from 1\n"
          "  --no-focus-pause    keep running at full speed while unfocused or minimised\n"
          "  --version           print the version\n"
          "  --help              this list\n";
@@ -83,6 +89,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     else if (a == "--data-dir") ok = text("--data-dir", o.dataDir);
     else if (a == "--scene") ok = text("--scene", o.scene);
     else if (a == "--screenshot") ok = text("--screenshot", o.screenshot);
+    else if (a == "--show") {
+      ok = text("--show", o.show);
+      if (ok && !ScreenNamed(o.show)) {
+        r.error = "--show takes one of " + ScreenNames() + ", not '" + o.show + "'";
+        ok = false;
+      }
+    } else if (a == "--level") ok = number("--level", 1, 100000, o.level);
     else {
       r.error = "unknown flag '" + a + "'";
       ok = false;
@@ -90,6 +103,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     if (!ok) return r;
   }
   if (o.levels > 0 && !o.autoplay) r.error = "--levels N counts the bot's levels: add --autoplay";
+  else if (o.level > 0 && o.show.empty()) r.error = "--level N picks the level of --show: add --show battle (or pause, win, lose)";
+  else if (!o.show.empty() && !o.saveDir.empty())
+    r.error = "--show plays on a fresh save of its own so that no saved game changes: drop --save-dir";
+  else if (!o.show.empty() && (o.autoplay || !o.scene.empty()))
+    r.error = std::string("--show cannot be combined with ") + (o.autoplay ? "--autoplay" : "--scene");
   else if (!o.screenshot.empty()) {
     if (o.headless) r.error = "--screenshot needs a window; drop --headless (use Xvfb where there is no display)";
     else if (o.frames < 1) r.error = "--screenshot needs --frames N (1 or more): the screenshot is frame N";

@@ -26,6 +26,8 @@ struct Options {
   std::string dataDir;  // empty: the data folder found beside the binary or configured at build time
   std::string screenshot;
   std::string scene;  // start in this scene instead of the game ("Sandbox")
+  std::string show;   // open this screen the way a player would (ScreenNames()); empty: the menu as usual
+  int level = 0;      // with --show: the level (from 1) the battle plays; 0: the first
 };
 
 struct ParseResult {

@@ -70,7 +70,7 @@ struct DisplayProbe {
 }  // namespace
 
 WindowResult RunWindowed(bl::Engine& engine, const Options& options, const std::string& sizeFile,
-                         const std::function<void(float)>& frame) {
+                         const std::function<void(float)>& frame, const std::function<bool()>& isLastFrame) {
   bl::WindowOptions wo;
   if (options.width > 0) wo.width = options.width;
   if (options.height > 0) wo.height = options.height;
@@ -111,7 +111,7 @@ WindowResult RunWindowed(bl::Engine& engine, const Options& options, const std::
   bl::RenderSystem& render = bl::RenderSystem::Get();
   const bool fixedStep = !options.screenshot.empty();
   auto last = std::chrono::steady_clock::now();
-  for (int i = 0; options.frames < 0 || i < options.frames; ++i) {
+  for (int i = 0; isLastFrame || options.frames < 0 || i < options.frames; ++i) {
     window.PumpEvents(input);
     if (window.QuitRequested() || engine.QuitRequested()) break;
     const auto now = std::chrono::steady_clock::now();
@@ -124,12 +124,13 @@ WindowResult RunWindowed(bl::Engine& engine, const Options& options, const std::
     if (frame) frame(dt);
     else engine.Frame(dt);
     renderer.Draw(render.drawList(), bl::TextureLibrary::Store());
-    const bool lastFrame = options.frames >= 0 && i == options.frames - 1;
+    const bool lastFrame = isLastFrame ? isLastFrame() : options.frames >= 0 && i == options.frames - 1;
     if (lastFrame && !options.screenshot.empty() && !renderer.SaveScreenshot(options.screenshot)) {
       bl::Log::Error("APP", "could not write the screenshot '", options.screenshot, "'");
       return WindowResult::Failed;
     }
     window.Present();
+    if (lastFrame) break;
   }
   return WindowResult::Finished;
 }

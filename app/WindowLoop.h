@@ -17,10 +17,12 @@ inline constexpr const char* kWindowSizeFile = "window-size.txt";
 
 enum class WindowResult { Finished, CouldNotOpen, Failed };
 
-// Runs until the window closes, the engine asks to quit, or options.frames frames have run
-// (then writes options.screenshot when set). `sizeFile` remembers the window size. `frame` runs
-// one frame of the given seconds (default: engine.Frame).
+// Runs until the window closes, the engine asks to quit, or the last frame has run (then writes
+// options.screenshot when set): frame options.frames, or, when `isLastFrame` is given, the first
+// frame after which it says so. `sizeFile` remembers the window size. `frame` runs one frame of
+// the given seconds (default: engine.Frame).
 WindowResult RunWindowed(bl::Engine& engine, const Options& options, const std::string& sizeFile,
-                         const std::function<void(float)>& frame = {});
+                         const std::function<void(float)>& frame = {},
+                         const std::function<bool()>& isLastFrame = {});
 
 }  // namespace app

@@ -1,6 +1,10 @@
 // The game binary: a window by default, headless with --headless.
+#include <stdlib.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "BuildConfig.h"
@@ -15,7 +19,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "breachline: %s\n%s", parsed.error.c_str(), app::Usage().c_str());
     return 2;
   }
-  const app::Options& options = parsed.options;
+  app::Options options = parsed.options;
   if (options.help) {
     std::fputs(app::Usage().c_str(), stdout);
     return 0;
@@ -25,6 +29,19 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!options.scene.empty()) return app::RunScene(options);
-  if (options.headless) return app::RunHeadless(options);
-  return app::RunGameWindowed(options);
+  // --show plays from a fresh save in a folder of its own, removed afterwards: every shown
+  // screen starts from the same state and no real save is touched.
+  std::string freshSave;
+  if (!options.show.empty()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "breachline-show-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+      std::fprintf(stderr, "breachline: --show: cannot make a fresh save folder '%s'\n", pattern.c_str());
+      return 1;
+    }
+    freshSave = options.saveDir = pattern;
+  }
+  const int code = options.headless ? app::RunHeadless(options) : app::RunGameWindowed(options);
+  std::error_code ec;
+  if (!freshSave.empty()) std::filesystem::remove_all(freshSave, ec);
+  return code;
 }

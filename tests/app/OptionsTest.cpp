@@ -20,6 +20,14 @@ TEST(Options, ParsesFlagsAndValues) {
   EXPECT_TRUE(r.options.version);
 }
 
+TEST(Options, ShowTakesAScreenAndALevel) {
+  auto r = ParseOptions({"--show", "win", "--level", "3", "--screenshot", "w.png", "--frames", "90"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.options.show, "win");
+  EXPECT_EQ(r.options.level, 3);
+  EXPECT_NE(Usage().find("settings, warning"), std::string::npos) << "the usage lists the screens";
+}
+
 TEST(Options, SeedTakesEveryUnsigned32BitValue) {
   auto r = ParseOptions({"--seed", "4294967295"});
   ASSERT_EQ(r.error, "");
@@ -57,7 +65,14 @@ TEST(Options, RejectsWhatItDoesNotUnderstand) {
            // A screenshot is frame N of a windowed run.
            {{"--frames", "0", "--screenshot", "f.png"}, "--frames"},
            {{"--screenshot", "f.png"}, "--frames"},
-           {{"--headless", "--frames", "5", "--screenshot", "f.png"}, "--headless"}}) {
+           {{"--headless", "--frames", "5", "--screenshot", "f.png"}, "--headless"},
+           // --show names a screen, plays on its own fresh save, and --level belongs to it.
+           {{"--show", "credits"}, "--show takes one of menu, shop, battle, win, lose, pause, settings, warning, not 'credits'"},
+           {{"--show"}, "--show needs a value"},
+           {{"--level", "2"}, "--show"},
+           {{"--show", "battle", "--level", "0"}, "--level"},
+           {{"--show", "menu", "--save-dir", "/tmp/s"}, "drop --save-dir"},
+           {{"--show", "menu", "--autoplay"}, "--autoplay"}}) {
     auto r = ParseOptions(c.args);
     EXPECT_NE(r.error.find(c.mentions), std::string::npos) << testing::PrintToString(c.args) << ": " << r.error;
   }
