@@ -224,6 +224,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   app::Options options = parsed.options;
+  // The page plays on the player's own save; a picture run would spend or change real progress.
+  if (!options.show.empty()) {
+    ShowFatal("Bad page arguments: --show is for picture runs on a desktop build, not the page");
+    return 2;
+  }
   options.headless = false;
   options.saveDir = kSaveDir;
   if (options.dataDir.empty()) options.dataDir = "/data";  // where the page packs data/ (cmake/Web.cmake)
