@@ -1,0 +1,57 @@
+#include "content/Sounds.h"
+
+#include <string_view>
+#include <vector>
+
+#include "game/feedback/SoundManager.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipLibrary.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Button.h"
+
+namespace content {
+
+namespace {
+
+bl::GameObject* Root(bl::Scene& scene, std::string_view name) {
+  for (bl::GameObject* o : scene.roots())
+    if (o && o->name() == name) return o;
+  return nullptr;
+}
+
+// Under `holder` when the scene has it, else on its own object that lasts as long as the scene.
+void AddLoop(bl::Scene& scene, std::string_view holder, const char* objectName, const char* clipName) {
+  bl::GameObject* parent = Root(scene, holder);
+  if (!parent) bl::Log::Warning("AUDIO", "no '", holder, "' in the scene; '", clipName, "' plays all along");
+  bl::GameObject& o = parent ? scene.CreateObject(objectName, &parent->transform()) : scene.CreateObject(objectName);
+  auto& source = o.AddComponent<bl::AudioSource>();
+  source.clip = bl::ClipLibrary::Get().Find(clipName);
+  source.loop = true;
+  source.playOnEnable = true;
+}
+
+}  // namespace
+
+void AddBattleAmbience(bl::Scene& scene) { AddLoop(scene, "Main Camera", "Battle Ambience", "ambient_battle"); }
+
+void AddMenuAmbience(bl::Scene& scene) { AddLoop(scene, "Menu Light", "Menu Ambience", "ambient_menu"); }
+
+void AddButtonClicks(bl::Scene& scene) {
+  SoundManager* sound = nullptr;
+  std::vector<bl::Button*> buttons;
+  for (bl::GameObject* root : scene.roots()) {
+    if (!root) continue;
+    if (!sound) sound = root->GetComponentInChildren<SoundManager>(true);
+    std::vector<bl::Button*> found;
+    root->GetComponentsInChildren(found, true);
+    buttons.insert(buttons.end(), found.begin(), found.end());
+  }
+  if (!sound) {
+    bl::Log::Warning("AUDIO", "no sound service in scene '", scene.name(), "'; its buttons stay silent");
+    return;
+  }
+  for (bl::Button* b : buttons) b->onClick.AddPersistentListener(*sound, &SoundManager::PlayClick);
+}
+
+}  // namespace content

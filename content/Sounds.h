@@ -1,0 +1,17 @@
+#pragma once
+// The game's ambient loops and interface sounds, added to the scenes that use them.
+#include "platform/core/Scene.h"
+
+namespace content {
+
+// The battle's wind-and-drone loop, on the level's main camera: it sounds while the battle is
+// shown (the camera is on) and ends with the level's scene.
+void AddBattleAmbience(bl::Scene& scene);
+// The menu's calm tune, on the menu's light: it sounds while the menu is shown and rests during a
+// battle (the UI manager switches the menu's light and cameras with the battle).
+void AddMenuAmbience(bl::Scene& scene);
+// Every button in the scene clicks through the sound service found in it. The click is a
+// persistent listener, so it survives the pages rebinding their buttons' code listeners.
+void AddButtonClicks(bl::Scene& scene);
+
+}  // namespace content
