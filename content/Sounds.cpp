@@ -25,10 +25,12 @@ void AddLoop(bl::Scene& scene, std::string_view holder, const char* objectName, 
   bl::GameObject* parent = Root(scene, holder);
   if (!parent) bl::Log::Warning("AUDIO", "no '", holder, "' in the scene; '", clipName, "' plays all along");
   bl::GameObject& o = parent ? scene.CreateObject(objectName, &parent->transform()) : scene.CreateObject(objectName);
+  o.SetActive(false);  // configured before it wakes, also outside a scene build
   auto& source = o.AddComponent<bl::AudioSource>();
   source.clip = bl::ClipLibrary::Get().Find(clipName);
   source.loop = true;
   source.playOnEnable = true;
+  o.SetActive(true);
 }
 
 }  // namespace

@@ -101,6 +101,7 @@ void AudioSystem::Stop(AudioSource& s) {
   sources_[static_cast<size_t>(i)] = sources_.back();
   sources_[static_cast<size_t>(i)]->systemIndex_ = i;
   sources_.pop_back();
+  s.systemIndex_ = -1;  // when it was the last entry, the line above gave it its old slot back
 }
 
 void AudioSystem::OnPhase(FramePhase phase) {
