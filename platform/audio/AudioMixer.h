@@ -28,7 +28,7 @@ struct MixerSettings {
   int sampleRate = 44100;     // of the output
   int voices = 24;            // sounding at once, 1..250
   float mergeSeconds = 0.012f;
-  float masterGain = 1.f;     // before the limiter
+  float masterGain = 0.7f;    // before the limiter: headroom for a busy battle
   float limiterKnee = 0.6f;   // level where the limiter starts to bend
   float limiterCeiling = 0.95f;
   float limiterReleaseSeconds = 0.15f;

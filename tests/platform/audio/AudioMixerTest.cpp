@@ -29,6 +29,13 @@ std::shared_ptr<const AudioClipData> Flat(float value, size_t samples, uint8_t p
   return std::make_shared<const AudioClipData>(std::move(d));
 }
 
+// Without the master's headroom, so levels read straight off the clips.
+MixerSettings Unity() {
+  MixerSettings s;
+  s.masterGain = 1;
+  return s;
+}
+
 std::vector<float> Mix(AudioMixer& m, int frames) {
   std::vector<float> out(static_cast<size_t>(frames) * 2, 7.f);  // 7: must all be overwritten
   m.Mix(out.data(), frames);
@@ -42,7 +49,7 @@ float Peak(const std::vector<float>& s) {
 }
 
 TEST(AudioMixer, ThirtyShotsASecondWithHitsStayUnderFullScaleWithoutFlatTops) {
-  AudioMixer mixer;
+  AudioMixer mixer(Unity());  // the loudest the master can be
   auto shot = BuiltIn("shot"), hit = BuiltIn("hit"), minigun = BuiltIn("minigun");
   std::vector<float> out;
   float lowestLimiterGain = 1;
@@ -83,11 +90,12 @@ TEST(AudioMixer, ThirtyShotsASecondWithHitsStayUnderFullScaleWithoutFlatTops) {
 
 TEST(AudioMixer, QuietMixesPassUntouched) {
   AudioMixer mixer;
+  const float master = mixer.settings().masterGain;
   mixer.Play(Flat(0.25f, 1000), 1.f, 0.5f, false);
   const std::vector<float> out = Mix(mixer, 100);
   for (int i = 0; i < 100; ++i) {
-    ASSERT_FLOAT_EQ(out[static_cast<size_t>(i) * 2], 0.25f) << i;
-    ASSERT_FLOAT_EQ(out[static_cast<size_t>(i) * 2 + 1], 0.125f) << i;
+    ASSERT_FLOAT_EQ(out[static_cast<size_t>(i) * 2], 0.25f * master) << i;
+    ASSERT_FLOAT_EQ(out[static_cast<size_t>(i) * 2 + 1], 0.125f * master) << i;
   }
   EXPECT_FLOAT_EQ(mixer.limiterGain(), 1.f);
 }
@@ -147,7 +155,7 @@ TEST(AudioMixer, TheSameClipStartedWithinAFewMillisecondsIsOneVoice) {
 }
 
 TEST(AudioMixer, StoppedAndTakenOverVoicesFadeInsteadOfClicking) {
-  MixerSettings s;
+  MixerSettings s = Unity();
   s.voices = 1;
   AudioMixer mixer(s);
   const VoiceId v = mixer.Play(Flat(0.5f, 44100, AudioPriority::Background), 1, 1, false);
@@ -190,7 +198,7 @@ TEST(AudioMixer, PlaybackFollowsTheClipsRateAndLoops) {
 }
 
 TEST(AudioMixer, SuspensionSilencesAndHoldsThePlace) {
-  AudioMixer mixer;
+  AudioMixer mixer(Unity());
   const VoiceId v = mixer.Play(Flat(0.3f, 200), 1, 1, false);
   Mix(mixer, 100);
   mixer.SetSuspended(true);
@@ -203,7 +211,7 @@ TEST(AudioMixer, SuspensionSilencesAndHoldsThePlace) {
 }
 
 TEST(AudioMixer, BadInputIsSilentNotFatal) {
-  AudioMixer mixer;
+  AudioMixer mixer(Unity());
   EXPECT_EQ(mixer.Play(nullptr, 1, 1, false), 0u);
   EXPECT_EQ(mixer.Play(Flat(0.3f, 0), 1, 1, false), 0u) << "an empty clip";
   EXPECT_EQ(mixer.Play(Flat(0.3f, 10, AudioPriority::Normal, 0), 1, 1, false), 0u) << "no sample rate";
