@@ -380,7 +380,7 @@ void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo
     ui.allPages = {&menu, &shop, &hud};
     AddPagesAndDialogs(scene, canvas, ui);  // keep last: its dialogs draw over every page
     AddMenuAmbience(scene);
-    AddButtonClicks(scene);
+    AddButtonClicks(scene, {kShopItemTemplate});
   });
 }
 

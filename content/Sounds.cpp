@@ -6,6 +6,7 @@
 #include "game/feedback/SoundManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipLibrary.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
@@ -39,7 +40,7 @@ void AddBattleAmbience(bl::Scene& scene) { AddLoop(scene, "Main Camera", "Battle
 
 void AddMenuAmbience(bl::Scene& scene) { AddLoop(scene, "Menu Light", "Menu Ambience", "ambient_menu"); }
 
-void AddButtonClicks(bl::Scene& scene) {
+void AddButtonClicks(bl::Scene& scene, std::initializer_list<const char*> templates) {
   SoundManager* sound = nullptr;
   std::vector<bl::Button*> buttons;
   for (bl::GameObject* root : scene.roots()) {
@@ -52,6 +53,13 @@ void AddButtonClicks(bl::Scene& scene) {
   if (!sound) {
     bl::Log::Warning("AUDIO", "no sound service in scene '", scene.name(), "'; its buttons stay silent");
     return;
+  }
+  for (const char* name : templates) {
+    bl::GameObject* root = bl::Engine::Current().Templates().Find(name);  // logs an unknown name
+    if (!root) continue;
+    std::vector<bl::Button*> found;
+    root->GetComponentsInChildren(found, true);
+    buttons.insert(buttons.end(), found.begin(), found.end());
   }
   for (bl::Button* b : buttons) b->onClick.AddPersistentListener(*sound, &SoundManager::PlayClick);
 }

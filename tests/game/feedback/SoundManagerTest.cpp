@@ -189,7 +189,10 @@ TEST_F(SceneSoundsTest, ButtonsClickEvenAfterTheirPagesRebindThem) {
   bl::GameObject& start = scene->CreateObject("Start", &page.transform());
   auto& button = start.AddComponent<bl::Button>();
   page.SetActive(false);  // closed pages' buttons click too once opened
-  content::AddButtonClicks(*scene);
+  engine->Templates().Register("Item", [](bl::GameObject& root) { root.AddComponent<bl::Button>(); });
+  bl::LogCapture log;
+  content::AddButtonClicks(*scene, {"Item", "Missing"});
+  EXPECT_EQ(log.Count("'Missing'"), 1);
   button.onClick.RemoveAllListeners();
   int pressed = 0;
   button.onClick.AddListener([&pressed] { ++pressed; });
@@ -199,7 +202,11 @@ TEST_F(SceneSoundsTest, ButtonsClickEvenAfterTheirPagesRebindThem) {
   ASSERT_NE(click, nullptr);
   EXPECT_EQ(click->clip, bl::ClipLibrary::Get().Find("click"));
 
-  bl::LogCapture log;
+  // A template's copies click too.
+  bl::GameObject* copy = bl::Instantiate(*engine->Templates().Find("Item"));
+  copy->GetComponent<bl::Button>()->onClick.Invoke();
+  EXPECT_EQ(Sources(service->gameObject()), 2);
+
   bl::Scene& other = MakeScene("Other");
   other.CreateObject("Lonely").AddComponent<bl::Button>();
   content::AddButtonClicks(other);
