@@ -11,6 +11,14 @@ constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
 constexpr uint32_t kMergedSlot = kSlotMask;  // ids of merged starts point at no voice
 float Gain(float g) { return g == g ? std::clamp(g, 0.f, 1.f) : 0.f; }
 float Sample(float s) { return std::isfinite(s) ? s : 0.f; }
+// -1..1, spread evenly over successive serials.
+float Jitter(uint32_t serial) {
+  uint32_t h = serial * 2654435761u;
+  h ^= h >> 15;
+  h *= 2246822519u;
+  h ^= h >> 13;
+  return static_cast<float>(h >> 8) * (2.f / 16777216.f) - 1.f;
+}
 }  // namespace
 
 AudioMixer::AudioMixer(const MixerSettings& settings) : settings_(settings) {
@@ -79,7 +87,8 @@ VoiceId AudioMixer::Play(std::shared_ptr<const AudioClipData> clip, float gainLe
   std::lock_guard lock(mutex_);
   serial_ = (serial_ + 1) & ((1u << (32 - kSlotBits)) - 1);
   if (serial_ == 0) serial_ = 1;
-  const double step = static_cast<double>(clip->sampleRate) / settings_.sampleRate;
+  const float variation = std::isfinite(clip->pitchVariation) ? std::clamp(clip->pitchVariation, 0.f, 0.5f) : 0.f;
+  const double step = static_cast<double>(clip->sampleRate) / settings_.sampleRate * (1.f + variation * Jitter(serial_));
   if (!loop) {
     const double window = static_cast<double>(settings_.mergeSeconds) * clip->sampleRate;
     for (Voice& v : voices_)

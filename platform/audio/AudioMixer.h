@@ -8,6 +8,8 @@
 // - The same clip started again while an earlier start has played less than `mergeSeconds` is
 //   merged into it: one voice at the louder of the gains. Twenty guns firing in one frame are one
 //   shot, not twenty times as loud.
+// - Each start of a clip with a pitch variation plays at a slightly different rate, chosen from
+//   the start's serial number (deterministic).
 // - A soft limiter on the sum: below the knee the mix passes untouched; above it the level is
 //   bent smoothly toward the ceiling (instant attack, slow release), so the output never
 //   exceeds the ceiling and loud passages are turned down rather than flat-topped.

@@ -27,6 +27,9 @@ struct AudioClipData {
   std::vector<float> samples;  // mono, each in [-1, 1]
   AudioBus bus = AudioBus::Effects;
   uint8_t priority = AudioPriority::Normal;
+  // Each start plays up to this fraction faster or slower (and higher or lower), so a sound
+  // repeated many times a second does not sound mechanical.
+  float pitchVariation = 0;
   float Length() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0.f; }
 };
 

@@ -300,6 +300,11 @@ AudioClipData ClipLibrary::Synthesize(std::string_view name, int rate) {
   } else {
     d.priority = AudioPriority::Important;  // hits, deaths, coins, buttons, end chords: never lost
   }
+  // What repeats fast varies a little each time; tunes and chords stay in tune.
+  for (const auto& [clip, variation] : {std::pair{"shot", 0.05f}, {"minigun", 0.06f}, {"shotgun", 0.04f},
+                                        {"allyshot", 0.08f}, {"hit", 0.08f}, {"wall_hit", 0.06f},
+                                        {"monster_death", 0.05f}, {"split", 0.04f}, {"prop_break", 0.06f}})
+    if (name == clip) d.pitchVariation = variation;
   return d;
 }
 

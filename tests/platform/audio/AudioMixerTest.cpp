@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/audio/AudioMixer.h"
@@ -226,6 +227,38 @@ TEST(AudioMixer, BadInputIsSilentNotFatal) {
   mixer.Stop(12345);
   mixer.Mix(nullptr, 100);
   mixer.Mix(out.data(), 0);
+}
+
+}  // namespace
+}  // namespace bl
+
+namespace bl {
+namespace {
+
+TEST(AudioMixer, RepeatsOfAClipVaryInPitchWithinItsRange) {
+  for (const float variation : {0.f, 0.1f}) {
+    AudioMixer mixer(Unity());
+    AudioClipData d;
+    d.name = "rattle";
+    d.samples.assign(1000, 0.5f);
+    d.pitchVariation = variation;
+    auto clip = std::make_shared<const AudioClipData>(std::move(d));
+    std::set<int> lengths;
+    for (int i = 0; i < 20; ++i) {
+      mixer.Play(clip, 1, 1, false);
+      const std::vector<float> out = Mix(mixer, 1500);
+      int sounding = 0;
+      for (size_t f = 0; f < out.size(); f += 2) sounding += out[f] > 0.1f;
+      lengths.insert(sounding);
+    }
+    if (variation == 0) {
+      EXPECT_EQ(lengths, std::set<int>{1000});
+    } else {
+      EXPECT_GE(lengths.size(), 5u) << "each repeat differs";
+      EXPECT_GE(*lengths.begin(), 1000 / 1.1 - 1);
+      EXPECT_LE(*lengths.rbegin(), 1000 / 0.9 + 1);
+    }
+  }
 }
 
 }  // namespace
