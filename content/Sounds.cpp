@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/feedback/SoundManager.h"
+#include "game/flow/GameManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/core/Engine.h"
@@ -22,7 +23,7 @@ bl::GameObject* Root(bl::Scene& scene, std::string_view name) {
 }
 
 // Under `holder` when the scene has it, else on its own object that lasts as long as the scene.
-void AddLoop(bl::Scene& scene, std::string_view holder, const char* objectName, const char* clipName) {
+bl::AudioSource& AddLoop(bl::Scene& scene, std::string_view holder, const char* objectName, const char* clipName) {
   bl::GameObject* parent = Root(scene, holder);
   if (!parent) bl::Log::Warning("AUDIO", "no '", holder, "' in the scene; '", clipName, "' plays all along");
   bl::GameObject& o = parent ? scene.CreateObject(objectName, &parent->transform()) : scene.CreateObject(objectName);
@@ -32,11 +33,16 @@ void AddLoop(bl::Scene& scene, std::string_view holder, const char* objectName, 
   source.loop = true;
   source.playOnEnable = true;
   o.SetActive(true);
+  return source;
 }
 
 }  // namespace
 
-void AddBattleAmbience(bl::Scene& scene) { AddLoop(scene, "Main Camera", "Battle Ambience", "ambient_battle"); }
+void AddBattleAmbience(bl::Scene& scene) {
+  const bl::AudioSource& loop = AddLoop(scene, "Main Camera", "Battle Ambience", "ambient_battle");
+  for (bl::GameObject* root : scene.roots())  // the battle's record of its ambience
+    if (GameManager* game = root ? root->GetComponent<GameManager>() : nullptr) game->warAmbientClip = loop.clip;
+}
 
 void AddMenuAmbience(bl::Scene& scene) { AddLoop(scene, "Menu Light", "Menu Ambience", "ambient_menu"); }
 

@@ -7,7 +7,8 @@
 namespace content {
 
 // The battle's wind-and-drone loop, on the level's main camera: it sounds while the battle is
-// shown (the camera is on) and ends with the level's scene.
+// shown (the camera is on) and ends with the level's scene. The level's GameManager records it
+// as its ambient clip.
 void AddBattleAmbience(bl::Scene& scene);
 // The menu's calm tune, on the menu's light: it sounds while the menu is shown and rests during a
 // battle (the UI manager switches the menu's light and cameras with the battle).

@@ -92,6 +92,7 @@ TEST_F(BattleSoundsTest, TheMenuAndTheBattleEachSoundTheirOwn) {
   PlayerControl::instance->maxInvinsibleTime = 1e6f;
   Heard(2);
   EXPECT_EQ(out.Loops(), std::set<std::string>{"ambient_battle"});
+  EXPECT_EQ(GameManager::instance->warAmbientClip, bl::ClipLibrary::Get().Find("ambient_battle"));
 
   const auto heardAll = [this] {
     for (const char* name : {"shot", "allyshot", "hit"})
