@@ -33,7 +33,10 @@ struct Canvas {
   int rate;
   bool wrap = false;
   float& At(size_t i) {
-    if (wrap) return s[i % s.size()];
+    if (wrap) {
+      while (i >= s.size()) i -= s.size();  // nothing written is longer than the loop
+      return s[i];
+    }
     if (i >= s.size()) s.resize(i + 1, 0.f);
     return s[i];
   }
@@ -68,19 +71,38 @@ struct ToneSpec {
   Wave wave = Wave::Sine;
 };
 
+// Pitch and decay step by a constant factor per sample; a steady sine or soft tone turns a phasor
+// instead of calling sin, which keeps the long loops quick to make at start-up.
 void Tone(Canvas& c, const ToneSpec& t) {
   const size_t first = c.Index(t.start), count = c.Index(t.seconds);
+  if (count == 0 || t.f0 <= 0 || t.f1 <= 0) return;
+  const double dt = c.Dt();
   const float release = t.release > 0 ? t.release : std::min(0.004f, t.seconds * 0.25f);
-  float phase = 0;
+  const double glide = std::pow(static_cast<double>(t.f1) / t.f0, 1.0 / static_cast<double>(count));
+  const double fall = std::exp(-dt / t.decay);
+  const bool steady = t.f0 == t.f1 && t.vibratoHz <= 0 && t.wave != Wave::Triangle;
+  const double turn = static_cast<double>(kTau) * t.f0 * dt;
+  const double turnCos = std::cos(turn), turnSin = std::sin(turn);
+  double f = t.f0, decay = 1, phase = 0, re = 1, im = 0;
   for (size_t i = 0; i < count; ++i) {
-    const float time = static_cast<float>(i) * c.Dt();
-    const float u = time / t.seconds;
-    float f = t.f0 * std::pow(t.f1 / t.f0, u);
-    if (t.vibratoHz > 0) f *= 1.f + t.vibratoDepth * std::sin(kTau * t.vibratoHz * time);
-    phase += kTau * f * c.Dt();
-    const float env = std::min(1.f, time / t.attack) * std::exp(-time / t.decay) *
+    const float time = static_cast<float>(static_cast<double>(i) * dt);
+    const float env = std::min(1.f, time / t.attack) * static_cast<float>(decay) *
                       std::min(1.f, (t.seconds - time) / release);
-    c.At(first + i) += t.gain * env * Shape(t.wave, phase);
+    float wave;
+    if (steady) {
+      const double nextRe = re * turnCos - im * turnSin;
+      im = re * turnSin + im * turnCos;
+      re = nextRe;
+      wave = t.wave == Wave::Soft ? static_cast<float>(0.8 * im + 0.4 * im * re) : static_cast<float>(im);
+    } else {
+      double step = f;
+      if (t.vibratoHz > 0) step *= 1.0 + t.vibratoDepth * std::sin(static_cast<double>(kTau) * t.vibratoHz * time);
+      phase = std::fmod(phase + static_cast<double>(kTau) * step * dt, static_cast<double>(kTau));
+      wave = Shape(t.wave, static_cast<float>(phase));
+      f *= glide;
+    }
+    decay *= fall;
+    c.At(first + i) += t.gain * env * wave;
   }
 }
 
@@ -134,11 +156,13 @@ void Wind(Canvas& c, float gain, Noise& n) {
   std::vector<float> table(count);
   for (float& v : table) v = n.Next();
   const float seconds = static_cast<float>(count) * c.Dt();
-  float a = 0, b = 0;
+  float a = 0, b = 0, swell = 0;
   for (int pass = 0; pass < 2; ++pass)
     for (size_t i = 0; i < count; ++i) {
-      const float time = static_cast<float>(i) * c.Dt();
-      const float swell = 0.55f + 0.3f * std::sin(kTau * time * 2.f / seconds) + 0.15f * std::sin(kTau * time * 5.f / seconds + 1.f);
+      if (i % 64 == 0) {  // the swells are slow: a new value every 1.5 ms is plenty
+        const float time = static_cast<float>(i) * c.Dt();
+        swell = 0.55f + 0.3f * std::sin(kTau * time * 2.f / seconds) + 0.15f * std::sin(kTau * time * 5.f / seconds + 1.f);
+      }
       const float k = 0.01f + 0.025f * swell;  // gusts are brighter
       a += (table[i] - a) * k;
       b += (a - b) * k;
@@ -258,7 +282,8 @@ void Synth(std::string_view name, Canvas& c, Noise& n, float& peak) {
     const int chords[4][3] = {{-21, -14, -9}, {-24, -17, -12}, {-28, -21, -16}, {-26, -19, -10}};  // C Am F G
     for (int b = 0; b < 4; ++b)
       for (int st : chords[b])
-        Tone(c, {bar * static_cast<float>(b), bar + 1.5f, Note(st), Note(st), 0.12f, 1.2f, 6.f, 2.f, 0.25f, 0.003f, Wave::Soft});
+        for (float detune : {1.f, 1.003f})  // a slightly detuned twin makes the pad shimmer
+          Tone(c, {bar * static_cast<float>(b), bar + 1.5f, Note(st) * detune, Note(st) * detune, 0.07f, 1.2f, 6.f, 2.f, 0, 0, Wave::Soft});
     const int tune[] = {3, 7, 10, 7, 12, 10, 7, 5, 0, 3, 5, 3, -2, 0, 2, 5};  // one note per half second, some rests
     for (int i = 0; i < 16; ++i) {
       if (i % 4 == 3) continue;
@@ -282,7 +307,10 @@ const std::vector<std::string>& ClipLibrary::BuiltInNames() {
 AudioClipData ClipLibrary::Synthesize(std::string_view name, int rate) {
   AudioClipData d;
   d.name = std::string(name);
-  d.sampleRate = rate = std::clamp(rate, 8000, 192000);
+  rate = std::clamp(rate, 8000, 192000);
+  // The ambient loops hold nothing high: half the rate halves their memory and making time.
+  if (name.starts_with("ambient_")) rate = std::max(8000, rate / 2);
+  d.sampleRate = rate;
   const auto& builtIns = BuiltInNames();
   if (std::find(builtIns.begin(), builtIns.end(), name) == builtIns.end()) return d;
   Canvas canvas{d.samples, rate};

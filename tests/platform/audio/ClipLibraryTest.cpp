@@ -126,8 +126,9 @@ TEST_F(ClipLibraryTest, EveryClipTheGameNamesIsBuiltInWithItsBusAndPriority) {
 
 TEST_F(ClipLibraryTest, LoopsJoinWithoutAStep) {
   for (const char* name : {"ambient_battle", "ambient_menu"}) {
-    const std::vector<float>& s = ClipLibrary::Get().Find(name)->data()->samples;
-    ASSERT_GT(s.size(), 44100u * 4) << name << ": long enough not to sound like a loop";
+    const AudioClipPtr clip = ClipLibrary::Get().Find(name);
+    const std::vector<float>& s = clip->data()->samples;
+    ASSERT_GT(clip->length(), 4.f) << name << ": long enough not to sound like a loop";
     // The step across the seam is an ordinary one: no bigger than a few average steps inside.
     double steps = 0;
     for (size_t i = 1; i < s.size(); ++i) steps += std::abs(s[i] - s[i - 1]);
