@@ -101,7 +101,7 @@ void Put32(std::ofstream& f, uint32_t v) {
   Put16(f, static_cast<uint16_t>(v >> 16));
 }
 
-bool WriteWav(const std::string& path, const std::vector<float>& samples, int channels) {
+bool WriteWav(const std::string& path, const std::vector<float>& samples, int channels, int rate) {
   std::ofstream f(path, std::ios::binary);
   if (!f) {
     std::fprintf(stderr, "cannot write '%s'\n", path.c_str());
@@ -115,8 +115,8 @@ bool WriteWav(const std::string& path, const std::vector<float>& samples, int ch
   Put32(f, 16);
   Put16(f, 1);  // PCM
   Put16(f, ch);
-  Put32(f, kRate);
-  Put32(f, static_cast<uint32_t>(kRate * 2 * channels));
+  Put32(f, static_cast<uint32_t>(rate));
+  Put32(f, static_cast<uint32_t>(rate * 2 * channels));
   Put16(f, static_cast<uint16_t>(2 * ch));
   Put16(f, 16);
   f.write("data", 4);
@@ -128,8 +128,9 @@ bool WriteWav(const std::string& path, const std::vector<float>& samples, int ch
 
 bool WriteClips(const std::string& dir) {
   for (const std::string& name : bl::ClipLibrary::BuiltInNames()) {
-    const std::vector<float>& s = Clip(name.c_str())->samples;
-    if (!WriteWav(dir + "/" + name + ".wav", s, 1)) return false;
+    const ClipPtr clip = Clip(name.c_str());
+    const std::vector<float>& s = clip->samples;
+    if (!WriteWav(dir + "/" + name + ".wav", s, 1, clip->sampleRate)) return false;
     float peak = 0;
     double square = 0;
     int crossings = 0;
@@ -138,7 +139,7 @@ bool WriteClips(const std::string& dir) {
       square += static_cast<double>(s[i]) * s[i];
       crossings += i > 0 && (s[i - 1] < 0) != (s[i] < 0);
     }
-    const double seconds = static_cast<double>(s.size()) / kRate;
+    const double seconds = static_cast<double>(s.size()) / clip->sampleRate;
     std::printf("%-15s %6.3f s  peak %.2f  RMS %.3f  ~%5.0f Hz\n", name.c_str(), seconds, peak,
                 std::sqrt(square / static_cast<double>(s.size())), crossings / 2.0 / seconds);
   }
@@ -155,7 +156,7 @@ bool WriteBattleSecond(const char* path) {
     second.insert(second.end(), part.begin(), part.end());
     lowestGain = std::min(lowestGain, battle.mixer.limiterGain());
   }
-  if (!WriteWav(path, second, 2)) return false;
+  if (!WriteWav(path, second, 2, kRate)) return false;
   float peak = 0;
   double square = 0;
   int clipped = 0;
