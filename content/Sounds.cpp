@@ -10,21 +10,27 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/ui/Button.h"
 
 namespace content {
 
 namespace {
 
-bl::GameObject* Root(bl::Scene& scene, std::string_view name) {
+// The root named `name`, else the first root carrying a T (the screen switches all of them).
+template <class T>
+bl::GameObject* Holder(bl::Scene& scene, std::string_view name) {
   for (bl::GameObject* o : scene.roots())
     if (o && o->name() == name) return o;
+  for (bl::GameObject* o : scene.roots())
+    if (o && o->GetComponent<T>()) return o;
   return nullptr;
 }
 
-// Under `holder` when the scene has it, else on its own object that lasts as long as the scene.
-bl::AudioSource& AddLoop(bl::Scene& scene, std::string_view holder, const char* objectName, const char* clipName) {
-  bl::GameObject* parent = Root(scene, holder);
+// Under `parent` when there is one, else on its own object that lasts as long as the scene.
+bl::AudioSource& AddLoop(bl::Scene& scene, bl::GameObject* parent, std::string_view holder, const char* objectName,
+                         const char* clipName) {
   if (!parent) bl::Log::Warning("AUDIO", "no '", holder, "' in the scene; '", clipName, "' plays all along");
   bl::GameObject& o = parent ? scene.CreateObject(objectName, &parent->transform()) : scene.CreateObject(objectName);
   o.SetActive(false);  // configured before it wakes, also outside a scene build
@@ -39,12 +45,15 @@ bl::AudioSource& AddLoop(bl::Scene& scene, std::string_view holder, const char* 
 }  // namespace
 
 void AddBattleAmbience(bl::Scene& scene) {
-  const bl::AudioSource& loop = AddLoop(scene, "Main Camera", "Battle Ambience", "ambient_battle");
+  const bl::AudioSource& loop = AddLoop(scene, Holder<bl::Camera>(scene, "Main Camera"), "Main Camera",
+                                        "Battle Ambience", "ambient_battle");
   for (bl::GameObject* root : scene.roots())  // the battle's record of its ambience
     if (GameManager* game = root ? root->GetComponent<GameManager>() : nullptr) game->warAmbientClip = loop.clip;
 }
 
-void AddMenuAmbience(bl::Scene& scene) { AddLoop(scene, "Menu Light", "Menu Ambience", "ambient_menu"); }
+void AddMenuAmbience(bl::Scene& scene) {
+  AddLoop(scene, Holder<bl::Light>(scene, "Menu Light"), "Menu Light", "Menu Ambience", "ambient_menu");
+}
 
 void AddButtonClicks(bl::Scene& scene, std::initializer_list<const char*> templates) {
   SoundManager* sound = nullptr;

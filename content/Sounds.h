@@ -6,12 +6,13 @@
 
 namespace content {
 
-// The battle's wind-and-drone loop, on the level's main camera: it sounds while the battle is
-// shown (the camera is on) and ends with the level's scene. The level's GameManager records it
+// The battle's wind-and-drone loop, on the level's main camera (or its first camera): it sounds
+// while the battle is shown (the camera is on) and ends with the level's scene. The level's GameManager records it
 // as its ambient clip.
 void AddBattleAmbience(bl::Scene& scene);
-// The menu's calm tune, on the menu's light: it sounds while the menu is shown and rests during a
-// battle (the UI manager switches the menu's light and cameras with the battle).
+// The menu's calm tune, on the menu's light (or its first light): it sounds while the menu is
+// shown and rests during a battle (the UI manager switches the menu's lights and cameras with
+// the battle).
 void AddMenuAmbience(bl::Scene& scene);
 // Every button in the scene, and in the named templates whose copies the scene makes later,
 // clicks through the sound service found in the scene. The click is a persistent listener, so it

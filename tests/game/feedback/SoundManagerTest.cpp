@@ -8,6 +8,8 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/ui/Button.h"
 #include "tests/support/EngineFixture.h"
 
@@ -156,13 +158,20 @@ TEST_F(SceneSoundsTest, EachAmbientLoopSoundsWhileItsHolderIsOn) {
   struct Case {
     void (*add)(bl::Scene&);
     const char* holder;
+    void (*equip)(bl::GameObject&);  // what makes an unnamed holder one
     const char* clip;
   };
-  const Case cases[] = {{&content::AddBattleAmbience, "Main Camera", "ambient_battle"},
-                        {&content::AddMenuAmbience, "Menu Light", "ambient_menu"}};
+  const auto camera = [](bl::GameObject& o) { o.AddComponent<bl::Camera>(); };
+  const auto light = [](bl::GameObject& o) { o.AddComponent<bl::Light>(); };
+  const Case cases[] = {{&content::AddBattleAmbience, "Main Camera", nullptr, "ambient_battle"},
+                        {&content::AddBattleAmbience, "Overview", camera, "ambient_battle"},
+                        {&content::AddMenuAmbience, "Menu Light", nullptr, "ambient_menu"},
+                        {&content::AddMenuAmbience, "Lamp", light, "ambient_menu"}};
   for (const Case& c : cases) {
-    bl::Scene& level = MakeScene(c.clip);
+    bl::Scene& level = MakeScene(c.holder);
+    level.CreateObject("Ground");
     bl::GameObject& holder = level.CreateObject(c.holder);
+    if (c.equip) c.equip(holder);
     c.add(level);
     bl::AudioSource* loop = holder.GetComponentInChildren<bl::AudioSource>(true);
     ASSERT_NE(loop, nullptr) << c.holder;
