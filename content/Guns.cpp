@@ -133,7 +133,7 @@ void RegisterBullet(bl::Engine& engine, const std::string& name, const bl::Color
 
 // Also built into the allies' templates, which carry their gun in their own hierarchy.
 Guns_Base& BuildDummyRifle(bl::Engine& engine, bl::GameObject& root) {
-  return BuildGun<FakeGun>(engine, root, {GunTypes::NormalDummyRifle, 0.9f, 15, 11, 1, "shot"},
+  return BuildGun<FakeGun>(engine, root, {GunTypes::NormalDummyRifle, 0.9f, 15, 11, 1, "allyshot"},
                            {{0.3f, 0.26f, 0.2f, 1}, 0.5f, 0.06f}, "Bullet_Dummy");
 }
 

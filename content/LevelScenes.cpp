@@ -7,6 +7,7 @@
 #include "content/Content.h"
 #include "content/PhysicsLayers.h"
 #include "content/Skins.h"
+#include "content/Sounds.h"
 #include "game/defenders/PlayerControl.h"
 #include "game/feedback/Mox_CameraShack.h"
 #include "game/flow/GameManager.h"
@@ -128,6 +129,7 @@ void BuildLevel(bl::Scene& scene, const LevelLook& look) {
 
   PlaceWalls(scene);
   PlaceFieldAllies(scene);
+  AddBattleAmbience(scene);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "content/Content.h"
 #include "content/Skins.h"
+#include "content/Sounds.h"
 #include "content/UiBuild.h"
 #include "game/cosmetic/ButtonAnimationContoller.h"
 #include "game/cosmetic/DockButtonBouncing.h"
@@ -378,6 +379,8 @@ void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo
     ui.hud = &hud;
     ui.allPages = {&menu, &shop, &hud};
     AddPagesAndDialogs(scene, canvas, ui);  // keep last: its dialogs draw over every page
+    AddMenuAmbience(scene);
+    AddButtonClicks(scene, {kShopItemTemplate});
   });
 }
 

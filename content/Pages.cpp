@@ -19,6 +19,7 @@
 #include "game/ui/WinPage.h"
 #include "game/ui/framework/BackKeyListener.h"
 #include "game/ui/framework/Setting_Item.h"
+#include "platform/audio/ClipLibrary.h"
 #include "platform/render/VirtualCamera.h"
 #include "platform/ui/SpriteLibrary.h"
 #include "platform/ui/Ui.h"
@@ -183,6 +184,7 @@ void AddWarningDialog(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) 
   bl::GameObject& coins = Pinned(scene, flightObject, "Coin Flight Coins", {0.5f, 0.5f}, {110, 110});
   Picture(coins, bl::sprites::kCoin).raycastTarget = false;
   flight.coins = &coins;
+  flight.clip = bl::ClipLibrary::Get().Find("coin");
   flight.startPosition = &reward.transform();
   if (CoinBar_Item* coinBar = ui.GetItemOfType<CoinBar_Item>()) flight.distanationPosition = &coinBar->transform();
   ui.allItems.emplace_back(&flight);

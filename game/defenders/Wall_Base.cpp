@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/feedback/SoundManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "platform/core/Engine.h"
@@ -86,6 +87,7 @@ void Wall_Base::Health(int value) {
   const int old = health;
   if (bl::Animator* a = wallAnimator.Get()) a->SetTrigger("wallShack");
   health = value;
+  if (value < old && old > 0) SoundManager::PlayByName(value > 0 ? "wall_hit" : "wall_break");
   if (HealthBar_Base* bar = healthBar.Get())
     bar->HealthValueChanged(static_cast<float>(health), static_cast<float>(maxHealth));
   if (old >= 0) RefreshStages();

@@ -1,6 +1,7 @@
 #include "game/enemies/DistructableObjects_Base.h"
 
 #include "game/enemies/Tags.h"
+#include "game/feedback/SoundManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
@@ -17,6 +18,7 @@ void DistructableObjects_Base::OnBodyCollision(const bl::Collision& collision) {
   if (!box || !box->IsEnabled()) return;
   if (!collision.transform || !collision.transform->gameObject().CompareTag(Tags::Enemy)) return;
   OnCollisionWithEnemy();
+  SoundManager::PlayByName("prop_break");
   box->SetEnabled(false);
 }
 

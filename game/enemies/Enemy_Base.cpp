@@ -8,6 +8,7 @@
 #include "game/defenders/Wall_Base.h"
 #include "game/enemies/AllLayersTag.h"
 #include "game/feedback/Mox_CameraShack.h"
+#include "game/feedback/SoundManager.h"
 #include "game/feedback/destroyMe.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/TutorialManager.h"
@@ -352,6 +353,7 @@ void Enemy_Base::Health(int value) {
   health = value;
   const int lost = value > 0 ? old - value : old;  // a killing hit counts only what was left
   if (lost >= 1) HUDPage::DisplayHealth(static_cast<float>(lost));
+  if (lost >= 1 && health > 0) SoundManager::PlayByName("hit");
   if (bar) bar->HealthValueChanged(static_cast<float>(health), static_cast<float>(maxHealth));
   CheckStun(lost);
   if (old >= 1 && health <= 0) Die();
@@ -369,6 +371,7 @@ void Enemy_Base::CheckStun(int damage) {
     if (step != 0 && health / step != prev / step) {
       DestroyLineRenderer();
       SetState(State::Stuned);
+      SoundManager::PlayByName("stun");
       if (CharacterAnimatorController* a = animation.Get()) a->Stun();
       currentActionTime = stunTimeMax;
     }
@@ -494,6 +497,7 @@ void Enemy_Base::Die() {
   CharacterAnimatorController* a = animation.Get();
   if (a) a->Idle();
   GameManager* game = GameManager::instance.Get();
+  SoundManager::PlayByName(HasChilds() ? "split" : "monster_death");
   if (!HasChilds()) {
     if (a) a->Die();
     if (bl::Rigidbody* body = rb.Get()) {

@@ -1,8 +1,37 @@
 #include "game/feedback/SoundManager.h"
 
+#include "game/flow/ComfortSettings.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/ClipLibrary.h"
 #include "platform/core/Engine.h"
 
-void SoundManager::Awake() { instance = this; }
+void SoundManager::Awake() {
+  instance = this;
+  bl::Ref<SoundManager> self(this);
+  comfortListener_ = ComfortSettings::Get().changed.AddListener([self] {
+    if (SoundManager* s = self.Get()) s->ApplyVolumes();
+  });
+  ApplyVolumes();
+}
+
+void SoundManager::OnDestroy() {
+  if (bl::Engine::Exists())
+    if (ComfortSettings* comfort = bl::Engine::Current().FindSystem<ComfortSettings>())
+      comfort->changed.RemoveListener(comfortListener_);
+}
+
+void SoundManager::ApplyVolumes() {
+  const ComfortSettings& comfort = ComfortSettings::Get();
+  bl::AudioSystem& audio = bl::AudioSystem::Get();
+  audio.SetBusVolume(bl::AudioBus::Effects, comfort.effectsVolume);
+  audio.SetBusVolume(bl::AudioBus::Music, mute ? 0.f : comfort.musicVolume);
+}
+
+void SoundManager::PlayByName(std::string_view clipName) {
+  if (SoundManager* self = instance.Get(); self && !self->mute) PlaySound2D(bl::ClipLibrary::Get().Find(clipName));
+}
+
+void SoundManager::PlayClick() { PlayByName("click"); }
 
 void SoundManager::PlaySound(const bl::AudioClipPtr& clip, bl::GameObject* obj, float volume, bl::AudioRolloffMode mode,
                              float spatialBlend, float maxDistance) {
@@ -40,9 +69,13 @@ bool SoundManager::ChangeActiveState() {
   SoundManager* self = instance.Get();
   if (!self) return false;
   self->mute = !self->mute;
+  self->ApplyVolumes();
   return self->mute;
 }
 
 void SoundManager::SetLoadSetting(bool isMute) {
-  if (SoundManager* self = instance.Get()) self->mute = isMute;
+  if (SoundManager* self = instance.Get()) {
+    self->mute = isMute;
+    self->ApplyVolumes();
+  }
 }

@@ -3,10 +3,17 @@
 // makes its own audio source and removes it once the clip has had its length of scaled time, so
 // sounds overlap freely; flat sounds collect on the service's own object. While `mute` is set
 // nothing plays. An absent clip, object or service skips the play.
+//
+// It also sets the audio engine's bus volumes from the player's comfort settings (effects and
+// music, followed through their `changed` event); while muted the music bus is silent too, so the
+// ambient loops stop being heard along with everything else.
+#include <string_view>
+
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/NotCopied.h"
 #include "platform/core/Ref.h"
 
 class SoundManager final : public bl::Behaviour {
@@ -22,13 +29,21 @@ class SoundManager final : public bl::Behaviour {
                         float spatialBlend, float maxDistance);
   // Flat.
   static void PlaySound2D(const bl::AudioClipPtr& clip);
+  // Flat, a clip of the library by name (an unknown name logs once and plays nothing).
+  static void PlayByName(std::string_view clipName);
   // Flips `mute` and returns its new value (false without a service).
   static bool ChangeActiveState();
   static void SetLoadSetting(bool isMute);
 
+  // The interface click, for buttons' persistent listeners.
+  void PlayClick();
+
   void Awake() override;
+  void OnDestroy() override;
 
  private:
+  void ApplyVolumes();
+  bl::NotCopied<int> comfortListener_;
   void Play(bl::AudioSource& source);
   bl::Routine destroyAudiuoSource(bl::Ref<bl::AudioSource> source, float seconds);
 };

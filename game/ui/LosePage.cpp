@@ -1,3 +1,4 @@
+#include "game/feedback/SoundManager.h"
 #include "game/ui/LosePage.h"
 
 #include <string>
@@ -8,6 +9,7 @@
 
 void LosePage::SetValues() {
   endpage::ShowFirstMonster(monsterImg.Get());
+  SoundManager::PlayByName("lose");
   enemyDieCount = 0;
   EndCutScene();
   CalculateReward();

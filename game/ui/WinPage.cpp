@@ -1,3 +1,4 @@
+#include "game/feedback/SoundManager.h"
 #include "game/ui/WinPage.h"
 
 #include <string>
@@ -16,6 +17,7 @@ void WinPage::SetValues() {
     advancedFor = bl::Ref<GameManager>(game);
     if (SaveOrLoadManager* save = SaveOrLoadManager::instance.Get()) save->CurrentLevel(save->CurrentLevel() + 1);
   }
+  SoundManager::PlayByName("win");
   enemyDieCount = 0;
   EndCutScene();
   CalculateReward();

@@ -1,3 +1,4 @@
+#include "game/feedback/SoundManager.h"
 #include "game/weapons/DamageInRange.h"
 
 #include "game/defenders/PlayerControl.h"
@@ -43,6 +44,7 @@ void DamageInRange::DamageDealt(float amount) {
 }
 
 void DamageInRange::ReleaseTheDamage() {
+  if (calculatedScale.x > startSize * 1.05f) SoundManager::PlayByName("blast");  // only when it grew
   if (bl::ParticleEffect* e = effect.Get()) {
     e->transform().SetLocalScale(calculatedScale);
     e->Play();

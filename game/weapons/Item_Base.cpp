@@ -1,3 +1,4 @@
+#include "game/feedback/SoundManager.h"
 #include "game/weapons/Item_Base.h"
 
 #include <vector>
@@ -24,6 +25,7 @@ void Item_Base::OnTriggerEnter(bl::Collider& other) {
   if (used || other.isTrigger() || !other.gameObject().GetComponent<PlayerControl>()) return;
   used = true;
   Use();
+  SoundManager::PlayByName("pickup");
   std::vector<bl::Collider*> colliders;
   gameObject().GetComponents(colliders);
   for (bl::Collider* c : colliders) c->SetEnabled(false);

@@ -1,7 +1,7 @@
 #pragma once
 // The sound device as the audio module sees it: mono clips played as voices with a left and a
-// right gain. The window backend mixes them through SDL2_mixer; headless runs use the null
-// output, and audio sources keep their own timing either way.
+// right gain. The window backend mixes them with AudioMixer on the device's thread; headless runs
+// use the null output, and audio sources keep their own timing either way.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,10 +9,27 @@
 
 namespace bl {
 
+// Which volume control a clip answers to.
+enum class AudioBus : uint8_t { Effects, Music };
+
+// How much a clip matters when voices run short: a new voice takes the place of a playing one of
+// lower priority, never of a higher one.
+namespace AudioPriority {
+constexpr uint8_t Background = 40;  // sounds of many distant shooters
+constexpr uint8_t Normal = 128;
+constexpr uint8_t Important = 200;  // feedback the player must hear: hits, coins, buttons
+constexpr uint8_t Music = 255;      // loops are never taken over
+}  // namespace AudioPriority
+
 struct AudioClipData {
   std::string name;
   int sampleRate = 44100;
   std::vector<float> samples;  // mono, each in [-1, 1]
+  AudioBus bus = AudioBus::Effects;
+  uint8_t priority = AudioPriority::Normal;
+  // Each start plays up to this fraction faster or slower (and higher or lower), so a sound
+  // repeated many times a second does not sound mechanical.
+  float pitchVariation = 0;
   float Length() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0.f; }
 };
 

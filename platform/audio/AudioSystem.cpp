@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -41,8 +42,14 @@ void AudioSystem::SetOutput(AudioOutput* output) {
   }
 }
 
+void AudioSystem::SetBusVolume(AudioBus bus, float volume) {
+  const auto i = static_cast<size_t>(bus);
+  if (i < std::size(busVolume_)) busVolume_[i] = Unit(volume);
+}
+
 void AudioSystem::ComputeGains(const AudioSource& s, float& left, float& right) const {
-  const float volume = s.mute ? 0.f : Unit(s.volume);
+  const auto bus = static_cast<size_t>(s.clip ? s.clip->data()->bus : AudioBus::Effects);
+  const float volume = s.mute ? 0.f : Unit(s.volume) * busVolume_[bus < std::size(busVolume_) ? bus : 0];
   const float blend = Unit(s.spatialBlend);
   const AudioListener* l = listener();
   if (blend <= 0 || !l) {
@@ -94,6 +101,7 @@ void AudioSystem::Stop(AudioSource& s) {
   sources_[static_cast<size_t>(i)] = sources_.back();
   sources_[static_cast<size_t>(i)]->systemIndex_ = i;
   sources_.pop_back();
+  s.systemIndex_ = -1;  // when it was the last entry, the line above gave it its old slot back
 }
 
 void AudioSystem::OnPhase(FramePhase phase) {

@@ -2,6 +2,8 @@
 // The audio engine: tracks playing sources, ends them after their clip length of scaled time,
 // keeps their left/right gains up to date relative to the listener and plays them through an
 // AudioOutput - a NullAudioOutput by default; the app installs the device's with SetOutput.
+// Each clip answers to a bus (effects or music) whose volume scales its gains; a change reaches
+// the playing sources on the next frame.
 // Runs in the Render phase (after every placement of the frame).
 #include <cstdint>
 #include <memory>
@@ -29,6 +31,9 @@ class AudioSystem final : public EngineSystem {
   AudioListener* listener() const { return listeners_.empty() ? nullptr : listeners_.front(); }
   // Sources currently playing.
   int playingCount() const { return static_cast<int>(sources_.size()); }
+  // 0..1; both start at 1.
+  void SetBusVolume(AudioBus bus, float volume);
+  float busVolume(AudioBus bus) const { return busVolume_[static_cast<size_t>(bus)]; }
   // Left and right gains for a source at this moment.
   void ComputeGains(const AudioSource& source, float& left, float& right) const;
 
@@ -47,6 +52,7 @@ class AudioSystem final : public EngineSystem {
   AudioOutput* output_ = &null_;
   std::vector<AudioSource*> sources_;  // the playing ones
   std::vector<AudioListener*> listeners_;
+  float busVolume_[2] = {1.f, 1.f};
 };
 
 }  // namespace bl

@@ -1,7 +1,8 @@
 #pragma once
-// Named sound clips synthesised procedurally at first use (no sound files): "shot", "shotgun",
-// "minigun", "hit", "coin", "click", "win", "lose". More can be added by name. Find of an
-// unknown name returns null and logs one line per name.
+// Named sound clips synthesised procedurally at first use (no sound files) and shared by every
+// engine of the process: the game's shots, hits, deaths, breakages, pick-ups, interface sounds,
+// end chords and two seamless ambient loops (BuiltInNames). Each carries its bus and priority.
+// More can be added by name. Find of an unknown name returns null and logs one line per name.
 #include <string>
 #include <string_view>
 #include <unordered_map>

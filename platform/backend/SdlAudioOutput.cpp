@@ -1,28 +1,19 @@
 #include "platform/backend/SdlAudioOutput.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #if defined(__linux__) && !defined(__ANDROID__)
 #include <dlfcn.h>
 #endif
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
-#include <vector>
 
-#include "platform/backend/AudioConvert_internal.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/core/Log.h"
 
 namespace bl {
 
 namespace {
-// A voice id carries its channel in the low bits so lookups need no map; the high bits make a
-// finished voice's id stale once its channel plays something else.
-constexpr uint32_t kChannelBits = 10;
-constexpr int kMaxChannels = 1 << kChannelBits;
-constexpr size_t kSweepEvery = 64;  // plays between looks for chunks of clips that are gone
-
 // Where no sound card exists, libasound prints each step of SDL's failed device probe on stderr;
 // SDL's error string, logged as one line, already says what failed. Mutes libasound while the
 // device opens (it is the same library SDL loads, so the handler reaches SDL's calls).
@@ -56,77 +47,15 @@ class QuietAlsa {
 }  // namespace
 
 struct SdlAudioOutput::Impl {
-  struct Cached {
-    std::weak_ptr<const AudioClipData> clip;
-    std::vector<int16_t> samples;  // owned here: Mix_QuickLoad_RAW does not copy
-    Mix_Chunk* chunk = nullptr;
-  };
-
-  bool open = false;
   bool audioSubsystem = false;
   bool suspended = false;
-  int deviceRate = 44100;
-  int channels = 0;
-  uint32_t serial = 0;
+  SDL_AudioDeviceID device = 0;
   VoiceId nextSilent = 0;
-  size_t playsSinceSweep = 0;
-  std::vector<VoiceId> channelVoice;
-  std::unordered_map<const AudioClipData*, Cached> cache;
+  std::unique_ptr<AudioMixer> mixer;  // while the device is open
 
-  Mix_Chunk* ChunkFor(const std::shared_ptr<const AudioClipData>& clip) {
-    auto it = cache.find(clip.get());
-    if (it != cache.end() && it->second.clip.lock() == clip) return it->second.chunk;
-    if (it != cache.end()) {  // same address, different clip: the old one is gone
-      Release(it->second);
-      cache.erase(it);
-    }
-    Cached c;
-    c.clip = clip;
-    backend::ConvertClip(*clip, deviceRate, c.samples);
-    if (c.samples.empty()) return nullptr;
-    c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.samples.data()),
-                                static_cast<Uint32>(c.samples.size() * sizeof(int16_t)));
-    if (!c.chunk) {
-      Log::Warning("BACKEND", "cannot load clip '", clip->name, "': ", Mix_GetError());
-      return nullptr;
-    }
-    Mix_Chunk* chunk = c.chunk;
-    cache.emplace(clip.get(), std::move(c));
-    return chunk;
-  }
-
-  bool InUse(const Mix_Chunk* chunk) const {
-    for (int ch = 0; ch < channels; ++ch)
-      if (Mix_Playing(ch) && Mix_GetChunk(ch) == chunk) return true;
-    return false;
-  }
-
-  static void Release(Cached& c) {
-    if (c.chunk) Mix_FreeChunk(c.chunk);  // halts any channel still playing it
-    c.chunk = nullptr;
-  }
-
-  void Sweep() {
-    for (auto it = cache.begin(); it != cache.end();) {
-      if (it->second.clip.expired() && !InUse(it->second.chunk)) {
-        Release(it->second);
-        it = cache.erase(it);
-      } else {
-        ++it;
-      }
-    }
-  }
-
-  int ChannelOf(VoiceId voice) const {
-    const int ch = static_cast<int>(voice & (kMaxChannels - 1));
-    if (voice == 0 || ch >= channels || channelVoice[ch] != voice || !Mix_Playing(ch)) return -1;
-    return ch;
-  }
-
-  static void ApplyGains(int ch, float l, float r) {
-    const backend::MixerGains g = backend::ToMixerGains(l, r);
-    Mix_Volume(ch, g.volume);
-    Mix_SetPanning(ch, g.left, g.right);
+  static void Callback(void* self, Uint8* stream, int bytes) {
+    static_cast<Impl*>(self)->mixer->Mix(reinterpret_cast<float*>(stream),
+                                         bytes / static_cast<int>(2 * sizeof(float)));
   }
 };
 
@@ -149,93 +78,65 @@ bool SdlAudioOutput::Open(const AudioOptions& options) {
     Close();
     return false;
   }
-  const int chunkSize = std::clamp(options.chunkSize, 64, 16384);
-  // Only the rate may differ from what we ask: clips are converted to S16 stereo ourselves.
-  if (Mix_OpenAudioDevice(std::max(8000, options.sampleRate), AUDIO_S16SYS, 2, chunkSize, nullptr,
-                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
-    Log::Warning("BACKEND", "cannot open the audio device (", Mix_GetError(), "), sound is off");
+  SDL_AudioSpec want{}, have{};
+  want.freq = std::max(8000, options.sampleRate);
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = static_cast<Uint16>(std::clamp(options.chunkSize, 64, 16384));
+  want.callback = &Impl::Callback;
+  want.userdata = &m;
+  // Only the rate and the buffer size may differ from what we ask: the mixer makes float stereo.
+  m.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  if (m.device == 0) {
+    Log::Warning("BACKEND", "cannot open the audio device (", SDL_GetError(), "), sound is off");
     Close();
     return false;
   }
-  int rate = 0, channelsOut = 0;
-  Uint16 format = 0;
-  Mix_QuerySpec(&rate, &format, &channelsOut);
-  m.deviceRate = rate > 0 ? rate : options.sampleRate;
-  m.channels = Mix_AllocateChannels(std::clamp(options.channels, 1, kMaxChannels));
-  m.channelVoice.assign(static_cast<size_t>(m.channels), 0);
-  m.open = true;
-  Log::Info("BACKEND", "audio on '", driver, "' at ", m.deviceRate, " Hz, ", m.channels, " channels, chunk ",
-            chunkSize);
+  MixerSettings settings;
+  settings.sampleRate = have.freq > 0 ? have.freq : want.freq;
+  settings.voices = options.channels;
+  m.mixer = std::make_unique<AudioMixer>(settings);
+  m.mixer->SetSuspended(m.suspended);
+  SDL_PauseAudioDevice(m.device, 0);
+  Log::Info("BACKEND", "audio on '", driver, "' at ", settings.sampleRate, " Hz, ", m.mixer->settings().voices,
+            " voices, buffer ", have.samples);
   return true;
 }
 
 void SdlAudioOutput::Close() {
   Impl& m = *impl_;
-  if (m.open) {
-    Mix_HaltChannel(-1);
-    for (auto& [clip, cached] : m.cache) Impl::Release(cached);
-    m.cache.clear();
-    Mix_CloseAudio();
-    m.open = false;
+  if (m.device) {
+    SDL_CloseAudioDevice(m.device);  // waits for a running callback
+    m.device = 0;
   }
+  m.mixer.reset();
   if (m.audioSubsystem) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     m.audioSubsystem = false;
   }
-  m.channels = 0;
-  m.channelVoice.clear();
 }
 
-bool SdlAudioOutput::IsSilent() const { return !impl_->open; }
+bool SdlAudioOutput::IsSilent() const { return !impl_->mixer; }
 
 VoiceId SdlAudioOutput::Play(std::shared_ptr<const AudioClipData> clip, float gainLeft, float gainRight, bool loop) {
   Impl& m = *impl_;
-  if (!m.open) return ++m.nextSilent;
-  if (!clip) return 0;
-  if (++m.playsSinceSweep >= kSweepEvery) {
-    m.playsSinceSweep = 0;
-    m.Sweep();
-  }
-  Mix_Chunk* chunk = m.ChunkFor(clip);
-  if (!chunk) return 0;
-  int ch = -1;
-  for (int i = 0; i < m.channels; ++i)
-    if (!Mix_Playing(i)) {
-      ch = i;
-      break;
-    }
-  if (ch < 0) return 0;
-  // Gains before starting, so the first buffer already has them.
-  Impl::ApplyGains(ch, gainLeft, gainRight);
-  if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) return 0;
-  if (m.suspended) Mix_Pause(ch);  // a new voice must not sound through a suspension
-  m.serial = (m.serial + 1) & ((1u << (32 - kChannelBits)) - 1);
-  if (m.serial == 0) m.serial = 1;
-  const VoiceId id = (m.serial << kChannelBits) | static_cast<uint32_t>(ch);
-  m.channelVoice[ch] = id;
-  return id;
+  if (!m.mixer) return ++m.nextSilent;
+  return m.mixer->Play(std::move(clip), gainLeft, gainRight, loop);
 }
 
 void SdlAudioOutput::SetGains(VoiceId voice, float gainLeft, float gainRight) {
-  if (!impl_->open) return;
-  if (const int ch = impl_->ChannelOf(voice); ch >= 0) Impl::ApplyGains(ch, gainLeft, gainRight);
+  if (impl_->mixer) impl_->mixer->SetGains(voice, gainLeft, gainRight);
 }
 
 void SdlAudioOutput::Stop(VoiceId voice) {
-  if (!impl_->open) return;
-  if (const int ch = impl_->ChannelOf(voice); ch >= 0) {
-    Mix_HaltChannel(ch);
-    impl_->channelVoice[ch] = 0;
-  }
+  if (impl_->mixer) impl_->mixer->Stop(voice);
 }
 
 void SdlAudioOutput::SetSuspended(bool suspended) {
   Impl& m = *impl_;
-  if (m.suspended == suspended) return;
   m.suspended = suspended;
-  if (!m.open) return;
-  if (suspended) Mix_Pause(-1);
-  else Mix_Resume(-1);
+  if (m.mixer) m.mixer->SetSuspended(suspended);
 }
 
 }  // namespace bl

@@ -1,8 +1,8 @@
 #pragma once
-// The sound device of windowed runs, on SDL2_mixer. Each clip is converted to the device's
-// format once (cached per clip) and played on a mixer channel with its own left/right gains.
-// Without an audio device, or on SDL's dummy driver, it logs one line and does nothing, like
-// NullAudioOutput; voice ids are handed out either way.
+// The sound device of windowed runs: an SDL2 audio device whose callback pulls stereo float
+// frames from an AudioMixer (voice cap, merging, soft limiter). Without an audio device, or on
+// SDL's dummy driver, it logs one line and does nothing, like NullAudioOutput; voice ids are
+// handed out either way.
 #include <memory>
 
 #include "platform/audio/AudioOutput.h"
@@ -11,8 +11,8 @@ namespace bl {
 
 struct AudioOptions {
   int sampleRate = 44100;
-  int chunkSize = 1024;  // samples per mixing buffer: smaller is lower latency, more CPU
-  int channels = 32;     // voices that can sound at once
+  int chunkSize = 1024;  // frames per device buffer: smaller is lower latency, more wake-ups
+  int channels = 24;     // voices that can sound at once
 };
 
 class SdlAudioOutput final : public AudioOutput {
@@ -27,7 +27,7 @@ class SdlAudioOutput final : public AudioOutput {
   void Close();
   bool IsSilent() const;
 
-  // A voice that cannot start (no clip, every channel busy) returns 0.
+  // A voice that cannot start (no clip, every voice more important) returns 0.
   VoiceId Play(std::shared_ptr<const AudioClipData> clip, float gainLeft, float gainRight, bool loop) override;
   void SetGains(VoiceId voice, float gainLeft, float gainRight) override;
   void Stop(VoiceId voice) override;

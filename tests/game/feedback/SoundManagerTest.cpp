@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "content/Sounds.h"
 #include "game/feedback/AnimationAgent.h"
 #include "game/feedback/SoundManager.h"
 #include "game/feedback/destroyMe.h"
+#include "game/flow/ComfortSettings.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/ui/Button.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -100,6 +106,120 @@ TEST_F(SoundManagerTest, AnObjectDestroyedWhileItsSoundPlaysLeavesTheRemovalNoth
   bl::Destroy(monster);
   Frames(60);
   EXPECT_TRUE(service->gameObject().IsAlive());
+}
+
+TEST_F(SoundManagerTest, ComfortVolumesAndTheMuteSwitchSetTheBuses) {
+  bl::AudioSystem& audio = bl::AudioSystem::Get();
+  ComfortSettings& comfort = ComfortSettings::Get();
+  EXPECT_FLOAT_EQ(audio.busVolume(bl::AudioBus::Effects), comfort.effectsVolume) << "applied on creation";
+  EXPECT_FLOAT_EQ(audio.busVolume(bl::AudioBus::Music), comfort.musicVolume);
+  comfort.effectsVolume = 0.5f;
+  comfort.musicVolume = 0.3f;
+  comfort.changed.Invoke();
+  EXPECT_FLOAT_EQ(audio.busVolume(bl::AudioBus::Effects), 0.5f);
+  EXPECT_FLOAT_EQ(audio.busVolume(bl::AudioBus::Music), 0.3f);
+
+  EXPECT_TRUE(SoundManager::ChangeActiveState());
+  EXPECT_FLOAT_EQ(audio.busVolume(bl::AudioBus::Music), 0.f) << "muted: the loops go quiet too";
+  EXPECT_FLOAT_EQ(audio.busVolume(bl::AudioBus::Effects), 0.5f) << "sounds already playing finish";
+  comfort.changed.Invoke();
+  EXPECT_FLOAT_EQ(audio.busVolume(bl::AudioBus::Music), 0.f) << "a volume change does not unmute";
+  EXPECT_FALSE(SoundManager::ChangeActiveState());
+  EXPECT_FLOAT_EQ(audio.busVolume(bl::AudioBus::Music), 0.3f);
+  SoundManager::SetLoadSetting(true);
+  EXPECT_FLOAT_EQ(audio.busVolume(bl::AudioBus::Music), 0.f);
+
+  bl::Destroy(service->gameObject());
+  Frames(1);
+  comfort.musicVolume = 0.9f;
+  comfort.changed.Invoke();  // nobody listens any more
+  EXPECT_FLOAT_EQ(audio.busVolume(bl::AudioBus::Music), 0.f);
+}
+
+TEST_F(SoundManagerTest, ClipsPlayByNameFromTheLibrary) {
+  bl::LogCapture log;
+  SoundManager::PlayByName("coin");
+  const bl::AudioSource* source = service->gameObject().GetComponent<bl::AudioSource>();
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(source->clip, bl::ClipLibrary::Get().Find("coin"));
+  SoundManager::PlayByName("no such sound");
+  service->PlayClick();
+  EXPECT_EQ(Sources(service->gameObject()), 2);
+  EXPECT_EQ(log.Count("no such sound"), 1);
+  SoundManager::SetLoadSetting(true);
+  SoundManager::PlayByName("coin");
+  EXPECT_EQ(Sources(service->gameObject()), 2) << "muted";
+}
+
+// The game's scene helpers for ambient loops and button clicks.
+class SceneSoundsTest : public SoundManagerTest {};
+
+TEST_F(SceneSoundsTest, EachAmbientLoopSoundsWhileItsHolderIsOn) {
+  struct Case {
+    void (*add)(bl::Scene&);
+    const char* holder;
+    void (*equip)(bl::GameObject&);  // what makes an unnamed holder one
+    const char* clip;
+  };
+  const auto camera = [](bl::GameObject& o) { o.AddComponent<bl::Camera>(); };
+  const auto light = [](bl::GameObject& o) { o.AddComponent<bl::Light>(); };
+  const Case cases[] = {{&content::AddBattleAmbience, "Main Camera", nullptr, "ambient_battle"},
+                        {&content::AddBattleAmbience, "Overview", camera, "ambient_battle"},
+                        {&content::AddMenuAmbience, "Menu Light", nullptr, "ambient_menu"},
+                        {&content::AddMenuAmbience, "Lamp", light, "ambient_menu"}};
+  for (const Case& c : cases) {
+    bl::Scene& level = MakeScene(c.holder);
+    level.CreateObject("Ground");
+    bl::GameObject& holder = level.CreateObject(c.holder);
+    if (c.equip) c.equip(holder);
+    c.add(level);
+    bl::AudioSource* loop = holder.GetComponentInChildren<bl::AudioSource>(true);
+    ASSERT_NE(loop, nullptr) << c.holder;
+    EXPECT_EQ(loop->clip, bl::ClipLibrary::Get().Find(c.clip));
+    EXPECT_TRUE(loop->loop);
+    EXPECT_TRUE(loop->isPlaying()) << c.clip;
+    holder.SetActive(false);
+    EXPECT_FALSE(loop->isPlaying()) << c.clip << " rests while its holder is off";
+    holder.SetActive(true);
+    EXPECT_TRUE(loop->isPlaying()) << c.clip;
+    const int before = bl::AudioSystem::Get().playingCount();
+    engine->UnloadScene(level);
+    EXPECT_EQ(bl::AudioSystem::Get().playingCount(), before - 1) << c.clip << " ends with its scene";
+  }
+  bl::LogCapture log;
+  bl::Scene& bare = MakeScene("Bare");
+  content::AddBattleAmbience(bare);
+  EXPECT_EQ(log.Count("Main Camera"), 1);
+  EXPECT_EQ(bl::AudioSystem::Get().playingCount(), 1) << "without a camera it plays as long as the scene";
+}
+
+TEST_F(SceneSoundsTest, ButtonsClickEvenAfterTheirPagesRebindThem) {
+  bl::GameObject& page = scene->CreateObject("Page");
+  bl::GameObject& start = scene->CreateObject("Start", &page.transform());
+  auto& button = start.AddComponent<bl::Button>();
+  page.SetActive(false);  // closed pages' buttons click too once opened
+  engine->Templates().Register("Item", [](bl::GameObject& root) { root.AddComponent<bl::Button>(); });
+  bl::LogCapture log;
+  content::AddButtonClicks(*scene, {"Item", "Missing"});
+  EXPECT_EQ(log.Count("'Missing'"), 1);
+  button.onClick.RemoveAllListeners();
+  int pressed = 0;
+  button.onClick.AddListener([&pressed] { ++pressed; });
+  button.onClick.Invoke();
+  EXPECT_EQ(pressed, 1);
+  const bl::AudioSource* click = service->gameObject().GetComponent<bl::AudioSource>();
+  ASSERT_NE(click, nullptr);
+  EXPECT_EQ(click->clip, bl::ClipLibrary::Get().Find("click"));
+
+  // A template's copies click too.
+  bl::GameObject* copy = bl::Instantiate(*engine->Templates().Find("Item"));
+  copy->GetComponent<bl::Button>()->onClick.Invoke();
+  EXPECT_EQ(Sources(service->gameObject()), 2);
+
+  bl::Scene& other = MakeScene("Other");
+  other.CreateObject("Lonely").AddComponent<bl::Button>();
+  content::AddButtonClicks(other);
+  EXPECT_EQ(log.Count("no sound service"), 1);
 }
 
 class AnimationAgentTest : public SoundManagerTest {

@@ -1,6 +1,7 @@
 // Audio sources: their end after the clip length of scaled time, positional gains, the output.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 #include "platform/audio/AudioListener.h"
@@ -250,6 +251,46 @@ TEST_F(AudioSourceTest, PlayOnEnableAndCopies) {
   EXPECT_TRUE(c->isPlaying()) << "the copy plays on its own enable";
   EXPECT_EQ(out.Sounding(), 2);
   EXPECT_EQ(c->clip, s.clip);
+}
+
+TEST_F(AudioSourceTest, ALoneSourceTurnedOffAndOnIsFollowedAgain) {
+  AudioSource& s = Source(Vec3(0), Clip(1, "ambient"));
+  s.loop = true;
+  s.playOnEnable = true;
+  s.gameObject().SetActive(false);
+  s.gameObject().SetActive(true);
+  s.gameObject().SetActive(false);
+  s.gameObject().SetActive(true);
+  EXPECT_EQ(AudioSystem::Get().playingCount(), 1);
+  s.volume = 0.5f;
+  Frames(1);
+  EXPECT_FLOAT_EQ(out.voices.rbegin()->second.left, 0.5f) << "its volume still reaches the output";
+}
+
+TEST_F(AudioSourceTest, BusVolumesScaleTheirClipsOnTheNextFrame) {
+  AudioClipData music;
+  music.name = "tune";
+  music.bus = AudioBus::Music;
+  music.samples.assign(44100, 0.f);
+  AudioSource& tune = Source(Vec3(0), AudioClip::Make(std::move(music)));
+  tune.loop = true;
+  tune.volume = 0.5f;
+  AudioSource& shot = Source(Vec3(0), Clip(5, "shot"));
+  AudioSystem& audio = AudioSystem::Get();
+  audio.SetBusVolume(AudioBus::Music, 0.4f);
+  tune.Play();
+  shot.Play();
+  EXPECT_FLOAT_EQ(out.voices.at(1).left, 0.2f) << "a new voice starts at its bus's volume";
+  EXPECT_FLOAT_EQ(out.voices.at(2).left, 1.f) << "effects keep theirs";
+  audio.SetBusVolume(AudioBus::Effects, 0.25f);
+  audio.SetBusVolume(AudioBus::Music, 0.f);
+  Frames(1);
+  EXPECT_FLOAT_EQ(out.voices.at(1).right, 0.f);
+  EXPECT_FLOAT_EQ(out.voices.at(2).right, 0.25f);
+  audio.SetBusVolume(AudioBus::Music, 7.f);
+  EXPECT_FLOAT_EQ(audio.busVolume(AudioBus::Music), 1.f) << "clamped";
+  audio.SetBusVolume(AudioBus::Music, std::numeric_limits<float>::quiet_NaN());
+  EXPECT_FLOAT_EQ(audio.busVolume(AudioBus::Music), 0.f);
 }
 
 }  // namespace

@@ -1,0 +1,236 @@
+#include "platform/audio/AudioMixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bl {
+
+namespace {
+constexpr uint32_t kSlotBits = 8;
+constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
+constexpr uint32_t kMergedSlot = kSlotMask;  // ids of merged starts point at no voice
+float Gain(float g) { return g == g ? std::clamp(g, 0.f, 1.f) : 0.f; }
+float Sample(float s) { return std::isfinite(s) ? s : 0.f; }
+// -1..1, spread evenly over successive serials.
+float Jitter(uint32_t serial) {
+  uint32_t h = serial * 2654435761u;
+  h ^= h >> 15;
+  h *= 2246822519u;
+  h ^= h >> 13;
+  return static_cast<float>(h >> 8) * (2.f / 16777216.f) - 1.f;
+}
+}  // namespace
+
+AudioMixer::AudioMixer(const MixerSettings& settings) : settings_(settings) {
+  settings_.sampleRate = std::clamp(settings_.sampleRate, 8000, 192000);
+  settings_.voices = std::clamp(settings_.voices, 1, static_cast<int>(kMergedSlot) - 1);
+  settings_.limiterCeiling = std::clamp(settings_.limiterCeiling, 0.1f, 1.f);
+  settings_.limiterKnee = std::clamp(settings_.limiterKnee, 0.05f, settings_.limiterCeiling * 0.99f);
+  const float release = std::max(0.001f, settings_.limiterReleaseSeconds);
+  release_ = std::exp(-1.f / (release * static_cast<float>(settings_.sampleRate)));
+  voices_.resize(static_cast<size_t>(settings_.voices));
+}
+
+const AudioMixer::Voice* AudioMixer::Find(VoiceId id) const {
+  const uint32_t slot = id & kSlotMask;
+  if (id == 0 || slot >= voices_.size()) return nullptr;
+  const Voice& v = voices_[slot];
+  return v.active && v.id == id ? &v : nullptr;
+}
+
+AudioMixer::Voice* AudioMixer::Find(VoiceId id) {
+  return const_cast<Voice*>(static_cast<const AudioMixer*>(this)->Find(id));
+}
+
+bool AudioMixer::playing(VoiceId voice) const {
+  std::lock_guard lock(mutex_);
+  return Find(voice) != nullptr;
+}
+
+int AudioMixer::ChooseVictim() const {
+  int best = -1;
+  for (int i = 0; i < static_cast<int>(voices_.size()); ++i) {
+    const Voice& v = voices_[static_cast<size_t>(i)];
+    if (best < 0) {
+      best = i;
+      continue;
+    }
+    const Voice& b = voices_[static_cast<size_t>(best)];
+    const float loud = std::max(v.left, v.right), bestLoud = std::max(b.left, b.right);
+    if (v.clip->priority != b.clip->priority) {
+      if (v.clip->priority < b.clip->priority) best = i;
+    } else if (loud != bestLoud) {
+      if (loud < bestLoud) best = i;
+    } else if (v.position * b.step > b.position * v.step) {  // further along in its own clip
+      best = i;
+    }
+  }
+  return best;
+}
+
+void AudioMixer::StartTail(Voice& v) {
+  if (v.loop || v.position < v.clip->samples.size())
+    for (Voice& t : tails_)
+      if (!t.active) {
+        t = v;
+        t.id = 0;
+        t.fade = kFadeFrames;
+        break;
+      }
+  v.active = false;
+  v.clip.reset();
+}
+
+VoiceId AudioMixer::Play(std::shared_ptr<const AudioClipData> clip, float gainLeft, float gainRight, bool loop) {
+  if (!clip || clip->samples.empty() || clip->sampleRate <= 0) return 0;
+  const float left = Gain(gainLeft), right = Gain(gainRight);
+  std::lock_guard lock(mutex_);
+  serial_ = (serial_ + 1) & ((1u << (32 - kSlotBits)) - 1);
+  if (serial_ == 0) serial_ = 1;
+  const float variation = std::isfinite(clip->pitchVariation) ? std::clamp(clip->pitchVariation, 0.f, 0.5f) : 0.f;
+  const double step = static_cast<double>(clip->sampleRate) / settings_.sampleRate * (1.f + variation * Jitter(serial_));
+  if (!loop) {
+    const double window = static_cast<double>(settings_.mergeSeconds) * clip->sampleRate;
+    for (Voice& v : voices_)
+      if (v.active && !v.loop && v.clip == clip && v.position < window) {
+        v.left = std::max(v.left, left);
+        v.right = std::max(v.right, right);
+        ++counters_.merged;
+        return (serial_ << kSlotBits) | kMergedSlot;
+      }
+  }
+  int slot = -1;
+  for (int i = 0; i < static_cast<int>(voices_.size()); ++i)
+    if (!voices_[static_cast<size_t>(i)].active) {
+      slot = i;
+      break;
+    }
+  if (slot < 0) {
+    const int victim = ChooseVictim();
+    Voice& v = voices_[static_cast<size_t>(victim)];
+    const float loud = std::max(left, right), victimLoud = std::max(v.left, v.right);
+    const bool wins = clip->priority > v.clip->priority || (clip->priority == v.clip->priority && loud >= victimLoud);
+    if (!wins) {
+      ++counters_.dropped;
+      return 0;
+    }
+    StartTail(v);
+    ++counters_.stolen;
+    slot = victim;
+  }
+  Voice& v = voices_[static_cast<size_t>(slot)];
+  v.clip = std::move(clip);
+  v.position = 0;
+  v.step = step;
+  v.left = left;
+  v.right = right;
+  v.loop = loop;
+  v.fade = 0;
+  v.active = true;
+  v.id = (serial_ << kSlotBits) | static_cast<uint32_t>(slot);
+  ++counters_.played;
+  return v.id;
+}
+
+void AudioMixer::SetGains(VoiceId voice, float gainLeft, float gainRight) {
+  std::lock_guard lock(mutex_);
+  if (Voice* v = Find(voice)) {
+    v->left = Gain(gainLeft);
+    v->right = Gain(gainRight);
+  }
+}
+
+void AudioMixer::Stop(VoiceId voice) {
+  std::lock_guard lock(mutex_);
+  if (Voice* v = Find(voice)) StartTail(*v);
+}
+
+void AudioMixer::SetSuspended(bool suspended) {
+  std::lock_guard lock(mutex_);
+  suspended_ = suspended;
+}
+
+AudioMixer::Counters AudioMixer::counters() const {
+  std::lock_guard lock(mutex_);
+  return counters_;
+}
+
+int AudioMixer::sounding() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.active; }));
+}
+
+float AudioMixer::limiterGain() const {
+  std::lock_guard lock(mutex_);
+  const float knee = settings_.limiterKnee, ceiling = settings_.limiterCeiling;
+  if (envelope_ <= knee) return 1.f;
+  return (knee + (ceiling - knee) * std::tanh((envelope_ - knee) / (ceiling - knee))) / envelope_;
+}
+
+bool AudioMixer::MixVoice(Voice& v, int frames) {
+  const std::vector<float>& s = v.clip->samples;
+  const size_t n = s.size();
+  const double length = static_cast<double>(n);
+  float* out = block_.data();
+  for (int i = 0; i < frames; ++i) {
+    if (v.position >= length) {
+      if (!v.loop) return false;
+      v.position = std::fmod(v.position, length);
+    }
+    const size_t i0 = static_cast<size_t>(v.position);
+    // A loop's last sample blends into its first; a one-shot's into silence.
+    const float next = i0 + 1 < n ? s[i0 + 1] : (v.loop ? s[0] : 0.f);
+    const float t = static_cast<float>(v.position - static_cast<double>(i0));
+    float x = Sample(s[i0] + (Sample(next) - Sample(s[i0])) * t);
+    if (v.fade > 0) {
+      x *= static_cast<float>(v.fade) / kFadeFrames;
+      if (--v.fade == 0) return false;
+    }
+    out[i * 2] += x * v.left;
+    out[i * 2 + 1] += x * v.right;
+    v.position += v.step;
+  }
+  return true;
+}
+
+void AudioMixer::Limit(float* out, int frames) {
+  const float knee = settings_.limiterKnee, ceiling = settings_.limiterCeiling, span = ceiling - knee;
+  const float master = Gain(settings_.masterGain);
+  for (int i = 0; i < frames; ++i) {
+    const float l = block_[static_cast<size_t>(i) * 2] * master, r = block_[static_cast<size_t>(i) * 2 + 1] * master;
+    const float peak = std::max(std::abs(l), std::abs(r));
+    envelope_ = std::max(peak, envelope_ * release_);
+    float g = 1.f;
+    // The envelope never falls below the frame's own peak, so peak x g stays under the ceiling.
+    if (envelope_ > knee) g = (knee + span * std::tanh((envelope_ - knee) / span)) / envelope_;
+    out[i * 2] = l * g;
+    out[i * 2 + 1] = r * g;
+  }
+}
+
+void AudioMixer::Mix(float* out, int frames) {
+  if (!out || frames <= 0) return;
+  std::lock_guard lock(mutex_);
+  if (suspended_) {
+    std::fill(out, out + static_cast<size_t>(frames) * 2, 0.f);
+    return;
+  }
+  for (int done = 0; done < frames;) {
+    const int n = std::min(kBlock, frames - done);
+    std::fill(block_.begin(), block_.begin() + n * 2, 0.f);
+    for (Voice& v : voices_)
+      if (v.active && !MixVoice(v, n)) {
+        v.active = false;
+        v.clip.reset();
+      }
+    for (Voice& t : tails_)
+      if (t.active && !MixVoice(t, n)) {
+        t.active = false;
+        t.clip.reset();
+      }
+    Limit(out + static_cast<size_t>(done) * 2, n);
+    done += n;
+  }
+}
+
+}  // namespace bl

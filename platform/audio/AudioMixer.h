@@ -1,0 +1,100 @@
+#pragma once
+// The software mixer behind the sound device: mono clips become stereo float frames.
+//
+// - A fixed number of voices. When all are busy, a new voice takes over the playing voice of the
+//   lowest priority (the quietest of those, then the one furthest along), if that one's priority is
+//   lower, or equal and it is no louder; otherwise the new voice is dropped (Play returns 0). A
+//   voice that is taken over or stopped fades out over a few milliseconds instead of clicking.
+// - The same clip started again while an earlier start has played less than `mergeSeconds` is
+//   merged into it: one voice at the louder of the gains. Twenty guns firing in one frame are one
+//   shot, not twenty times as loud.
+// - Each start of a clip with a pitch variation plays at a slightly different rate, chosen from
+//   the start's serial number (deterministic).
+// - A soft limiter on the sum: below the knee the mix passes untouched; above it the level is
+//   bent smoothly toward the ceiling (instant attack, slow release), so the output never
+//   exceeds the ceiling and loud passages are turned down rather than flat-topped.
+//
+// Play, SetGains, Stop and SetSuspended come from the game's thread, Mix from the device's; a
+// mutex guards the voices. Nothing allocates after construction.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/audio/AudioOutput.h"
+
+namespace bl {
+
+struct MixerSettings {
+  int sampleRate = 44100;     // of the output
+  int voices = 24;            // sounding at once, 1..250
+  float mergeSeconds = 0.012f;
+  float masterGain = 0.7f;    // before the limiter: headroom for a busy battle
+  float limiterKnee = 0.6f;   // level where the limiter starts to bend
+  float limiterCeiling = 0.95f;
+  float limiterReleaseSeconds = 0.15f;
+};
+
+class AudioMixer final : public AudioOutput {
+ public:
+  explicit AudioMixer(const MixerSettings& settings = {});
+
+  VoiceId Play(std::shared_ptr<const AudioClipData> clip, float gainLeft, float gainRight, bool loop) override;
+  void SetGains(VoiceId voice, float gainLeft, float gainRight) override;
+  void Stop(VoiceId voice) override;
+  // While suspended the output is silent and voices hold their place.
+  void SetSuspended(bool suspended) override;
+
+  // Writes `frames` interleaved stereo frames (left, right), each within +-limiterCeiling.
+  void Mix(float* out, int frames);
+
+  struct Counters {
+    uint64_t played = 0;   // voices started
+    uint64_t merged = 0;   // starts folded into a voice of the same clip
+    uint64_t stolen = 0;   // voices taken over by a more important one
+    uint64_t dropped = 0;  // starts refused: every voice was more important
+  };
+  Counters counters() const;
+  int sounding() const;  // voices playing now (fading tails not counted)
+  bool playing(VoiceId voice) const;
+  const MixerSettings& settings() const { return settings_; }
+  // The limiter's current gain reduction (1 = none), for measurements.
+  float limiterGain() const;
+
+ private:
+  struct Voice {
+    std::shared_ptr<const AudioClipData> clip;
+    double position = 0;  // in clip samples
+    double step = 1;      // clip samples per output frame
+    float left = 0, right = 0;
+    VoiceId id = 0;
+    int fade = 0;  // > 0: fading out, frames left
+    bool loop = false;
+    bool active = false;
+  };
+  static constexpr int kFadeFrames = 96;
+  static constexpr int kTails = 8;
+  static constexpr int kBlock = 256;
+
+  Voice* Find(VoiceId id);
+  const Voice* Find(VoiceId id) const;
+  int ChooseVictim() const;
+  void StartTail(Voice& v);
+  // Adds a voice into the block; false once it has finished.
+  bool MixVoice(Voice& v, int frames);
+  void Limit(float* out, int frames);
+
+  MixerSettings settings_;
+  mutable std::mutex mutex_;
+  std::vector<Voice> voices_;
+  std::array<Voice, kTails> tails_;
+  std::array<float, kBlock * 2> block_{};
+  uint32_t serial_ = 0;
+  bool suspended_ = false;
+  float envelope_ = 0;
+  float release_ = 0.9999f;
+  Counters counters_;
+};
+
+}  // namespace bl

@@ -1,0 +1,265 @@
+// The software mixer: loudness under a storm of shots, the voice cap, merged restarts, fades.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/ClipLibrary.h"
+
+namespace bl {
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kTenMs = kRate / 100;
+
+std::shared_ptr<const AudioClipData> BuiltIn(const char* name) {
+  return std::make_shared<const AudioClipData>(ClipLibrary::Synthesize(name, kRate));
+}
+
+std::shared_ptr<const AudioClipData> Flat(float value, size_t samples, uint8_t priority = AudioPriority::Normal,
+                                          int rate = kRate) {
+  AudioClipData d;
+  d.name = "flat";
+  d.sampleRate = rate;
+  d.samples.assign(samples, value);
+  d.priority = priority;
+  return std::make_shared<const AudioClipData>(std::move(d));
+}
+
+// Without the master's headroom, so levels read straight off the clips.
+MixerSettings Unity() {
+  MixerSettings s;
+  s.masterGain = 1;
+  return s;
+}
+
+std::vector<float> Mix(AudioMixer& m, int frames) {
+  std::vector<float> out(static_cast<size_t>(frames) * 2, 7.f);  // 7: must all be overwritten
+  m.Mix(out.data(), frames);
+  return out;
+}
+
+float Peak(const std::vector<float>& s) {
+  float p = 0;
+  for (float v : s) p = std::max(p, std::abs(v));
+  return p;
+}
+
+TEST(AudioMixer, ThirtyShotsASecondWithHitsStayUnderFullScaleWithoutFlatTops) {
+  AudioMixer mixer(Unity());  // the loudest the master can be
+  auto shot = BuiltIn("shot"), hit = BuiltIn("hit"), minigun = BuiltIn("minigun");
+  std::vector<float> out;
+  float lowestLimiterGain = 1;
+  // Two seconds in 10 ms device buffers: a rifle shot every 1/30 s, a minigun round in between,
+  // and a hit every 50 ms, each at full gain with a little panning.
+  for (int buffer = 0; buffer < 200; ++buffer) {
+    const int ms = buffer * 10;
+    if (ms * 30 / 1000 != (ms + 10) * 30 / 1000) mixer.Play(shot, 1.f, 0.9f, false);
+    if (buffer % 3 == 1) mixer.Play(minigun, 0.8f, 1.f, false);
+    if (buffer % 5 == 2) mixer.Play(hit, 1.f, 1.f, false);
+    const std::vector<float> part = Mix(mixer, kTenMs);
+    out.insert(out.end(), part.begin(), part.end());
+    lowestLimiterGain = std::min(lowestLimiterGain, mixer.limiterGain());
+  }
+  const float peak = Peak(out);
+  double square = 0;
+  for (float v : out) {
+    ASSERT_TRUE(std::isfinite(v));
+    square += static_cast<double>(v) * v;
+  }
+  const double rms = std::sqrt(square / static_cast<double>(out.size()));
+  EXPECT_LE(peak, 1.f);
+  EXPECT_LE(peak, mixer.settings().limiterCeiling + 1e-6f);
+  EXPECT_LT(lowestLimiterGain, 0.8f) << "the sum went well past full scale: the limiter had work to do";
+  EXPECT_GT(rms, 0.08) << "turned down, not crushed to silence";
+
+  // A hard clip shows as runs of samples stuck at the same extreme value.
+  int longestRun = 0, run = 0, nearCeiling = 0;
+  for (size_t i = 0; i < out.size(); i += 2) {
+    const float a = std::abs(out[i]);
+    nearCeiling += a > 0.98f * peak;
+    run = (a > 0.995f * peak && i >= 2 && std::abs(out[i - 2]) > 0.995f * peak) ? run + 1 : 0;
+    longestRun = std::max(longestRun, run);
+  }
+  EXPECT_LT(longestRun, 3) << "flat-topped";
+  EXPECT_LT(nearCeiling, static_cast<int>(out.size() / 2 / 500)) << "pinned at the ceiling";
+}
+
+TEST(AudioMixer, QuietMixesPassUntouched) {
+  AudioMixer mixer;
+  const float master = mixer.settings().masterGain;
+  mixer.Play(Flat(0.25f, 1000), 1.f, 0.5f, false);
+  const std::vector<float> out = Mix(mixer, 100);
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_FLOAT_EQ(out[static_cast<size_t>(i) * 2], 0.25f * master) << i;
+    ASSERT_FLOAT_EQ(out[static_cast<size_t>(i) * 2 + 1], 0.125f * master) << i;
+  }
+  EXPECT_FLOAT_EQ(mixer.limiterGain(), 1.f);
+}
+
+TEST(AudioMixer, ImportantSoundsTakeOverVoicesFromBackgroundOnes) {
+  MixerSettings s;
+  s.voices = 4;
+  AudioMixer mixer(s);
+  std::vector<VoiceId> ally;
+  // Distinct clips, so none of them merge; the second is the quietest.
+  for (int i = 0; i < 4; ++i)
+    ally.push_back(mixer.Play(Flat(0.1f, 44100, AudioPriority::Background), i == 1 ? 0.2f : 0.6f, i == 1 ? 0.2f : 0.6f, false));
+  Mix(mixer, 64);
+  ASSERT_EQ(mixer.sounding(), 4);
+
+  const VoiceId hit = mixer.Play(Flat(0.1f, 44100, AudioPriority::Important), 0.5f, 0.5f, false);
+  EXPECT_NE(hit, 0u);
+  EXPECT_TRUE(mixer.playing(hit));
+  EXPECT_FALSE(mixer.playing(ally[1])) << "the quietest background voice gave way";
+  EXPECT_TRUE(mixer.playing(ally[0]) && mixer.playing(ally[2]) && mixer.playing(ally[3]));
+  EXPECT_EQ(mixer.counters().stolen, 1u);
+
+  // Fill the rest with important sounds: a further background shot is refused, an equal one
+  // that is louder takes the quietest place.
+  for (int i = 0; i < 3; ++i) mixer.Play(Flat(0.1f, 44100, AudioPriority::Important), 0.5f, 0.5f, false);
+  EXPECT_EQ(mixer.Play(Flat(0.1f, 44100, AudioPriority::Background), 1, 1, false), 0u);
+  EXPECT_EQ(mixer.counters().dropped, 1u);
+  EXPECT_EQ(mixer.Play(Flat(0.1f, 44100, AudioPriority::Important), 0.3f, 0.3f, false), 0u)
+      << "a quieter equal does not push out a louder one";
+  EXPECT_NE(mixer.Play(Flat(0.1f, 44100, AudioPriority::Important), 0.9f, 0.9f, false), 0u);
+  EXPECT_EQ(mixer.sounding(), 4);
+}
+
+TEST(AudioMixer, TheSameClipStartedWithinAFewMillisecondsIsOneVoice) {
+  AudioMixer mixer, single;
+  auto clip = Flat(0.2f, 4410);
+  const VoiceId a = mixer.Play(clip, 0.5f, 0.5f, false);
+  const VoiceId b = mixer.Play(clip, 0.8f, 0.3f, false);
+  EXPECT_NE(b, 0u);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(mixer.sounding(), 1);
+  EXPECT_EQ(mixer.counters().merged, 1u);
+  single.Play(clip, 0.8f, 0.5f, false);  // the louder of each side
+  EXPECT_EQ(Mix(mixer, 200), Mix(single, 200));
+  mixer.Stop(b);  // a merged start owns no voice: stopping it leaves the sound alone
+  EXPECT_TRUE(mixer.playing(a));
+
+  Mix(mixer, 400);  // 600 frames: past the merge window
+  mixer.Play(clip, 0.5f, 0.5f, false);
+  EXPECT_EQ(mixer.sounding(), 2) << "a later restart is a voice of its own";
+  mixer.Play(Flat(0.2f, 4410), 0.5f, 0.5f, false);
+  EXPECT_EQ(mixer.sounding(), 3) << "another clip is never merged";
+  AudioMixer loops;
+  loops.Play(clip, 1, 1, true);
+  loops.Play(clip, 1, 1, true);
+  EXPECT_EQ(loops.sounding(), 2) << "loops are never merged";
+}
+
+TEST(AudioMixer, StoppedAndTakenOverVoicesFadeInsteadOfClicking) {
+  MixerSettings s = Unity();
+  s.voices = 1;
+  AudioMixer mixer(s);
+  const VoiceId v = mixer.Play(Flat(0.5f, 44100, AudioPriority::Background), 1, 1, false);
+  Mix(mixer, 32);
+  mixer.Stop(v);
+  EXPECT_FALSE(mixer.playing(v));
+  std::vector<float> out = Mix(mixer, 256);
+  EXPECT_GT(out[0], 0.45f) << "no jump to silence";
+  float previous = out[0];
+  for (size_t i = 2; i < out.size(); i += 2) {
+    ASSERT_LE(out[i], previous + 1e-6f) << "falls steadily";
+    ASSERT_LE(previous - out[i], 0.02f) << "in small steps";
+    previous = out[i];
+  }
+  EXPECT_EQ(out[out.size() - 2], 0.f) << "and has ended within the buffer";
+
+  mixer.Play(Flat(0.5f, 44100, AudioPriority::Background), 1, 1, false);
+  Mix(mixer, 32);
+  mixer.Play(Flat(-0.5f, 44100, AudioPriority::Important), 1, 1, false);
+  out = Mix(mixer, 4);
+  EXPECT_NEAR(out[0], 0.f, 0.02f) << "the old voice's tail and the new voice overlap for a moment";
+}
+
+TEST(AudioMixer, PlaybackFollowsTheClipsRateAndLoops) {
+  struct Case {
+    int clipRate;
+    bool loop;
+    int soundingFrames;  // of 600 mixed
+  };
+  const Case cases[] = {{kRate, false, 100}, {kRate / 2, false, 200}, {kRate * 2, false, 50}, {kRate / 2, true, 600}};
+  for (const Case& c : cases) {
+    AudioMixer mixer;
+    const VoiceId v = mixer.Play(Flat(0.3f, 100, AudioPriority::Normal, c.clipRate), 1, 1, c.loop);
+    const std::vector<float> out = Mix(mixer, 600);
+    int sounding = 0;
+    for (size_t i = 0; i < out.size(); i += 2) sounding += out[i] > 0.1f;
+    EXPECT_NEAR(sounding, c.soundingFrames, 1) << c.clipRate << (c.loop ? " loop" : "");
+    EXPECT_EQ(mixer.playing(v), c.loop) << "a one-shot frees its voice at its end";
+  }
+}
+
+TEST(AudioMixer, SuspensionSilencesAndHoldsThePlace) {
+  AudioMixer mixer(Unity());
+  const VoiceId v = mixer.Play(Flat(0.3f, 200), 1, 1, false);
+  Mix(mixer, 100);
+  mixer.SetSuspended(true);
+  EXPECT_EQ(Peak(Mix(mixer, 500)), 0.f);
+  mixer.SetSuspended(false);
+  EXPECT_TRUE(mixer.playing(v));
+  const std::vector<float> out = Mix(mixer, 200);
+  EXPECT_FLOAT_EQ(out[2 * 99], 0.3f) << "the rest of the clip plays after the pause";
+  EXPECT_EQ(out[2 * 100], 0.f);
+}
+
+TEST(AudioMixer, BadInputIsSilentNotFatal) {
+  AudioMixer mixer(Unity());
+  EXPECT_EQ(mixer.Play(nullptr, 1, 1, false), 0u);
+  EXPECT_EQ(mixer.Play(Flat(0.3f, 0), 1, 1, false), 0u) << "an empty clip";
+  EXPECT_EQ(mixer.Play(Flat(0.3f, 10, AudioPriority::Normal, 0), 1, 1, false), 0u) << "no sample rate";
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const VoiceId v = mixer.Play(Flat(nan, 50), 1, 1, false);
+  mixer.Play(Flat(0.3f, 50), nan, std::numeric_limits<float>::infinity(), false);
+  std::vector<float> out = Mix(mixer, 100);
+  for (float s : out) ASSERT_TRUE(std::isfinite(s));
+  EXPECT_FLOAT_EQ(out[1], 0.3f) << "an infinite gain is full gain, NaN none";
+  EXPECT_EQ(out[0], 0.f);
+  mixer.SetGains(v, 1, 1);  // on a finished voice
+  mixer.Stop(12345);
+  mixer.Mix(nullptr, 100);
+  mixer.Mix(out.data(), 0);
+}
+
+}  // namespace
+}  // namespace bl
+
+namespace bl {
+namespace {
+
+TEST(AudioMixer, RepeatsOfAClipVaryInPitchWithinItsRange) {
+  for (const float variation : {0.f, 0.1f}) {
+    AudioMixer mixer(Unity());
+    AudioClipData d;
+    d.name = "rattle";
+    d.samples.assign(1000, 0.5f);
+    d.pitchVariation = variation;
+    auto clip = std::make_shared<const AudioClipData>(std::move(d));
+    std::set<int> lengths;
+    for (int i = 0; i < 20; ++i) {
+      mixer.Play(clip, 1, 1, false);
+      const std::vector<float> out = Mix(mixer, 1500);
+      int sounding = 0;
+      for (size_t f = 0; f < out.size(); f += 2) sounding += out[f] > 0.1f;
+      lengths.insert(sounding);
+    }
+    if (variation == 0) {
+      EXPECT_EQ(lengths, std::set<int>{1000});
+    } else {
+      EXPECT_GE(lengths.size(), 5u) << "each repeat differs";
+      EXPECT_GE(*lengths.begin(), 1000 / 1.1 - 1);
+      EXPECT_LE(*lengths.rbegin(), 1000 / 0.9 + 1);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace bl
