@@ -28,7 +28,8 @@ namespace {
 using namespace ui;
 
 constexpr bl::Color kDim{0.03f, 0.04f, 0.08f, 0.6f};
-constexpr bl::Color kPanel{0.12f, 0.16f, 0.27f, 0.92f};
+// A little more opaque than other panels: its rows are dense and the menu is busy behind it.
+constexpr bl::Color kPanel{0.12f, 0.16f, 0.27f, 0.96f};
 constexpr bl::Color kTrack{0.06f, 0.08f, 0.15f, 1};
 constexpr bl::Color kClear{1, 1, 1, 0};
 
@@ -89,22 +90,30 @@ bl::Button& TextButton(bl::Scene& scene, bl::GameObject& parent, const std::stri
   return button;
 }
 
+// The rounded sprite's whole corner drawn at half the height: a pill.
+void Pill(bl::Image& image, float height) {
+  image.SetSliced(bl::sprites::kRoundedRectBorder);
+  image.pixelsPerUnitMultiplier = height * 0.5f / bl::sprites::kRoundedRectBorder;
+}
+
 // A volume slider over the control area: a thin track the player can grab anywhere in the row's
 // height.
 bl::Slider& VolumeSlider(bl::Scene& scene, bl::GameObject& control, const std::string& name) {
-  bl::GameObject& o = Pinned(scene, control, name, {0.5f, 0.5f}, {kControlWidth - 80, 26});
-  Picture(o, bl::sprites::kRoundedRect, kTrack).SetSliced(12);
+  constexpr float kThickness = 34;
+  bl::GameObject& o = Pinned(scene, control, name, {0.5f, 0.5f}, {kControlWidth - 80, kThickness});
+  Pill(Picture(o, bl::sprites::kRoundedRect, kTrack), kThickness);
   auto& slider = o.AddComponent<bl::Slider>();
   bl::GameObject& touch = Widget(scene, o, name + " Touch Area");
   auto* touchRect = touch.GetComponent<bl::RectTransform>();
   touchRect->Stretch();
-  touchRect->sizeDelta = {80, kRowHeight - 26};
+  touchRect->sizeDelta = {80, kRowHeight - kThickness};
   Picture(touch, "", kClear);
   bl::GameObject& fill = Widget(scene, o, name + " Fill");
-  Picture(fill, bl::sprites::kRoundedRect, kBlue).SetSliced(12);
+  fill.GetComponent<bl::RectTransform>()->sizeDelta = bl::Vec2{0};
+  Pill(Picture(fill, bl::sprites::kRoundedRect, kBlue), kThickness);
   fill.GetComponent<bl::Image>()->raycastTarget = false;
   bl::GameObject& handle = Widget(scene, o, name + " Handle");
-  handle.GetComponent<bl::RectTransform>()->sizeDelta = {70, 44};
+  handle.GetComponent<bl::RectTransform>()->sizeDelta = {74, 74 - kThickness};
   Picture(handle, bl::sprites::kCircle).raycastTarget = false;
   slider.fillRect = fill.GetComponent<bl::RectTransform>();
   slider.handleRect = handle.GetComponent<bl::RectTransform>();
@@ -119,7 +128,7 @@ SettingDialog::Switch OnOffSwitch(bl::Scene& scene, bl::GameObject& control, con
   s.button = &o.AddComponent<bl::Button>();
   bl::GameObject& track = Pinned(scene, o, name + " Track", {0.5f, 0.5f}, {180, 84});
   s.track = &Picture(track, bl::sprites::kRoundedRect);
-  s.track->SetSliced(40);
+  Pill(*s.track, 84);
   s.track->raycastTarget = false;
   bl::GameObject& knob = Pinned(scene, track, name + " Knob", {0.28f, 0.5f}, {66, 66});
   Picture(knob, bl::sprites::kCircle).raycastTarget = false;
