@@ -40,8 +40,8 @@ constexpr float kControlWidth = 560;
 constexpr float kStepSpacing = 12;
 
 // Widgets on the main menu, the shop and the HUD that sit in a corner or in the start/shop row.
-constexpr std::array<std::string_view, 7> kMirroredByName{"Coin Bar",   "Shop Back Button", "Pause Button", "Gun",
-                                                          "FPS Text",   "Start Button",     "Shop Button"};
+constexpr std::array<std::string_view, 8> kMirroredByName{
+    "Coin Bar", "Shop Back Button", "Pause Button", "Gun", "FPS Text", "Monster Health Bar", "Start Button", "Shop Button"};
 
 bl::GameObject* FindByName(bl::GameObject& root, std::string_view name) {
   for (bl::Transform* t : root.GetComponentsInChildren<bl::Transform>(true))
@@ -203,7 +203,7 @@ void AddSettings(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
                                std::array<const char*, 3>{"SMALL", "MEDIUM", "LARGE"});
   w.leftHanded = OnOffSwitch(scene, Row(scene, layoutColumn, "Left Handed", "LEFT-HANDED"), "Left Handed Switch");
   w.uiScale = StepButtons(scene, Row(scene, layoutColumn, "UI Size", "UI SIZE"), "UI Size",
-                          std::array<const char*, 4>{"85%", "100%", "112%", "125%"});
+                          std::array<const char*, 3>{"85%", "100%", "112%"});
   w.safeMargin = StepButtons(scene, Row(scene, layoutColumn, "Safe Margin", "SAFE MARGINS"), "Safe Margin",
                              std::array<const char*, 3>{"OFF", "SMALL", "LARGE"});
 

@@ -193,7 +193,7 @@ void SettingDialog::Arrange(bl::Vec2 room) {
   wide_ = room.x >= room.y;
   const bl::Vec2 content = wide_ ? bl::Vec2{a.x + gap + b.x, std::max(a.y, b.y)}
                                  : bl::Vec2{std::max(a.x, b.x), a.y + gap + b.y};
-  const bl::Vec2 size{content.x + 2 * p, p + headerHeight + content.y + footerHeight + p};
+  const bl::Vec2 size{content.x + 2 * p, p + headerHeight + content.y + gap + footerHeight + p};
   panel->Pin({0.5f, 0.5f}, size);
 
   const float top = -(p + headerHeight);

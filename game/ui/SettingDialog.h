@@ -34,7 +34,8 @@ class SettingDialog final : public Zel::UI::Zel_Dialog {
 
   // The steps the dialog offers; a saved value between steps shows the nearest one chosen.
   static constexpr std::array<float, 3> kJoystickSizes{0.8f, 1.0f, 1.3f};
-  static constexpr std::array<float, 4> kUiScales{0.85f, 1.0f, 1.12f, 1.25f};
+  // Above 1.12 the menu's full-width rows no longer fit a portrait phone.
+  static constexpr std::array<float, 3> kUiScales{0.85f, 1.0f, 1.12f};
   static constexpr std::array<float, 3> kSafeMargins{0.f, 0.035f, 0.07f};
 
   // An on/off switch: a track tinted onColor or offColor with a knob at its right or left end.
