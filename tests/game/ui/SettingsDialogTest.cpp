@@ -97,6 +97,22 @@ TEST_F(SettingsDialogTest, EachChoiceIsSavedAndTheNextStartShowsIt) {
   EXPECT_NEAR(CentreX("Pause Button"), 540.f - pauseX, 40.f) << "the battle's pause button too";
 }
 
+TEST_F(SettingsDialogTest, SavedChoicesAreInPlaceForTheFirstFrameDrawn) {
+  GameServices::Get().saveStore.SetBool(ComfortSettings::kLeftHandedKey, true);
+  GameServices::Get().saveStore.SetFloat(ComfortSettings::kUiScaleKey, 0.85f);
+  bl::Input::Current().SetWindowSize(540, 960);
+  content::RegisterTemplatesAndLevels(*engine);
+  const content::LevelCatalogue levels = content::LoadLevelCatalogue(content::FindDataFile("levels.json"), *engine);
+  const content::SkinTable skins = content::LoadSkinTable(content::FindDataFile("skins.json"), *engine);
+  ASSERT_TRUE(levels.ok() && skins.ok());
+  content::RegisterMenuScene(*engine, levels.levels, skins.skins);
+  ASSERT_TRUE(engine->LoadScene(content::kMenuScene, false));
+  Frames(1);
+  EXPECT_TRUE(bl::ScreenLayout::Current().mirrored);
+  EXPECT_FLOAT_EQ(bl::ScreenLayout::Current().scale, 0.85f);
+  EXPECT_GT(CentreX("Settings Button"), 270.f);
+}
+
 // Every control of the dialog lies on screen and is big enough to tap, in the shapes and sizes
 // a player can give it.
 TEST_F(SettingsDialogTest, TheDialogFitsEveryScreenShapeUiSizeAndMargin) {
