@@ -9,6 +9,7 @@
 #include "game/flow/SaveOrLoadManager.h"
 #include "game/ui/UI_Manager.h"
 #include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
 
 namespace {
 constexpr const char* kVibrationTag = "VIBRATION_ENABLE_TAG";
@@ -174,6 +175,12 @@ bl::Vec2 SettingDialog::Room() const {
 }
 
 void SettingDialog::LateUpdate() {
+  // The back key closes the dialog as DONE does (the main menu under it ignores the key).
+  const bl::Input& input = bl::Input::Current();
+  if (input.GetKeyDown(bl::Key::Escape) || input.GetKeyDown(bl::Key::Back)) {
+    Close();
+    return;
+  }
   // The window may turn, and the UI size and margins change the room, while the dialog is open.
   const bl::Vec2 room = Room();
   const bl::Vec2 last = arrangedFor_;

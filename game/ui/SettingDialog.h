@@ -10,9 +10,9 @@
 // on and the button agrees); a stored flag is applied as stored.
 //
 // The panel holds two columns of rows: side by side on a wide screen, one above the other on a
-// tall one, and scaled to fit whatever the screen, UI size and margins leave. DONE closes the
-// dialog through the settings button, so that button's idea of whether the dialog is open
-// stays right.
+// tall one, and scaled to fit whatever the screen, UI size and margins leave. DONE and the back
+// key close the dialog through the settings button, so that button's idea of whether the dialog
+// is open stays right.
 #include <array>
 #include <vector>
 

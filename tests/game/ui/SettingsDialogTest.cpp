@@ -43,6 +43,12 @@ class SettingsDialogTest : public shoptest::MenuContentTest {
     Frames(1);
   }
   float CentreX(const std::string& name) { return RectOf(name)->PixelRect().Center().x; }
+  void Key(bl::Key key) {
+    bl::Input::Current().PushKey(key, true);
+    Frames(1);
+    bl::Input::Current().PushKey(key, false);
+    Frames(1);
+  }
 };
 
 TEST_F(SettingsDialogTest, EachChoiceIsSavedAndTheNextStartShowsIt) {
@@ -75,6 +81,11 @@ TEST_F(SettingsDialogTest, EachChoiceIsSavedAndTheNextStartShowsIt) {
   EXPECT_FALSE(DialogOpen());
   Press("Settings Button");
   EXPECT_TRUE(DialogOpen()) << "after DONE one press of the gear opens it again";
+  Key(bl::Key::Escape);
+  EXPECT_FALSE(DialogOpen()) << "the back key closes it as DONE does";
+  EXPECT_EQ(Ui().TopPage(), Ui().mainMenu.Get());
+  Press("Settings Button");
+  EXPECT_TRUE(DialogOpen());
   Press("Settings Done Button");
 
   Restart();
