@@ -1,7 +1,6 @@
 #include "game/feedback/Mox_CameraShack.h"
 
 #include "game/flow/ComfortSettings.h"
-
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 

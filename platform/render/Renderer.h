@@ -36,7 +36,7 @@ class Renderer : public Behaviour, public FeedbackReceiver {
   // The current flash tint (alpha = remaining strength, 0 when none), times flashStrength.
   Color flashTint() const;
   // How strongly every renderer's flashes show, 0..1 (0: a player who asked for no flashes).
-  // One for the whole process; full-screen flashes drawn elsewhere follow it too.
+  // One for the whole process; code drawing a full-screen flash scales it by this too.
   static inline float flashStrength = 1.f;
   void OnFeedback(const FeedbackHit& hit) override;
 

@@ -4,6 +4,8 @@
 // anchoredPosition x), so a corner button sits in the other corner and a row of buttons runs the
 // other way. Only the rect moves; children keep their own layout, so labels still read left to
 // right. It follows every later change of the layout while it is enabled.
+#include <cstdint>
+
 #include "platform/core/Behaviour.h"
 #include "platform/core/NotCopied.h"
 

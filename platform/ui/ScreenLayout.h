@@ -12,8 +12,6 @@
 //   joystickScale  size of every floating joystick's ring and knob, and with it its radius.
 // Values out of range are clamped on Set (scale 0.5..2, insets 0..0.25 each, joystickScale
 // 0.5..2); NaN keeps the old value. `changed` is raised after a Set that changed something.
-#include <cstdint>
-
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
 
