@@ -95,7 +95,6 @@ void ComfortSettings::Load() {
 
 void ComfortSettings::Commit() {
   Values next = Current();
-  const Values defaults;
   ForEachSetting(
       [&](std::string_view, float Values::*field, float lo, float hi) {
         float& v = next.*field;
