@@ -223,8 +223,10 @@ void SettingDialog::Arrange(bl::Vec2 room) {
     footer->anchorMin = footer->anchorMax = footer->pivot = {0.5f, 0.f};
     footer->anchoredPosition = {0, p};
   }
-  // Scaled to fit with a little air, and up to `largest` where the screen has room to spare.
-  const float fit = std::min({layout.largest, room.x * 0.96f / size.x, room.y * 0.96f / size.y});
+  // Scaled to fit with a little air. A wide screen leaves the stacked rows small, so there it
+  // may grow up to `largest`; a tall one keeps the player's UI size where it fits.
+  const float cap = wide_ ? layout.largest : 1.f;
+  const float fit = std::min({cap, room.x * 0.96f / size.x, room.y * 0.96f / size.y});
   const bl::Vec3 s = panel->transform().localScale();
   panel->transform().SetLocalScale({fit, fit, s.z});
 }

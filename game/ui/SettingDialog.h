@@ -67,7 +67,7 @@ class SettingDialog final : public Zel::UI::Zel_Dialog {
     bl::Ref<bl::RectTransform> footer;
     float padding = 30;
     float gap = 24;
-    float largest = 1.5f;  // the most the panel is scaled up on a roomy screen
+    float largest = 1.5f;  // the most the panel is scaled up on a wide screen
   };
 
  private:

@@ -162,6 +162,20 @@ TEST_F(SettingsDialogTest, TheDialogFitsEveryScreenShapeUiSizeAndMargin) {
       EXPECT_GE(r.Size().y, 0.05f * std::min(c.width, c.height)) << b->gameObject().name() << " is too small to tap";
     }
   }
+
+  // Where it fits, the player's UI size shows on the dialog itself.
+  bl::Input::Current().SetWindowSize(540, 960);
+  Comfort().safeMargin = 0;
+  float widths[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    Comfort().uiScale = i == 0 ? 1.f : 0.85f;
+    Comfort().Commit();
+    Frames(2);
+    widths[i] = RectOf("Settings Panel")->PixelRect().Size().x;
+  }
+  // 100% is held to the window's width (a little under full size); 85% fits as it is.
+  EXPECT_LT(widths[1], widths[0] * 0.9f);
+  EXPECT_GT(widths[1], widths[0] * 0.8f);
 }
 
 }  // namespace
