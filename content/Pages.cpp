@@ -1,6 +1,6 @@
 // The menu scene's end pages, dialogs and small items: the loading page, the win and lose pages,
-// the pause, settings and warning dialogs, the settings gear on the main menu, the flying coins
-// and the back key, each wired into the UI manager's lists. Every button has a stable name, so
+// the pause and warning dialogs (the settings dialog and its gear: SettingsDialog.cpp), the
+// flying coins and the back key, each wired into the UI manager's lists. Every button has a stable name, so
 // a bot and the tests can press it. For the level scenes: the tutorial's label and steps, and
 // the camera of the end pages' shot of the gunner.
 #include <string>
@@ -13,12 +13,10 @@
 #include "game/ui/LoadingPage.h"
 #include "game/ui/LosePage.h"
 #include "game/ui/PauseDialog.h"
-#include "game/ui/SettingDialog.h"
 #include "game/ui/UI_Manager.h"
 #include "game/ui/WarningDialog.h"
 #include "game/ui/WinPage.h"
 #include "game/ui/framework/BackKeyListener.h"
-#include "game/ui/framework/Setting_Item.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/render/VirtualCamera.h"
 #include "platform/ui/SpriteLibrary.h"
@@ -52,13 +50,6 @@ bl::Button& CaptionButton(bl::Scene& scene, bl::GameObject& parent, const std::s
   text.fontSize = size.y * 0.42f;
   text.bold = true;
   return button;
-}
-
-bl::Button& IconButton(bl::Scene& scene, bl::GameObject& parent, const std::string& name, std::string_view sprite,
-                       bl::Vec2 anchor, bl::Vec2 size) {
-  bl::GameObject& o = Pinned(scene, parent, name, anchor, size);
-  Picture(o, sprite);
-  return o.AddComponent<bl::Button>();
 }
 
 // A full-screen object whose dimmed backdrop takes the pointer, so nothing behind it (the
@@ -138,31 +129,6 @@ void AddPauseDialog(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
   ui.allDialogs.emplace_back(&pause);
 }
 
-// The settings panel opens beside the gear in the main menu's top-left corner; the gear opens
-// and closes it.
-void AddSettings(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
-  bl::GameObject& panel = Pinned(scene, canvas, "Setting Dialog", {0.29f, 0.955f}, {340, 150});
-  Rounded(panel, {0.3f, 0.36f, 0.5f, 0.97f});
-  auto& settings = panel.AddComponent<SettingDialog>();
-  bl::Button& sound = IconButton(scene, settings.gameObject(), "Sound Button", bl::sprites::kSoundOn, {0.27f, 0.5f},
-                                 {120, 120});
-  bl::Button& vibration = IconButton(scene, settings.gameObject(), "Vibration Button", bl::sprites::kVibrationOn,
-                                     {0.73f, 0.5f}, {120, 120});
-  settings.SetSceneData(&sound, &vibration, bl::SpriteLibrary::Find(bl::sprites::kSoundOn),
-                        bl::SpriteLibrary::Find(bl::sprites::kSoundOff),
-                        bl::SpriteLibrary::Find(bl::sprites::kVibrationOn),
-                        bl::SpriteLibrary::Find(bl::sprites::kVibrationOff));
-  ui.allDialogs.emplace_back(&settings);
-
-  if (Zel::UI::Zel_Page* menu = ui.mainMenu.Get()) {
-    bl::GameObject& gearObject = Pinned(scene, menu->gameObject(), "Settings Button", {0.08f, 0.955f}, {130, 130});
-    Picture(gearObject, bl::sprites::kGear);
-    auto& gear = gearObject.AddComponent<Zel::UI::Setting_Item>();
-    gear.SetButton(&gearObject.AddComponent<bl::Button>());
-    menu->items.emplace_back(&gear);
-  }
-}
-
 void AddWarningDialog(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
   auto& warning = Screen<WarningDialog>(scene, canvas, "Warning Dialog", {0.03f, 0.04f, 0.08f, 0.45f});
   bl::GameObject& panel = Panel(scene, warning.gameObject(), "Warning Panel", {0.5f, 0.5f}, {840, 680});
@@ -191,6 +157,9 @@ void AddWarningDialog(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) 
 }
 
 }  // namespace
+
+// SettingsDialog.cpp: the settings dialog and the gear that opens it.
+void AddSettings(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui);
 
 void AddEndShotCamera(bl::Scene& scene, PlayerControl& player) {
   if (player.virtualCamera) return;  // the player brings its own

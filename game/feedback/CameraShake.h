@@ -1,5 +1,7 @@
 #pragma once
-// Plays a shake animation on a camera rig through the "CameraShakeTrigger" trigger.
+// Plays a shake animation on a camera rig through the "CameraShakeTrigger" trigger. A recorded
+// animation cannot be played at a quarter of its swing, so with ComfortSettings::reduceShake it
+// is not played at all.
 #include "platform/anim/Animator.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"

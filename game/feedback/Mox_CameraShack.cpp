@@ -1,5 +1,6 @@
 #include "game/feedback/Mox_CameraShack.h"
 
+#include "game/flow/ComfortSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 
@@ -31,7 +32,8 @@ void Mox_CameraShack::StartShack(float AmplitudeGain, float FrequencyGain, float
   // An inactive shaker cannot run the routine that would end the shake.
   if (!gameObject().activeInHierarchy()) return;
   isCameraShaking = true;
-  camera->Noise().amplitudeGain = AmplitudeGain;
+  // A player who asked for calmer shakes gets a quarter of the amplitude, at the same pace.
+  camera->Noise().amplitudeGain = AmplitudeGain * ComfortSettings::Get().ShakeScale();
   camera->Noise().frequencyGain = FrequencyGain;
   shake = StartRoutine(ShakeRoutine(perlin, duration));
   if (isCameraShaking && !shake.IsRunning()) {

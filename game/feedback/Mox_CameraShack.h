@@ -2,6 +2,7 @@
 // Shakes a virtual camera by raising its noise gains for a while, then silencing the amplitude
 // (the frequency gain stays). A request while a shake runs is ignored. The main shaker is
 // published as instance(); a monster slamming into a wall calls instance()->StartShack().
+// With ComfortSettings::reduceShake every shake runs at a quarter of the amplitude asked for.
 #include <string_view>
 
 #include "platform/core/Behaviour.h"

@@ -37,7 +37,9 @@ Color Renderer::flashTint() const {
   if (flashSeconds_ <= 0 || !Engine::Exists()) return Colors::Clear;
   const float left = 1.f - static_cast<float>(Time::Now() - flashStart_) / flashSeconds_;
   if (left <= 0) return Colors::Clear;
-  return {flashColor_.r, flashColor_.g, flashColor_.b, std::clamp(flashColor_.a, 0.f, 1.f) * std::min(left, 1.f)};
+  const float strength = std::isfinite(flashStrength) ? std::clamp(flashStrength, 0.f, 1.f) : 1.f;
+  return {flashColor_.r, flashColor_.g, flashColor_.b,
+          std::clamp(flashColor_.a, 0.f, 1.f) * std::min(left, 1.f) * strength};
 }
 
 void Renderer::OnFeedback(const FeedbackHit& hit) {

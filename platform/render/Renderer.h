@@ -33,8 +33,11 @@ class Renderer : public Behaviour, public FeedbackReceiver {
   // Tints the drawn colour toward `color` (its alpha = strength), fading out over `seconds` of
   // scaled time. The material is not touched, so other renderers sharing it do not flash.
   void Flash(const Color& color, float seconds);
-  // The current flash tint (alpha = remaining strength, 0 when none).
+  // The current flash tint (alpha = remaining strength, 0 when none), times flashStrength.
   Color flashTint() const;
+  // How strongly every renderer's flashes show, 0..1 (0: a player who asked for no flashes).
+  // One for the whole process; code drawing a full-screen flash scales it by this too.
+  static inline float flashStrength = 1.f;
   void OnFeedback(const FeedbackHit& hit) override;
 
   void OnEnable() override;

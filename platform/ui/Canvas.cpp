@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScreenLayout.h"
 #include "platform/ui/UiSystem.h"
 
 namespace bl {
@@ -24,16 +25,17 @@ float Canvas::ScaleFor(int windowWidth, int windowHeight) const {
   }
   const float rw = static_cast<float>(std::max(windowWidth, 1)) / ref.x;
   const float rh = static_cast<float>(std::max(windowHeight, 1)) / ref.y;
+  const float player = ScreenLayout::Current().scale;
   switch (scaleMode) {
-    case CanvasScaleMode::Shrink: return std::min(rw, rh);
-    case CanvasScaleMode::Expand: return std::max(rw, rh);
+    case CanvasScaleMode::Shrink: return std::min(rw, rh) * player;
+    case CanvasScaleMode::Expand: return std::max(rw, rh) * player;
     case CanvasScaleMode::MatchWidthOrHeight: {
       const float m = std::isfinite(matchWidthOrHeight) ? std::clamp(matchWidthOrHeight, 0.f, 1.f) : 0.f;
-      return std::exp2(Lerp(std::log2(rw), std::log2(rh), m));
+      return std::exp2(Lerp(std::log2(rw), std::log2(rh), m)) * player;
     }
-    case CanvasScaleMode::ConstantPixelSize: return 1.f;
+    case CanvasScaleMode::ConstantPixelSize: return player;
   }
-  return std::min(rw, rh);
+  return std::min(rw, rh) * player;
 }
 
 float Canvas::ScaleFactor() const {

@@ -10,6 +10,9 @@
 //                       interpolated in log space;
 //   ConstantPixelSize   1: one canvas unit per pixel.
 // The canvas's size in canvas units is window size / scale, so anchors reach the window edges.
+// The player's ScreenLayout multiplies every mode's scale (UI size) and, for screen canvases,
+// keeps a share of the window's height clear at the top and bottom: the root rect that children
+// are laid out in starts and ends that far in (safe margins); Size() is the whole canvas.
 //
 // World-space: the canvas's RectTransform gives its size (sizeDelta) and pivot; the pivot is
 // placed where the canvas object's world position (plus worldOffset) projects through the main
@@ -51,7 +54,8 @@ class Canvas final : public Behaviour {
   Vec3 worldOffset{0.f};           // added to the object's world position before projecting
 
   // Window pixels per canvas unit for a window of this size (a bad reference resolution logs a
-  // line once and counts as 1080 x 1920). For world space: the scale before distance.
+  // line once and counts as 1080 x 1920), ScreenLayout's scale included. For world space: the
+  // scale before distance.
   float ScaleFor(int windowWidth, int windowHeight) const;
   // The same for the current window (Input::Current()).
   float ScaleFactor() const;

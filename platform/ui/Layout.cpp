@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <typeinfo>
 
@@ -8,6 +9,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Layout_internal.h"
 #include "platform/ui/LayoutGroup.h"
+#include "platform/ui/ScreenLayout.h"
 #include "platform/ui/Selectable.h"
 
 namespace bl {
@@ -103,7 +105,12 @@ NodeLayout UiLayout::Root(const Canvas& canvas, int windowWidth, int windowHeigh
   Vec2 pivot = rt && Finite(rt->pivot) ? rt->pivot : Vec2{0.5f};
   NodeLayout n;
   n.local = {Vec2{0}, size};
-  n.pivot = pivot * size;
+  if (!canvas.IsWorldSpace()) {
+    const ScreenLayoutValues screen = ScreenLayout::Current();
+    n.local.min.y = size.y * screen.insetBottom;
+    n.local.max.y = std::max(n.local.min.y, size.y * (1.f - screen.insetTop));
+  }
+  n.pivot = n.local.min + pivot * n.local.Size();
   return n;
 }
 

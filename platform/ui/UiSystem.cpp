@@ -9,6 +9,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Layout_internal.h"
 #include "platform/ui/LayoutGroup.h"
 
@@ -283,6 +284,10 @@ void UiSystem::State::Traverse(Canvas& canvas, const PixelMap& map, bool takesPo
   // The canvas object itself is the root node: its rect is the canvas.
   stack.push_back({&canvas.transform(), NodeLayout{}, -1});
   const NodeLayout root = UiLayout::Root(canvas, width, height);
+  // Safe margins shrink the root rect; what covers all of it (a page's backdrop) still fills the
+  // window, so the margins show the dimmed or painted page and not the world behind it.
+  const float fullHeight = map.scale > 0.f ? static_cast<float>(height) / map.scale : 0.f;
+  const bool inset = !canvas.IsWorldSpace() && (root.local.min.y > 0.f || root.local.max.y < fullHeight);
   bool isRoot = true;
   while (!stack.empty()) {
     const Visit v = stack.back();
@@ -315,7 +320,13 @@ void UiSystem::State::Traverse(Canvas& canvas, const PixelMap& map, bool takesPo
       }
     }
 
-    const UiRect pixels = map.ToPixels(node.CanvasRect());
+    const UiRect canvasRect = node.CanvasRect();
+    UiRect pixels = map.ToPixels(canvasRect);
+    if (inset && parts.graphic && canvasRect.min.y <= root.local.min.y + 0.5f &&
+        canvasRect.max.y >= root.local.max.y - 0.5f && dynamic_cast<const Image*>(parts.graphic)) {
+      pixels.min.y = std::min(pixels.min.y, 0.f);
+      pixels.max.y = std::max(pixels.max.y, static_cast<float>(height));
+    }
     bool hitAdded = false;
     if (Graphic* g = parts.graphic) {
       if (list) {

@@ -7,6 +7,7 @@
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FloatingJoystick.h"
+#include "platform/ui/ScreenLayout.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiSystem.h"
@@ -193,10 +194,29 @@ void ScrollBar::DragTo(const PointerData& p) {
 // ---------------------------------------------------------------------------------------------
 // Floating joystick
 
+namespace {
+float JoystickScale() { return ScreenLayout::Current().joystickScale; }
+}  // namespace
+
 float FloatingJoystick::Radius() const {
   const float range = std::isfinite(handleRange) ? std::max(handleRange, 0.f) : 0.f;
-  if (const RectTransform* base = background.Get()) return base->LayoutSize().x * 0.5f * range;
-  return 100.f * range;
+  if (const RectTransform* base = background.Get()) return base->LayoutSize().x * 0.5f * range * JoystickScale();
+  return 100.f * range * JoystickScale();
+}
+
+Vec2 FloatingJoystick::RestSpot() const {
+  Vec2 spot = std::isfinite(restSpot.x) && std::isfinite(restSpot.y) ? restSpot : Vec2{0.5f};
+  if (ScreenLayout::Current().mirrored) spot.x = 1.f - spot.x;
+  return spot;
+}
+
+// The base is drawn at the player's joystick size: its own scale (the handle is inside it).
+void FloatingJoystick::FitBase() {
+  RectTransform* base = background.Get();
+  if (!base) return;
+  const float k = JoystickScale();
+  const Vec3 s = base->transform().localScale();
+  if (s.x != k || s.y != k) base->transform().SetLocalScale({k, k, s.z});
 }
 
 Vec2 FloatingJoystick::PointerDirection() const {
@@ -222,6 +242,7 @@ bool FloatingJoystick::OnPointerDown(const PointerData& p) {
     base->pivot = Vec2{0.5f};
     base->anchoredPosition = centre_ - p.rect.min;
     base->gameObject().SetActive(true);
+    FitBase();
   }
   if (RectTransform* h = handle.Get()) {
     h->anchorMin = h->anchorMax = h->pivot = Vec2{0.5f};
@@ -241,7 +262,8 @@ void FloatingJoystick::OnPointerMove(const PointerData& p) {
   if (!std::isfinite(len)) v = Vec2{0};
   else if (len > 1.f) v /= len;
   raw_ = v;
-  if (RectTransform* h = handle.Get()) h->anchoredPosition = raw_ * radius;
+  // The handle lies inside the scaled base: its offset is in the base's unscaled units.
+  if (RectTransform* h = handle.Get()) h->anchoredPosition = raw_ * (radius / JoystickScale());
 }
 
 void FloatingJoystick::OnPointerUp(const PointerData&) {
@@ -265,9 +287,18 @@ void FloatingJoystick::OnEnable() {
 }
 
 void FloatingJoystick::OnLayout() {
-  if (!hideWhenReleased || IsPressed()) return;
-  if (RectTransform* base = background.Get())
+  FitBase();
+  if (IsPressed()) return;
+  RectTransform* base = background.Get();
+  if (!base) return;
+  if (hideWhenReleased) {
     if (base->gameObject().activeSelf()) base->gameObject().SetActive(false);
+    return;
+  }
+  const Vec2 spot = RestSpot();
+  base->anchorMin = base->anchorMax = spot;
+  base->pivot = Vec2{0.5f};
+  base->anchoredPosition = Vec2{0};
 }
 
 void FloatingJoystick::OnDisable() {
