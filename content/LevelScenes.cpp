@@ -232,7 +232,7 @@ FieldLook Snow() {
   const bl::Color ice{0.66f, 0.82f, 0.93f, 1};
   const bl::Color trodden{0.74f, 0.78f, 0.86f, 1};
   return {FieldStyle::Snow,
-          {0.84f, 0.88f, 0.94f, 1},
+          {0.8f, 0.85f, 0.92f, 1},
           {0.74f, 0.8f, 0.88f, 1},
           {0.9f, 0.95f, 1, 1},
           0.95f,
