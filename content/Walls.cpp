@@ -104,6 +104,9 @@ void BuildWoodStage(bl::TemplateStore& store, bl::GameObject& stage, const WallL
       Block(store, stage, "Tip " + std::to_string(j), {x, h, 0}, {radius * 2, 0.35f, radius * 2}, logs,
             bl::PrimitiveMesh::Cone);
   }
+  // The allies' walk behind the logs: from above it gives the palisade a wall's body.
+  Block(store, stage, "Walk", {0, look.height * 0.4f, radius * 0.9f}, {look.width - 0.1f, look.height * 0.8f, radius * 1.6f},
+        beams);
   for (int b = 0; b < 2; ++b)
     Block(store, stage, "Beam " + std::to_string(b), {0, look.height * (b ? 0.68f : 0.28f), -radius - 0.04f},
           {look.width + 0.1f, 0.16f, 0.1f}, beams);
