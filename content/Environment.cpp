@@ -40,10 +40,10 @@ struct GroupLook {
   std::vector<Piece> pieces;
 };
 
-// Half the width of ground a portrait screen sees at depth z: the props stand just inside it, so
-// they frame the view without covering the field. Every third slot stands further out, where only
-// a wide screen sees it, so a landscape view is dressed to its edges too.
-float VisibleHalfWidth(float z) { return 5.5f + 0.19f * (z + 8); }
+// The props stand just inside the portrait view's sides, so they frame it without covering the
+// field. Every third slot stands further out, where only a wide screen sees it, so a landscape view
+// is dressed to its edges too.
+float VisibleHalfWidth(float z) { return PortraitHalfWidth(z); }
 
 // Where slot `i` of `count` of a kind stands: along the side edges, or the far edge behind the
 // monsters' entry. Even slots go left, odd ones right.

@@ -27,6 +27,15 @@ inline constexpr bl::Vec3 kGunnerStart{0, 0, -8};
 inline constexpr bl::Vec3 kMonstersCentre{0, 0, 13};     // monsters come anywhere 10 m around it
 inline constexpr bl::Vec3 kFirstSpawn{0, 0, 22};
 
+// Half the width of ground a portrait screen sees at depth z under the battle camera: the
+// dressing frames it, and the play area keeps the gunner and the field allies inside it.
+inline float PortraitHalfWidth(float z) { return 5.5f + 0.19f * (z + 8); }
+// The play area: between the portrait view's sides (less kPlayAreaInset), from the screen's
+// bottom edge to past the monsters' entry. Monsters are not held by it.
+inline constexpr float kPlayAreaSouth = -9.2f;
+inline constexpr float kPlayAreaNorth = 26;
+inline constexpr float kPlayAreaInset = 0.7f;
+
 void PlaceWalls(bl::Scene& scene, std::span<const Placed> walls);         // Walls.cpp
 void PlaceProps(bl::Scene& scene, std::span<const Placed> props);         // Props.cpp
 void PlaceFieldAllies(bl::Scene& scene, std::span<const bl::Vec3> at);    // Allies.cpp

@@ -122,6 +122,27 @@ void AddGround(bl::Scene& scene, const FieldLook& look) {
     Flat(scene, marks, "Mark " + std::to_string(i++), p.mesh, p.at, p.size, p.yaw, p.color);
 }
 
+// Invisible sides on the default layer, which the gunner and the allies meet and the monsters do
+// not: whoever the player steers stays on a portrait screen, and monsters come and go freely.
+void AddPlayArea(bl::Scene& scene) {
+  bl::GameObject& area = scene.CreateObject("Play Area");
+  constexpr float kThick = 2;
+  auto side = [&](const char* name, const bl::Vec3& from, const bl::Vec3& to, const bl::Vec3& outward) {
+    const bl::Vec3 along = to - from;
+    bl::GameObject& o = scene.CreateObject(name, &area.transform());
+    o.transform().SetPosition((from + to) * 0.5f + outward * (kThick / 2) + bl::Vec3(0, 1.5f, 0));
+    o.transform().SetRotation(bl::LookRotation(glm::normalize(along)));
+    o.AddComponent<bl::BoxCollider>().SetSize({kThick, 3, glm::length(along) + 2 * kThick});
+  };
+  const float s = kPlayAreaSouth, n = kPlayAreaNorth;
+  const float ws = PortraitHalfWidth(s) - kPlayAreaInset, wn = PortraitHalfWidth(n) - kPlayAreaInset;
+  const bl::Vec3 slope = glm::normalize(bl::Vec3(wn - ws, 0, n - s));
+  side("West Side", {-ws, 0, s}, {-wn, 0, n}, {-slope.z, 0, -slope.x});
+  side("East Side", {ws, 0, s}, {wn, 0, n}, {slope.z, 0, -slope.x});
+  side("South Side", {-ws, 0, s}, {ws, 0, s}, {0, 0, -1});
+  side("North Side", {-wn, 0, n}, {wn, 0, n}, {0, 0, 1});
+}
+
 void BuildLevel(bl::Scene& scene, const FieldLook& look) {
   bl::GameObject& cameraObject = scene.CreateObject("Main Camera");
   cameraObject.transform().SetPosition(kBattleCameraPosition);
@@ -138,6 +159,7 @@ void BuildLevel(bl::Scene& scene, const FieldLook& look) {
   light.intensity = look.lightIntensity;
 
   AddGround(scene, look);
+  AddPlayArea(scene);
 
   bl::GameObject& battleCamera = scene.CreateObject("Battle Camera");
   battleCamera.transform().SetPosition(kBattleCameraPosition);

@@ -11,6 +11,7 @@
 
 #include "content/Content.h"
 #include "content/LevelLayout.h"
+#include "content/PhysicsLayers.h"
 #include "game/defenders/FieldDummies_Base.h"
 #include "game/defenders/PlayerControl.h"
 #include "game/defenders/WallDummies_Base.h"
@@ -18,6 +19,7 @@
 #include "game/enemies/DistructableObjects_ShatterAndParticles.h"
 #include "game/flow/EnviromentManager.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "tests/game/GameFixture.h"
@@ -187,6 +189,44 @@ TEST_P(LevelScenesTest, TheBattleCameraFramesItOnPortraitAndLandscapeScreens) {
         }
     }
   }
+}
+
+// Whichever way the gunner is pushed, it stays on a portrait screen; a monster walks on past.
+TEST_P(LevelScenesTest, ThePlayAreaKeepsTheGunnerOnAPortraitScreenButNotTheMonsters) {
+  Build(GetParam());
+  if (HasFatalFailure()) return;
+  game->MainVirtualCamera->gameObject().SetActive(true);
+  Frames(2);
+  const glm::mat4 portrait = game->mainCamera->ProjectionMatrix(540.f / 960.f) * game->mainCamera->ViewMatrix();
+  PlayerControl& gunner = *PlayerControl::instance;
+  auto& body = *gunner.gameObject().GetComponent<bl::Rigidbody>();
+  const bl::Vec3 start = gunner.transform().position();
+  for (const bl::Vec3& push : {bl::Vec3(-1, 0, 0), bl::Vec3(1, 0, 0), bl::Vec3(0, 0, -1), bl::Vec3(-1, 0, -1),
+                               bl::Vec3(1, 0, 2), bl::Vec3(-1, 0, 3)}) {
+    SCOPED_TRACE(testing::Message() << "pushed along (" << push.x << ", " << push.z << ")");
+    gunner.transform().SetPosition(start);
+    for (int i = 0; i < 4 * 60; ++i) {
+      body.SetVelocity(glm::normalize(push) * 8.f);
+      Frames(1);
+    }
+    const bl::Vec3 at = gunner.transform().position();
+    EXPECT_GT(glm::length(at - start), 0.5f) << "it moved";
+    for (const float h : {0.f, 1.8f}) {
+      const glm::vec4 clip = portrait * glm::vec4(at + bl::Vec3(0, h, 0), 1);
+      EXPECT_LE(std::abs(clip.x / clip.w), 1.f) << "at (" << at.x << ", " << at.z << ")";
+      EXPECT_LE(std::abs(clip.y / clip.w), 1.f) << "at (" << at.x << ", " << at.z << ")";
+    }
+  }
+  bl::GameObject* grunt = engine->Templates().Find("Monster_Grunt");
+  ASSERT_NE(grunt, nullptr);
+  bl::GameObject* monster = bl::Instantiate(*grunt, {-8, 0, 6}, bl::IdentityRotation(), &game->enemiesParent->transform());
+  monster->SetLayer(content::layers::Enemy);
+  auto& monsterBody = *monster->GetComponent<bl::Rigidbody>();
+  for (int i = 0; i < 2 * 60; ++i) {
+    monsterBody.SetVelocity({-6, 0, 0});
+    Frames(1);
+  }
+  EXPECT_LT(monster->transform().position().x, -content::PortraitHalfWidth(6) - 1) << "monsters are not held";
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, LevelScenesTest, ::testing::ValuesIn(kFields));
