@@ -37,6 +37,8 @@ void AddEndShotCamera(bl::Scene& scene, PlayerControl& player);     // Pages.cpp
 
 namespace {
 
+using M = bl::PrimitiveMesh;
+
 // A flat mark on the ground: a path, a patch of other grass, sand or ice.
 struct Patch {
   bl::PrimitiveMesh mesh;
@@ -143,6 +145,65 @@ void AddPlayArea(bl::Scene& scene) {
   side("North Side", {-wn, 0, n}, {wn, 0, n}, {0, 0, 1});
 }
 
+// Beyond the portrait view's sides, where only a wide screen looks: a wood of round trees on the
+// meadow, cacti in the canyon, snowy pines on the snow field, so a landscape view is dressed to its
+// edges. Meshes only, at fixed spots, two rows each side.
+void AddOuterLandmarks(bl::Scene& scene, FieldStyle style) {
+  bl::GameObject& parent = scene.CreateObject("Landmarks");
+  struct Part {
+    bl::PrimitiveMesh mesh;
+    bl::Vec3 at, size;
+    int color;
+  };
+  std::vector<Part> parts;
+  std::vector<bl::Color> colors;
+  switch (style) {
+    case FieldStyle::Meadow:
+      colors = {{0.45f, 0.3f, 0.18f, 1}, {0.25f, 0.5f, 0.22f, 1}, {0.32f, 0.58f, 0.26f, 1}};
+      parts = {{M::Cylinder, {0, 0.7f, 0}, {0.35f, 0.7f, 0.35f}, 0},
+               {M::Sphere, {0, 2, 0}, {2, 1.8f, 2}, 1},
+               {M::Sphere, {0.4f, 2.7f, 0.2f}, {1.2f, 1.1f, 1.2f}, 2}};
+      break;
+    case FieldStyle::Canyon:
+      colors = {{0.36f, 0.55f, 0.3f, 1}, {0.42f, 0.62f, 0.34f, 1}};
+      parts = {{M::Capsule, {0, 1.2f, 0}, {0.55f, 1.3f, 0.55f}, 0},
+               {M::Capsule, {0.45f, 1.5f, 0}, {0.3f, 0.55f, 0.3f}, 1},
+               {M::Capsule, {-0.42f, 1.2f, 0}, {0.28f, 0.5f, 0.28f}, 1}};
+      break;
+    case FieldStyle::Snow:
+      colors = {{0.4f, 0.3f, 0.22f, 1}, {0.2f, 0.4f, 0.3f, 1}, {0.95f, 0.97f, 1, 1}};
+      parts = {{M::Cylinder, {0, 0.4f, 0}, {0.3f, 0.4f, 0.3f}, 0},
+               {M::Cone, {0, 0.7f, 0}, {1.8f, 1.6f, 1.8f}, 1},
+               {M::Cone, {0, 1.7f, 0}, {1.3f, 1.4f, 1.3f}, 1},
+               {M::Cone, {0, 2.55f, 0}, {0.7f, 0.75f, 0.7f}, 2}};
+      break;
+  }
+  std::vector<std::shared_ptr<bl::Material>> materials;
+  for (size_t c = 0; c < colors.size(); ++c)
+    materials.push_back(bl::Material::Create("Landmark " + std::to_string(c), colors[c]));
+  constexpr int kPerRow = 6;
+  int n = 0;
+  for (int row = 0; row < 2; ++row)
+    for (int i = 0; i < kPerRow; ++i)
+      for (const float side : {-1.f, 1.f}) {
+        const float z = -8 + 36 * (static_cast<float>(i) + 0.25f + 0.5f * static_cast<float>(row)) / kPerRow;
+        const float out = 3.5f + 5.5f * static_cast<float>(row) + static_cast<float>((i * 7 + row * 3) % 4);
+        bl::GameObject& thing = scene.CreateObject("Landmark " + std::to_string(n++), &parent.transform());
+        thing.transform().SetPosition({side * (PortraitHalfWidth(z) + out), 0, z});
+        thing.transform().SetEulerAngles({0, 47.f * static_cast<float>(n), 0});
+        thing.transform().SetLocalScale(bl::Vec3(0.85f + 0.1f * static_cast<float>((i + row) % 4)));
+        int k = 0;
+        for (const Part& part : parts) {
+          bl::GameObject& mesh = scene.CreateObject("Part " + std::to_string(k++), &thing.transform());
+          mesh.transform().SetLocalPosition(part.at);
+          mesh.transform().SetLocalScale(part.size);
+          auto& renderer = mesh.AddComponent<bl::MeshRenderer>();
+          renderer.mesh = part.mesh;
+          renderer.SetMaterial(materials[static_cast<size_t>(part.color)]);
+        }
+      }
+}
+
 void BuildLevel(bl::Scene& scene, const FieldLook& look) {
   bl::GameObject& cameraObject = scene.CreateObject("Main Camera");
   cameraObject.transform().SetPosition(kBattleCameraPosition);
@@ -191,12 +252,11 @@ void BuildLevel(bl::Scene& scene, const FieldLook& look) {
   AddPlayer(scene);
   PlaceProps(scene, look.props);
   PlaceEnvironment(scene, look.style);
+  AddOuterLandmarks(scene, look.style);
 
   PlaceWalls(scene, look.walls);
   PlaceFieldAllies(scene, look.fieldAllies);
 }
-
-using M = bl::PrimitiveMesh;
 
 // Green meadow: a line of palisade, stone, palisade, the ends a little forward; a dirt track from the north to the
 // stone wall and a worn patch where the gunner stands.
