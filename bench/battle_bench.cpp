@@ -1,4 +1,14 @@
-// A busy battle, run by hand.
+// Battles, run by hand.
+//
+// BM_RealBattle: one frame of a level as it is played, on the game's own content and catalogue:
+// the real menu and UI (the HUD counts down), the level entered through START, monsters spawned
+// by the battle's timer, the gunner and every ally firing, monsters dying, splitting and dropping
+// power-ups. The gunner stands just behind the walls and shrugs off every touch after the first,
+// so the battle runs its course. "typical" is the sixth level (a mid-curve snow battle, its catalogue
+// delays) measured from 15 s into the battle; "busy" is the twelfth (golems, brutes, splitters)
+// with the whole level spawned in the first seconds, measured from 8 s. Reports the median and
+// the 90th percentile of the frame time, heap allocations per frame, and the living monsters and
+// bullets on the field on average.
 //
 // BM_BattleFrame: one frame of level 1 on the real content, with its walls, props, gunner and
 // allies (the catalogue's count on the walls, two in the field, who soon fall in the crowd), 100,
@@ -29,7 +39,9 @@
 #include "game/enemies/Enemy_Base.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/GameServices.h"
 #include "game/flow/SaveOrLoadManager.h"
+#include "game/ui/UI_Manager.h"
 #include "game/weapons/Bullet_Base.h"
 #include "platform/core/Engine.h"
 #include "tests/support/AllocationCounter.h"
@@ -81,6 +93,92 @@ class BulletStream {
   bl::Vec3 centre_;
   std::vector<bl::Ref<Bullet_Base>> live_;
 };
+
+template <class Pred>
+bool RunUntil(bl::Engine& engine, Pred done, int maxFrames) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (done()) return true;
+    engine.Frame(kDelta);
+  }
+  return done();
+}
+
+void BM_RealBattle(benchmark::State& state) {
+  const bool busy = state.range(0) == 1;
+  const size_t levelIndex = busy ? 11 : 5;
+  const float measureFrom = busy ? 8.f : 15.f;  // seconds of battle
+  bl::Log::SetMinimumLevel(bl::LogLevel::Error);
+  bl::Engine engine;
+  engine.Seed(5);
+  engine.System<GameServices>();
+  content::RegisterTemplatesAndLevels(engine);
+  content::LevelCatalogue catalogue = content::LoadLevelCatalogue(content::FindDataFile("levels.json"), engine);
+  if (!catalogue.ok() || catalogue.levels.size() <= levelIndex) {
+    state.SkipWithError(catalogue.ok() ? "the catalogue is too short" : catalogue.error.c_str());
+    return;
+  }
+  if (busy) {
+    LevelInfo& level = *catalogue.levels[levelIndex];
+    level.spawnMinDelay = 0.2f;
+    level.SpawnMaxDelay(0.4f);
+  }
+  content::RegisterMenuScene(engine, catalogue.levels);
+  engine.LoadScene(content::kMenuScene, false);
+  if (!RunUntil(engine, [] { return SaveOrLoadManager::instance != nullptr; }, 10)) {
+    state.SkipWithError("no save store");
+    return;
+  }
+  SaveOrLoadManager::instance->CurrentLevel(static_cast<int>(levelIndex));
+  SaveOrLoadManager::instance->TutorialIndex(100);  // a returning player: no tutorial
+  if (!RunUntil(engine, [] { return UI_Manager::instance && UI_Manager::instance->LevelLoad(); }, 60)) {
+    state.SkipWithError("the level did not load");
+    return;
+  }
+  RunUntil(engine, [] { return false; }, 5);
+  UI_Manager::instance->StartGame();
+  if (!RunUntil(engine, [] { return GameManager::instance && GameManager::instance->GameStarted; }, 600)) {
+    state.SkipWithError("the battle did not start");
+    return;
+  }
+  GameManager& game = *GameManager::instance;
+  PlayerControl::instance->maxInvinsibleTime = 1e9f;
+  // Close behind the walls, where a player fights from, so its gun reaches the crowd at them.
+  PlayerControl::instance->transform().SetPosition({0, 0, -2.5f});
+  RunUntil(engine, [] { return false; }, static_cast<int>(measureFrom / kDelta));
+
+  std::vector<double> times;
+  times.reserve(kFrames);
+  uint64_t allocs = 0;
+  double monsters = 0, bullets = 0;
+  for (auto _ : state) {
+    times.clear();
+    monsters = bullets = 0;
+    allocs = 0;
+    for (int i = 0; i < kFrames; ++i) {
+      const long before = bl::test::AllocationCount();
+      const auto t0 = std::chrono::steady_clock::now();
+      engine.Frame(kDelta);
+      times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      allocs += static_cast<uint64_t>(bl::test::AllocationCount() - before);
+      if (i % 60 == 0) {  // outside the frame's time and allocations
+        state.PauseTiming();
+        for (const bl::Ref<Enemy_Base>& e : game.allEnemies) monsters += e && e->isAlive();
+        bullets += static_cast<double>(bl::FindObjectsOfType<Bullet_Base>().size());
+        state.ResumeTiming();
+      }
+    }
+  }
+  std::sort(times.begin(), times.end());
+  const double samples = kFrames / 60.0;
+  state.counters["median_ms"] = times[times.size() / 2];
+  state.counters["p90_ms"] = times[times.size() * 9 / 10];
+  state.counters["allocs/frame"] = static_cast<double>(allocs) / kFrames;
+  state.counters["monsters"] = monsters / samples;
+  state.counters["bullets"] = bullets / samples;
+  state.counters["spawned"] = game.EnemiesSpawnedCount();
+  state.counters["over"] = game.IsOver();
+}
+BENCHMARK(BM_RealBattle)->ArgName("busy")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_BattleFrame(benchmark::State& state) {
   const int monsters = static_cast<int>(state.range(0));

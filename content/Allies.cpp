@@ -9,6 +9,7 @@
 #include <string>
 
 #include "content/Content.h"
+#include "content/LevelLayout.h"
 #include "content/PhysicsLayers.h"
 #include "game/defenders/NormalFieldDummy.h"
 #include "game/defenders/NormalWallDummy.h"
@@ -34,6 +35,11 @@ struct AllyParts {
   CharacterAnimatorController* animation;
 };
 
+// The friendly side wears blue: the wall allies the gunner's own blue, the field allies a paler sky
+// blue so the two read apart; both with dark navy limbs.
+constexpr bl::Color kWallAllyBlue{0.25f, 0.5f, 0.85f, 1};
+constexpr bl::Color kFieldAllyBlue{0.42f, 0.68f, 0.92f, 1};
+
 AllyParts BuildBody(bl::Engine& engine, bl::GameObject& root, const bl::Color& color) {
   bl::TemplateStore& store = engine.Templates();
   root.SetLayer(layers::Ally);
@@ -48,7 +54,7 @@ AllyParts BuildBody(bl::Engine& engine, bl::GameObject& root, const bl::Color& c
   bl::GameObject& model = store.CreateChild(root, "Model");
   bl::CharacterLook look;
   look.body = color;
-  look.limbs = {color.r * 0.5f, color.g * 0.5f, color.b * 0.5f, 1};
+  look.limbs = {0.16f, 0.22f, 0.38f, 1};
   look.height = kHeight;
   look.withWeapon = false;  // the gun below is the weapon
   bl::CharacterRig& rig = bl::BuildCharacterModel(model, look);
@@ -61,7 +67,7 @@ AllyParts BuildBody(bl::Engine& engine, bl::GameObject& root, const bl::Color& c
 void BuildWallAlly(bl::Engine& engine, bl::GameObject& root) {
   auto& body = root.AddComponent<bl::Rigidbody>();
   body.SetMass(kWallAllyMass);
-  const AllyParts parts = BuildBody(engine, root, {0.35f, 0.55f, 0.3f, 1});
+  const AllyParts parts = BuildBody(engine, root, kWallAllyBlue);
   auto& ally = root.AddComponent<NormalWallDummy>();
   ally.currentGun = parts.gun;
   ally.animation = parts.animation;
@@ -78,7 +84,7 @@ void BuildFieldAlly(bl::Engine& engine, bl::GameObject& root) {
   body.SetDrag(kFieldAllyDrag);
   body.SetUseGravity(false);
   body.SetConstraints(bl::RigidbodyConstraints::FreezePositionY | bl::RigidbodyConstraints::FreezeRotation);
-  const AllyParts parts = BuildBody(engine, root, {0.3f, 0.45f, 0.7f, 1});
+  const AllyParts parts = BuildBody(engine, root, kFieldAllyBlue);
   auto& ally = root.AddComponent<NormalFieldDummy>();
   ally.currentGun = parts.gun;
   ally.animation = parts.animation;
@@ -91,13 +97,11 @@ void RegisterAllyTemplates(bl::Engine& engine) {
   engine.Templates().Register("FieldAlly_Rifleman", [&engine](bl::GameObject& root) { BuildFieldAlly(engine, root); });
 }
 
-// Two field allies behind the walls, either side of the gunner.
-void PlaceFieldAllies(bl::Scene& scene) {
+void PlaceFieldAllies(bl::Scene& scene, std::span<const bl::Vec3> places) {
   bl::GameObject* ally = bl::Engine::Current().Templates().Find("FieldAlly_Rifleman");
   if (!ally) return;
   bl::GameObject& parent = scene.CreateObject("Field Allies");
-  for (const bl::Vec3& at : {bl::Vec3{-3.5f, 0, -5}, bl::Vec3{3.5f, 0, -5}})
-    bl::Instantiate(*ally, at, bl::IdentityRotation(), &parent.transform());
+  for (const bl::Vec3& at : places) bl::Instantiate(*ally, at, bl::IdentityRotation(), &parent.transform());
 }
 
 }  // namespace content

@@ -28,6 +28,8 @@ constexpr int kMaxWallDummies = 32;   // allies per wall; a wall has a handful o
 constexpr int kMaxEnviromentGroups = 64;
 constexpr int kMaxObjectCount = 500;  // random picks of one prop group
 constexpr double kMaxSpawnDelay = 600;  // seconds
+constexpr int kMaxRepeats = 100;
+constexpr size_t kMaxPlayedLevels = 10000;  // authored entries and their repeats together
 
 // Text from the file as it appears in a message: short, whatever the file holds.
 std::string Clip(std::string text) {
@@ -165,13 +167,31 @@ std::shared_ptr<LevelInfo> ParseLevel(const bl::JsonValue& v, Checker& check) {
   if (info->monsterCount > 0 && info->enemiesTemplates.empty())
     check.Fail("monsterCount is " + std::to_string(info->monsterCount) +
                " but enemiesTemplates is empty, so no spawn list can be built");
+  // The records would quietly raise a maximum below its minimum; in a file that is a slip of the
+  // author's, so it is named instead.
   info->spawnMinDelay = check.Seconds(v, "spawnMinDelay");
-  info->SpawnMaxDelay(check.Seconds(v, "spawnMaxDelay"));
+  const float maxDelay = check.Seconds(v, "spawnMaxDelay");
+  if (maxDelay < info->spawnMinDelay)
+    check.Fail("spawnMaxDelay " + Shown(v.Get("spawnMaxDelay")) + " is below spawnMinDelay " +
+               Shown(v.Get("spawnMinDelay")));
+  info->SpawnMaxDelay(maxDelay);
   info->minWallDummyCount = check.Int(v, "minWallDummyCount", 0, kMaxWallDummies);
-  info->MaxWallDummyCount(check.Int(v, "maxWallDummyCount", 0, kMaxWallDummies));
+  const int maxDummies = check.Int(v, "maxWallDummyCount", 0, kMaxWallDummies);
+  if (maxDummies < info->minWallDummyCount)
+    check.Fail("maxWallDummyCount " + std::to_string(maxDummies) + " is below minWallDummyCount " +
+               std::to_string(info->minWallDummyCount));
+  info->MaxWallDummyCount(maxDummies);
   if (v.Has("enviromentDatas")) {
     const bl::JsonValue list = check.List(v.Get("enviromentDatas"), "enviromentDatas", kMaxEnviromentGroups, "objects");
-    for (int i = 0; i < list.Count(); ++i) info->enviromentDatas.push_back(ParseEnviroment(list[i], check));
+    for (int i = 0; i < list.Count(); ++i) {
+      std::shared_ptr<EnviromentData> data = ParseEnviroment(list[i], check);
+      // A second record of a kind would hide the first one's picks again.
+      for (const std::shared_ptr<EnviromentData>& earlier : info->enviromentDatas)
+        if (earlier->objectType == data->objectType)
+          check.Fail("enviromentDatas lists objectType '" + std::string(kTypeNames[static_cast<size_t>(data->objectType)]) +
+                     "' twice");
+      info->enviromentDatas.push_back(std::move(data));
+    }
   }
   return info;
 }
@@ -222,6 +242,16 @@ void SplitPath(const std::string& path, std::string& entry, std::string& rest) {
   if (!rest.empty() && rest.front() == '.') rest.erase(0, 1);
 }
 
+// What the catalogue's authoring command leaves behind, done once as the file is read: the authored
+// entries followed by `count` copies of them. A copy has its own template array and environment
+// list but shares the environment records of its original.
+void AppendRepeats(std::vector<std::shared_ptr<LevelInfo>>& levels, int count) {
+  const size_t authored = levels.size();
+  levels.reserve(authored * static_cast<size_t>(1 + count));
+  for (int r = 0; r < count; ++r)
+    for (size_t i = 0; i < authored; ++i) levels.push_back(std::make_shared<LevelInfo>(*levels[i]));
+}
+
 }  // namespace
 
 LevelCatalogue ParseLevelCatalogue(std::string_view text, std::string_view fileName, bl::Engine& engine) {
@@ -240,7 +270,7 @@ LevelCatalogue ParseLevelCatalogue(std::string_view text, std::string_view fileN
       check.Fail(message);
     }
     if (!root.IsObject()) check.Fail("must be an object with a \"levels\" array");
-    check.OnlyKnown(root, {"levels"});
+    check.OnlyKnown(root, {"levels", "repeatCountForLevels"});
     const bl::JsonValue levels = check.List(check.Required(root, "levels"), "\"levels\"", kMaxLevels, "levels");
     if (levels.Count() == 0) check.Fail("\"levels\" must be an array with at least one level");
     for (int i = 0; i < levels.Count(); ++i) {
@@ -251,8 +281,21 @@ LevelCatalogue ParseLevelCatalogue(std::string_view text, std::string_view fileN
       check.SetEntry(label);
       result.levels.push_back(ParseLevel(entry, check));
     }
+    check.SetEntry("");
+    if (root.Has("repeatCountForLevels")) {
+      result.repeatCountForLevels = check.Int(root, "repeatCountForLevels", 0, kMaxRepeats);
+      const size_t played = result.levels.size() * static_cast<size_t>(1 + result.repeatCountForLevels);
+      if (played > kMaxPlayedLevels)
+        check.Fail("repeatCountForLevels " + std::to_string(result.repeatCountForLevels) + " makes " +
+                   std::to_string(played) + " levels of " + std::to_string(result.levels.size()) + "; at most " +
+                   std::to_string(kMaxPlayedLevels) + " are allowed");
+    }
+    result.authoredCount = static_cast<int>(result.levels.size());
+    AppendRepeats(result.levels, result.repeatCountForLevels);
   } catch (const Reject& reject) {
     result.levels.clear();
+    result.repeatCountForLevels = 0;
+    result.authoredCount = 0;
     result.error = reject.message;
   }
   return result;

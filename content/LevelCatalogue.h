@@ -6,14 +6,17 @@
 //   data/levels.json: level 2 ("Level02"): monsterCount is 6 but enemiesTemplates is empty
 //
 // The file:
-//   { "levels": [ { "sceneName": "Level01", "enemiesTemplates": ["Monster_Grunt"],
+//   { "repeatCountForLevels": 2,
+//     "levels": [ { "sceneName": "Level01", "enemiesTemplates": ["Monster_Grunt"],
 //                   "monsterCount": 6, "spawnMinDelay": 2.5, "spawnMaxDelay": 5,
 //                   "minWallDummyCount": 1, "maxWallDummyCount": 3,
 //                   "enviromentDatas": [ { "objectType": "Grass", "objectCount": 8 } ] } ] }
-// Every field is required except enviromentDatas; unknown fields are rejected (they are typos), and
-// so is a key given twice in one object. Every number and list has bounds (monsterCount at most
-// LevelInfo::kMaxMonsterCount, delays 0 to 600 s, wall allies 0 to 32, objectCount 0 to 500), and
-// a file larger than content::kMaxDataFileBytes is refused unread.
+// Every field is required except enviromentDatas and repeatCountForLevels (0: no copies).
+// Unknown fields are rejected (they are typos), and so is a key given twice in one object, a
+// maximum below its minimum, and a prop kind listed twice in one level. Every number and list has
+// bounds (monsterCount at most LevelInfo::kMaxMonsterCount, delays 0 to 600 s, wall allies 0 to
+// 32, objectCount 0 to 500, repeats 0 to 100 and at most 10000 levels with them), and a file
+// larger than content::kMaxDataFileBytes is refused unread.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,7 +31,11 @@ class Enemy_Base;
 namespace content {
 
 struct LevelCatalogue {
-  std::vector<std::shared_ptr<LevelInfo>> levels;  // empty when rejected
+  // The authored entries followed by repeatCountForLevels copies of them, as the catalogue's
+  // authoring command would leave them; empty when rejected.
+  std::vector<std::shared_ptr<LevelInfo>> levels;
+  int authoredCount = 0;
+  int repeatCountForLevels = 0;
   std::string error;                               // empty when accepted
   bool ok() const { return error.empty(); }
 };

@@ -1,10 +1,13 @@
-// The level scenes: a camera driven by the battle's virtual camera, a light, the ground, the
-// monsters' parent (the centre of the spawn square), the first spawn point, the allies' parent,
-// the dormant tutorial and the battle manager wired to them; the gunner, props, walls and two
-// field allies.
+// The level scenes, three battlefields on one skeleton (LevelLayout.h): a camera driven by the
+// battle's virtual camera, a light, the ground, the monsters' parent (the centre of the spawn
+// square), the first spawn point, the allies' parent, the dormant tutorial and the battle manager
+// wired to them; the gunner, the breakable props, the dressing, the walls and the field allies.
+// "Level01" is a green meadow, "Level02" a dry sand canyon, "Level03" snow.
 #include <string>
+#include <vector>
 
 #include "content/Content.h"
+#include "content/LevelLayout.h"
 #include "content/PhysicsLayers.h"
 #include "content/Skins.h"
 #include "content/Sounds.h"
@@ -25,23 +28,38 @@ namespace content {
 
 void RegisterMonsterTemplates(bl::Engine& engine);  // Monsters.cpp
 void RegisterPropTemplates(bl::Engine& engine);     // Props.cpp
-void PlaceProps(bl::Scene& scene);
-void RegisterWallTemplates(bl::Engine& engine);  // Walls.cpp
-void PlaceWalls(bl::Scene& scene);
+void RegisterWallTemplates(bl::Engine& engine);     // Walls.cpp
 void RegisterGunTemplates(bl::Engine& engine);    // Guns.cpp
 void RegisterPlayerTemplate(bl::Engine& engine);  // Player.cpp
 void RegisterItemTemplates(bl::Engine& engine);   // Items.cpp
 void RegisterAllyTemplates(bl::Engine& engine);   // Allies.cpp
-void PlaceFieldAllies(bl::Scene& scene);
-void PlaceEnvironment(bl::Scene& scene);  // Environment.cpp
 void AddTutorialSteps(bl::Scene& scene, TutorialManager& tutorial);  // Pages.cpp
 void AddEndShotCamera(bl::Scene& scene, PlayerControl& player);     // Pages.cpp
 
 namespace {
 
-struct LevelLook {
+using M = bl::PrimitiveMesh;
+
+// A flat mark on the ground: a path, a patch of other grass, sand or ice.
+struct Patch {
+  bl::PrimitiveMesh mesh;
+  bl::Vec3 at;
+  bl::Vec3 size;
+  float yaw;
+  bl::Color color;
+};
+
+// What makes one battlefield recognisable at a glance: its ground, light, wall line and dressing.
+struct FieldLook {
+  FieldStyle style;
   bl::Color ground;
+  bl::Color surroundings;  // beyond the battlefield, where a wide screen's far corners reach
   bl::Color light;
+  float lightIntensity;
+  std::vector<Placed> walls;
+  std::vector<Placed> props;
+  std::vector<bl::Vec3> fieldAllies;
+  std::vector<Patch> patches;
 };
 
 // Steep enough that a portrait screen sees only field, from just behind the gunner to past the
@@ -49,10 +67,8 @@ struct LevelLook {
 constexpr bl::Vec3 kBattleCameraPosition{0, 18, -11.1f};
 constexpr bl::Vec3 kBattleCameraTarget{0, 0, 1.5f};
 
-// Past the ground's edge (a wide screen's far corners) the field fades into a darker grass.
-bl::Color FieldSurroundings(const bl::Color& ground) {
-  return {ground.r * 0.7f, ground.g * 0.7f, ground.b * 0.7f, 1};
-}
+// The key light comes from the upper left-front of the view, so shadows fall back and right.
+constexpr bl::Vec3 kLightAngles{52, 32, 0};
 
 // The main shaker rides on the battle's virtual camera: monsters slamming into walls shake it.
 void AddCameraShaker(bl::GameObject& battleCamera) {
@@ -70,31 +86,142 @@ void AddGroundCollider(bl::GameObject& ground) {
 void AddPlayer(bl::Scene& scene) {
   bl::Engine& engine = bl::Engine::Current();
   if (bl::GameObject* player = engine.Templates().Find("Player"))
-    if (bl::GameObject* copy = bl::Instantiate(*player, {0, 0, -8}, bl::IdentityRotation())) {
+    if (bl::GameObject* copy = bl::Instantiate(*player, kGunnerStart, bl::IdentityRotation())) {
       engine.MoveObjectToScene(*copy, scene);
       if (auto* control = copy->GetComponent<PlayerControl>()) AddEndShotCamera(scene, *control);
     }
 }
 
-void BuildLevel(bl::Scene& scene, const LevelLook& look) {
+bl::GameObject& Flat(bl::Scene& scene, bl::GameObject& parent, const std::string& name, bl::PrimitiveMesh shape,
+                     const bl::Vec3& at, const bl::Vec3& size, float yaw, const bl::Color& color) {
+  bl::GameObject& o = scene.CreateObject(name, &parent.transform());
+  o.transform().SetPosition(at);
+  o.transform().SetEulerAngles({0, yaw, 0});
+  o.transform().SetLocalScale(size);
+  auto& mesh = o.AddComponent<bl::MeshRenderer>();
+  mesh.mesh = shape;
+  mesh.castShadows = false;
+  mesh.SetMaterial(bl::Material::Create(name, color));
+  return o;
+}
+
+// The battlefield's ground, the darker land around it (a wide screen sees past the field's sides
+// at its far corners) and the marks on it.
+void AddGround(bl::Scene& scene, const FieldLook& look) {
+  bl::GameObject& ground = scene.CreateObject("Ground");
+  ground.transform().SetPosition(kFieldCentre);
+  ground.transform().SetLocalScale({kFieldSize / 10, 1, kFieldSize / 10});
+  auto& groundMesh = ground.AddComponent<bl::MeshRenderer>();
+  groundMesh.mesh = bl::PrimitiveMesh::Plane;
+  groundMesh.castShadows = false;
+  groundMesh.SetMaterial(bl::Material::Create("Ground", look.ground));
+  AddGroundCollider(ground);
+
+  bl::GameObject& marks = scene.CreateObject("Ground Marks");
+  Flat(scene, marks, "Surroundings", bl::PrimitiveMesh::Plane, kFieldCentre + bl::Vec3(0, -0.05f, 0),
+       {kFieldSize / 2, 1, kFieldSize / 2}, 0, look.surroundings);
+  int i = 0;
+  for (const Patch& p : look.patches)
+    Flat(scene, marks, "Mark " + std::to_string(i++), p.mesh, p.at, p.size, p.yaw, p.color);
+}
+
+// Invisible sides on the default layer, which the gunner and the allies meet and the monsters do
+// not: whoever the player steers stays on a portrait screen, and monsters come and go freely.
+void AddPlayArea(bl::Scene& scene) {
+  bl::GameObject& area = scene.CreateObject("Play Area");
+  constexpr float kThick = 2;
+  auto side = [&](const char* name, const bl::Vec3& from, const bl::Vec3& to, const bl::Vec3& outward) {
+    const bl::Vec3 along = to - from;
+    bl::GameObject& o = scene.CreateObject(name, &area.transform());
+    o.transform().SetPosition((from + to) * 0.5f + outward * (kThick / 2) + bl::Vec3(0, 1.5f, 0));
+    o.transform().SetRotation(bl::LookRotation(glm::normalize(along)));
+    o.AddComponent<bl::BoxCollider>().SetSize({kThick, 3, glm::length(along) + 2 * kThick});
+  };
+  const float s = kPlayAreaSouth, n = kPlayAreaNorth;
+  const float ws = PortraitHalfWidth(s) - kPlayAreaInset, wn = PortraitHalfWidth(n) - kPlayAreaInset;
+  const bl::Vec3 slope = glm::normalize(bl::Vec3(wn - ws, 0, n - s));
+  side("West Side", {-ws, 0, s}, {-wn, 0, n}, {-slope.z, 0, -slope.x});
+  side("East Side", {ws, 0, s}, {wn, 0, n}, {slope.z, 0, -slope.x});
+  side("South Side", {-ws, 0, s}, {ws, 0, s}, {0, 0, -1});
+  side("North Side", {-wn, 0, n}, {wn, 0, n}, {0, 0, 1});
+}
+
+// Beyond the portrait view's sides, where only a wide screen looks: a wood of round trees on the
+// meadow, cacti in the canyon, snowy pines on the snow field, so a landscape view is dressed to its
+// edges. Meshes only, at fixed spots, two rows each side.
+void AddOuterLandmarks(bl::Scene& scene, FieldStyle style) {
+  bl::GameObject& parent = scene.CreateObject("Landmarks");
+  struct Part {
+    bl::PrimitiveMesh mesh;
+    bl::Vec3 at, size;
+    int color;
+  };
+  std::vector<Part> parts;
+  std::vector<bl::Color> colors;
+  switch (style) {
+    case FieldStyle::Meadow:
+      colors = {{0.45f, 0.3f, 0.18f, 1}, {0.25f, 0.5f, 0.22f, 1}, {0.32f, 0.58f, 0.26f, 1}};
+      parts = {{M::Cylinder, {0, 0.7f, 0}, {0.35f, 0.7f, 0.35f}, 0},
+               {M::Sphere, {0, 2, 0}, {2, 1.8f, 2}, 1},
+               {M::Sphere, {0.4f, 2.7f, 0.2f}, {1.2f, 1.1f, 1.2f}, 2}};
+      break;
+    case FieldStyle::Canyon:
+      colors = {{0.36f, 0.55f, 0.3f, 1}, {0.42f, 0.62f, 0.34f, 1}};
+      parts = {{M::Capsule, {0, 1.2f, 0}, {0.55f, 1.3f, 0.55f}, 0},
+               {M::Capsule, {0.45f, 1.5f, 0}, {0.3f, 0.55f, 0.3f}, 1},
+               {M::Capsule, {-0.42f, 1.2f, 0}, {0.28f, 0.5f, 0.28f}, 1}};
+      break;
+    case FieldStyle::Snow:
+      colors = {{0.4f, 0.3f, 0.22f, 1}, {0.2f, 0.4f, 0.3f, 1}, {0.95f, 0.97f, 1, 1}};
+      parts = {{M::Cylinder, {0, 0.4f, 0}, {0.3f, 0.4f, 0.3f}, 0},
+               {M::Cone, {0, 0.7f, 0}, {1.8f, 1.6f, 1.8f}, 1},
+               {M::Cone, {0, 1.7f, 0}, {1.3f, 1.4f, 1.3f}, 1},
+               {M::Cone, {0, 2.55f, 0}, {0.7f, 0.75f, 0.7f}, 2}};
+      break;
+  }
+  std::vector<std::shared_ptr<bl::Material>> materials;
+  for (size_t c = 0; c < colors.size(); ++c)
+    materials.push_back(bl::Material::Create("Landmark " + std::to_string(c), colors[c]));
+  constexpr int kPerRow = 6;
+  int n = 0;
+  for (int row = 0; row < 2; ++row)
+    for (int i = 0; i < kPerRow; ++i)
+      for (const float side : {-1.f, 1.f}) {
+        const float z = -8 + 36 * (static_cast<float>(i) + 0.25f + 0.5f * static_cast<float>(row)) / kPerRow;
+        const float out = 3.5f + 5.5f * static_cast<float>(row) + static_cast<float>((i * 7 + row * 3) % 4);
+        bl::GameObject& thing = scene.CreateObject("Landmark " + std::to_string(n++), &parent.transform());
+        thing.transform().SetPosition({side * (PortraitHalfWidth(z) + out), 0, z});
+        thing.transform().SetEulerAngles({0, 47.f * static_cast<float>(n), 0});
+        thing.transform().SetLocalScale(bl::Vec3(0.85f + 0.1f * static_cast<float>((i + row) % 4)));
+        int k = 0;
+        for (const Part& part : parts) {
+          bl::GameObject& mesh = scene.CreateObject("Part " + std::to_string(k++), &thing.transform());
+          mesh.transform().SetLocalPosition(part.at);
+          mesh.transform().SetLocalScale(part.size);
+          auto& renderer = mesh.AddComponent<bl::MeshRenderer>();
+          renderer.mesh = part.mesh;
+          renderer.SetMaterial(materials[static_cast<size_t>(part.color)]);
+        }
+      }
+}
+
+void BuildLevel(bl::Scene& scene, const FieldLook& look) {
   bl::GameObject& cameraObject = scene.CreateObject("Main Camera");
   cameraObject.transform().SetPosition(kBattleCameraPosition);
   cameraObject.transform().LookAt(kBattleCameraTarget);
   auto& camera = cameraObject.AddComponent<bl::Camera>();
   camera.depth = 1;
-  camera.clearColor = FieldSurroundings(look.ground);
+  camera.clearColor = look.surroundings;
   cameraObject.AddComponent<bl::CameraBrain>();
 
   bl::GameObject& lightObject = scene.CreateObject("Directional Light");
-  lightObject.transform().SetEulerAngles({50, -30, 0});
-  lightObject.AddComponent<bl::Light>().color = look.light;
+  lightObject.transform().SetEulerAngles(kLightAngles);
+  auto& light = lightObject.AddComponent<bl::Light>();
+  light.color = look.light;
+  light.intensity = look.lightIntensity;
 
-  bl::GameObject& ground = scene.CreateObject("Ground");
-  ground.transform().SetLocalScale({8, 1, 8});
-  auto& groundMesh = ground.AddComponent<bl::MeshRenderer>();
-  groundMesh.mesh = bl::PrimitiveMesh::Plane;
-  groundMesh.SetMaterial(bl::Material::Create("Ground", look.ground));
-  AddGroundCollider(ground);
+  AddGround(scene, look);
+  AddPlayArea(scene);
 
   bl::GameObject& battleCamera = scene.CreateObject("Battle Camera");
   battleCamera.transform().SetPosition(kBattleCameraPosition);
@@ -104,9 +231,9 @@ void BuildLevel(bl::Scene& scene, const LevelLook& look) {
   AddCameraShaker(battleCamera);
 
   bl::GameObject& monsters = scene.CreateObject("Monsters");
-  monsters.transform().SetPosition({0, 0, 12});
+  monsters.transform().SetPosition(kMonstersCentre);
   bl::GameObject& firstSpawn = scene.CreateObject("First Spawn Point");
-  firstSpawn.transform().SetPosition({0, 0, 22});
+  firstSpawn.transform().SetPosition(kFirstSpawn);
   firstSpawn.transform().SetLocalEulerAngles({0, 180, 0});
   bl::GameObject& wallDummies = scene.CreateObject("Wall Dummies");
 
@@ -124,12 +251,90 @@ void BuildLevel(bl::Scene& scene, const LevelLook& look) {
   game.tutorial = &tutorial;
 
   AddPlayer(scene);
-  PlaceProps(scene);
-  PlaceEnvironment(scene);
+  PlaceProps(scene, look.props);
+  PlaceEnvironment(scene, look.style);
+  AddOuterLandmarks(scene, look.style);
 
-  PlaceWalls(scene);
-  PlaceFieldAllies(scene);
+  PlaceWalls(scene, look.walls);
+  PlaceFieldAllies(scene, look.fieldAllies);
   AddBattleAmbience(scene);
+}
+
+// Green meadow: a line of palisade, stone, palisade, the ends a little forward; a dirt track from the north to the
+// stone wall and a worn patch where the gunner stands.
+FieldLook Meadow() {
+  const bl::Color track{0.5f, 0.45f, 0.3f, 1};
+  const bl::Color lush{0.42f, 0.64f, 0.33f, 1};
+  return {FieldStyle::Meadow,
+          {0.38f, 0.57f, 0.31f, 1},
+          {0.27f, 0.42f, 0.24f, 1},
+          {1, 0.95f, 0.86f, 1},
+          1.f,
+          {{"Wall_Wood", {-4.45f, 0, 0.6f}, 8}, {"Wall_Stone", {0, 0, 0}}, {"Wall_Wood", {4.45f, 0, 0.6f}, -8}},
+          {{"Prop_Barrel", {-5, 0, 5}},
+           {"Prop_Crate", {1.5f, 0, 6}, 20},
+           {"Prop_Barrel", {7, 0, 9}},
+           {"Prop_Crate", {-8, 0, 12}, -15},
+           {"Prop_Crate", {-2.5f, 0, 15}, 40}},
+          {{-3.5f, 0, -5}, {3.5f, 0, -5}},
+          {{M::Box, {0, 0.01f, 14}, {2.4f, 0.01f, 20}, 4, track},
+           {M::Cylinder, {0, 0.01f, -8}, {5.5f, 0.005f, 4.5f}, 0, track},
+           {M::Box, {0, 0.012f, -2.5f}, {1.6f, 0.01f, 6}, 0, track},
+           {M::Cylinder, {-6, 0.008f, 10}, {7, 0.005f, 5}, 20, lush},
+           {M::Cylinder, {6.5f, 0.008f, 18}, {8, 0.005f, 5}, -30, lush},
+           {M::Cylinder, {4, 0.008f, -6}, {5, 0.005f, 3}, 10, lush}}};
+}
+
+// Dry sand canyon: clay ridges along both sides, a wall line pushed forward in the middle, cracked
+// dry patches and a strip of darker sand where a river once ran.
+FieldLook Canyon() {
+  const bl::Color dry{0.66f, 0.55f, 0.38f, 1};
+  const bl::Color riverbed{0.58f, 0.47f, 0.33f, 1};
+  return {FieldStyle::Canyon,
+          {0.78f, 0.66f, 0.46f, 1},
+          {0.6f, 0.42f, 0.3f, 1},
+          {1, 0.88f, 0.72f, 1},
+          1.05f,
+          {{"Wall_Wood", {-4.15f, 0, 0.4f}, 18}, {"Wall_Stone", {0, 0, 0.8f}}, {"Wall_Wood", {4.15f, 0, 0.4f}, -18}},
+          {{"Prop_Crate", {-4, 0, 6}, 10},
+           {"Prop_Crate", {-3.1f, 0, 6.4f}, -25},
+           {"Prop_Barrel", {5.5f, 0, 7}},
+           {"Prop_Barrel", {6.2f, 0, 7.8f}},
+           {"Prop_Crate", {2, 0, 14}, 30},
+           {"Prop_Barrel", {-7, 0, 16}}},
+          {{-5.5f, 0, -3.5f}, {5.5f, 0, -3.5f}},
+          {{M::Box, {1, 0.01f, 12}, {4, 0.01f, 40}, -8, riverbed},
+           {M::Cylinder, {0, 0.012f, -8}, {5, 0.005f, 4}, 0, dry},
+           {M::Cylinder, {-5, 0.014f, 14}, {4, 0.005f, 2.5f}, 35, dry},
+           {M::Cylinder, {6, 0.014f, 3}, {3.5f, 0.005f, 2}, -20, dry},
+           {M::Cylinder, {-3, 0.014f, 22}, {5, 0.005f, 2.5f}, 10, dry}}};
+}
+
+// Snow: four short walls bent back at the ends, ice sheets on the field and a trodden trail of
+// grey-blue snow from the north.
+FieldLook Snow() {
+  const bl::Color ice{0.66f, 0.82f, 0.93f, 1};
+  const bl::Color trodden{0.74f, 0.78f, 0.86f, 1};
+  return {FieldStyle::Snow,
+          {0.8f, 0.85f, 0.92f, 1},
+          {0.74f, 0.8f, 0.88f, 1},
+          {0.9f, 0.95f, 1, 1},
+          0.95f,
+          {{"Wall_Wood", {-5.05f, 0, 2}, 34},
+           {"Wall_Stone", {-1.9f, 0, 0.2f}},
+           {"Wall_Wood", {2.45f, 0, 0}},
+           {"Wall_Wood", {5.15f, 0, 1.8f}, -36}},
+          {{"Prop_Barrel", {-3, 0, 5}},
+           {"Prop_Crate", {4, 0, 6.5f}, -10},
+           {"Prop_Barrel", {-7.5f, 0, 9}},
+           {"Prop_Crate", {6, 0, 13}, 35},
+           {"Prop_Barrel", {0.5f, 0, 17}}},
+          {{-2.5f, 0, -4.5f}, {4.2f, 0, -4.5f}},
+          {{M::Box, {-0.8f, 0.01f, 14}, {2, 0.01f, 22}, -6, trodden},
+           {M::Cylinder, {0, 0.012f, -8}, {5, 0.005f, 4}, 0, trodden},
+           {M::Cylinder, {5.5f, 0.014f, 10}, {6, 0.005f, 3.5f}, 25, ice},
+           {M::Cylinder, {-6, 0.014f, 19}, {7, 0.005f, 3}, -15, ice},
+           {M::Cylinder, {-4.5f, 0.014f, -6.5f}, {3, 0.005f, 2}, 0, ice}}};
 }
 
 }  // namespace
@@ -144,12 +349,9 @@ void RegisterTemplatesAndLevels(bl::Engine& engine) {
   RegisterItemTemplates(engine);
   RegisterAllyTemplates(engine);
   RegisterCharacterTemplates(engine);
-  engine.RegisterScene("Level01", [](bl::Scene& scene) {
-    BuildLevel(scene, {{0.36f, 0.55f, 0.3f, 1}, {1, 0.96f, 0.88f, 1}});
-  });
-  engine.RegisterScene("Level02", [](bl::Scene& scene) {
-    BuildLevel(scene, {{0.62f, 0.52f, 0.36f, 1}, {1, 0.9f, 0.78f, 1}});
-  });
+  engine.RegisterScene("Level01", [](bl::Scene& scene) { BuildLevel(scene, Meadow()); });
+  engine.RegisterScene("Level02", [](bl::Scene& scene) { BuildLevel(scene, Canyon()); });
+  engine.RegisterScene("Level03", [](bl::Scene& scene) { BuildLevel(scene, Snow()); });
 }
 
 }  // namespace content

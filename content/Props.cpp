@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/Content.h"
+#include "content/LevelLayout.h"
 #include "content/PhysicsLayers.h"
 #include "game/enemies/DistructableObject_JustParticles.h"
 #include "game/enemies/DistructableObjects_ShatterAndParticles.h"
@@ -101,19 +102,12 @@ void RegisterPropTemplates(bl::Engine& engine) {
   store.Register("Prop_Crate", [&engine](bl::GameObject& root) { BuildCrate(engine, root); });
 }
 
-void PlaceProps(bl::Scene& scene) {
+void PlaceProps(bl::Scene& scene, std::span<const Placed> placements) {
   bl::Engine& engine = bl::Engine::Current();
   bl::GameObject& props = scene.CreateObject("Props");
-  struct Placement {
-    const char* name;
-    bl::Vec3 at;
-  };
-  // On the monsters' side of the walls, where they chase and run.
-  const Placement placements[] = {{"Prop_Barrel", {-5, 0, 5}},  {"Prop_Crate", {1.5f, 0, 6}},
-                                  {"Prop_Barrel", {8, 0, 8}},   {"Prop_Crate", {-11, 0, 9}}};
-  for (const Placement& p : placements)
-    if (bl::GameObject* t = engine.Templates().Find(p.name))
-      bl::Instantiate(*t, p.at, bl::IdentityRotation(), &props.transform());
+  for (const Placed& p : placements)
+    if (bl::GameObject* t = engine.Templates().Find(p.templateName))
+      bl::Instantiate(*t, p.at, bl::EulerToQuat({0, p.yaw, 0}), &props.transform());
 }
 
 }  // namespace content

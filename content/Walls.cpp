@@ -1,6 +1,7 @@
-// Wall templates and their placement in the level scenes. A wall stands on layer 8 (the layer the
-// monsters' targeting ray sees) with its collider on its root, shows one of four damage stages
-// (each lower and darker than the one before), a heap of rubble once broken, a world-space health
+// Wall templates (a long stone wall with merlons, a shorter wooden palisade) and their placement in
+// the level scenes. A wall stands on layer 8 (the layer the monsters' targeting ray sees) with its
+// collider on its root, shows one of four damage stages (each lower, darker and more broken than
+// the one before), a heap of rubble once broken, a world-space health
 // bar on a child (a bar hides its own object) and stand points along its top for the allies, whom
 // it places from the wall ally template. The broken piece also holds debris bodies tagged
 // "WallDestructionCollision" on the default layer, one where each ally stands, which burst up when
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "content/Content.h"
+#include "content/LevelLayout.h"
 #include "game/defenders/Wall.h"
 #include "game/enemies/Tags.h"
 #include "game/feedback/destroyMe.h"
@@ -24,7 +26,10 @@ namespace {
 
 constexpr int kWallLayer = 8;
 
+enum class WallKind { Stone, Wood };
+
 struct WallLook {
+  WallKind kind;
   float width;
   float height;
   float depth;
@@ -33,16 +38,78 @@ struct WallLook {
   int standPoints;
 };
 
+bl::Color Shaded(const bl::Color& c, float shade) { return {c.r * shade, c.g * shade, c.b * shade, 1}; }
+
 bl::GameObject& Block(bl::TemplateStore& store, bl::GameObject& parent, const std::string& name, const bl::Vec3& at,
-                      const bl::Vec3& size, const std::shared_ptr<bl::Material>& material) {
+                      const bl::Vec3& size, const std::shared_ptr<bl::Material>& material,
+                      bl::PrimitiveMesh shape = bl::PrimitiveMesh::Box, const bl::Vec3& euler = bl::Vec3(0)) {
   bl::GameObject& o = store.CreateChild(parent, name);
   o.SetLayer(kWallLayer);
   o.transform().SetLocalPosition(at);
+  o.transform().SetLocalEulerAngles(euler);
   o.transform().SetLocalScale(size);
   auto& mesh = o.AddComponent<bl::MeshRenderer>();
-  mesh.mesh = bl::PrimitiveMesh::Box;
+  mesh.mesh = shape;
   mesh.SetMaterial(material);
   return o;
+}
+
+// A stone wall: a plinth, the body and a row of merlons along the top. Each later stage stands
+// lower and darker, has lost more merlons and shows more cracks on the face the camera sees.
+void BuildStoneStage(bl::TemplateStore& store, bl::GameObject& stage, const WallLook& look, int i,
+                     const std::string& prefix) {
+  const float shade = 1.f - 0.14f * static_cast<float>(i);
+  const float h = look.height * (1.f - 0.15f * static_cast<float>(i));
+  auto body = bl::Material::Create(prefix + " body", Shaded(look.color, shade));
+  auto dark = bl::Material::Create(prefix + " plinth", Shaded(look.color, shade * 0.78f));
+  Block(store, stage, "Plinth", {0, 0.16f, 0}, {look.width + 0.18f, 0.32f, look.depth + 0.18f}, dark);
+  Block(store, stage, "Body", {0, h / 2, 0}, {look.width, h, look.depth}, body);
+  constexpr int kMerlons = 4;
+  // Which merlons each stage has lost: none, then the third, then also the first, then all but one.
+  constexpr bool kLost[4][kMerlons] = {
+      {false, false, false, false}, {false, false, true, false}, {true, false, true, false}, {true, false, true, true}};
+  for (int m = 0; m < kMerlons; ++m) {
+    if (kLost[i][m]) continue;
+    const float x = look.width * ((static_cast<float>(m) + 0.5f) / kMerlons - 0.5f);
+    Block(store, stage, "Merlon " + std::to_string(m), {x, h + 0.18f, 0}, {look.width / (kMerlons * 2.f), 0.36f, look.depth},
+          body);
+  }
+  auto crack = bl::Material::Create(prefix + " crack", Shaded(look.color, 0.3f));
+  for (int c = 0; c < i; ++c) {
+    const float x = look.width * (-0.3f + 0.27f * static_cast<float>(c));
+    Block(store, stage, "Crack " + std::to_string(c), {x, h * 0.55f, -look.depth / 2 - 0.01f}, {0.09f, h * 0.55f, 0.04f},
+          crack, bl::PrimitiveMesh::Box, {0, 0, c % 2 ? 24.f : -18.f});
+  }
+}
+
+// A wooden palisade: a row of upright logs with pointed tips, held by two cross beams on the face
+// the camera sees. Each later stage is darker and has more logs snapped short.
+void BuildWoodStage(bl::TemplateStore& store, bl::GameObject& stage, const WallLook& look, int i,
+                    const std::string& prefix) {
+  const float shade = 1.f - 0.13f * static_cast<float>(i);
+  auto logs = bl::Material::Create(prefix + " logs", Shaded(look.color, shade));
+  auto beams = bl::Material::Create(prefix + " beams", Shaded(look.color, shade * 0.72f));
+  const int count = static_cast<int>(look.width / 0.5f + 0.5f);
+  const float step = look.width / static_cast<float>(count);
+  const float radius = step * 0.5f;
+  for (int j = 0; j < count; ++j) {
+    // A fixed pattern of heights, and of logs snapped at each stage (more with every stage).
+    const float tall = look.height * (0.9f + 0.1f * static_cast<float>((j * 7) % 3) / 2.f);
+    const bool snapped = ((j * 5 + 3) % count) < i * count / 4;
+    const float h = snapped ? tall * (0.45f + 0.1f * static_cast<float>(j % 3)) : tall * (1.f - 0.06f * static_cast<float>(i));
+    const float x = -look.width / 2 + step * (static_cast<float>(j) + 0.5f);
+    Block(store, stage, "Log " + std::to_string(j), {x, h / 2, 0}, {radius * 2, h / 2, radius * 2}, logs,
+          bl::PrimitiveMesh::Cylinder);
+    if (!snapped)
+      Block(store, stage, "Tip " + std::to_string(j), {x, h, 0}, {radius * 2, 0.35f, radius * 2}, logs,
+            bl::PrimitiveMesh::Cone);
+  }
+  // The allies' walk behind the logs: from above it gives the palisade a wall's body.
+  Block(store, stage, "Walk", {0, look.height * 0.4f, radius * 0.9f}, {look.width - 0.1f, look.height * 0.8f, radius * 1.6f},
+        beams);
+  for (int b = 0; b < 2; ++b)
+    Block(store, stage, "Beam " + std::to_string(b), {0, look.height * (b ? 0.68f : 0.28f), -radius - 0.04f},
+          {look.width + 0.1f, 0.16f, 0.1f}, beams);
 }
 
 bl::GameObject& UiChild(bl::TemplateStore& store, bl::GameObject& parent, const std::string& name) {
@@ -84,19 +151,11 @@ void BuildWall(bl::Engine& engine, bl::GameObject& root, const WallLook& look) {
 
   constexpr int kStages = 4;
   for (int i = 0; i < kStages; ++i) {
-    const float shade = 1.f - 0.16f * static_cast<float>(i);
-    const float h = look.height * (1.f - 0.17f * static_cast<float>(i));
-    auto material = bl::Material::Create(root.name() + " stage " + std::to_string(i),
-                                         {look.color.r * shade, look.color.g * shade, look.color.b * shade, 1});
     bl::GameObject& stage = store.CreateChild(root, "Stage " + std::to_string(i));
     stage.SetLayer(kWallLayer);
-    // A whole face for the intact wall; later stages lose blocks along the top.
-    Block(store, stage, "Body", {0, h / 2, 0}, {look.width, h, look.depth}, material);
-    for (int notch = 0; notch < i; ++notch) {
-      const float x = look.width * (-0.35f + 0.3f * static_cast<float>(notch));
-      Block(store, stage, "Crack " + std::to_string(notch), {x, h + 0.15f, 0}, {0.5f, 0.3f, look.depth * 0.8f},
-            material);
-    }
+    const std::string prefix = root.name() + " stage " + std::to_string(i);
+    if (look.kind == WallKind::Stone) BuildStoneStage(store, stage, look, i, prefix);
+    else BuildWoodStage(store, stage, look, i, prefix);
     stage.SetActive(i == 0);
     wall.wallsObj.emplace_back(&stage);
   }
@@ -141,26 +200,19 @@ void BuildWall(bl::Engine& engine, bl::GameObject& root, const WallLook& look) {
 void RegisterWallTemplates(bl::Engine& engine) {
   bl::TemplateStore& store = engine.Templates();
   store.Register("Wall_Stone", [&engine](bl::GameObject& root) {
-    BuildWall(engine, root, {6, 2.2f, 0.9f, 600, {0.62f, 0.6f, 0.56f, 1}, 4});
+    BuildWall(engine, root, {WallKind::Stone, 4.4f, 2.1f, 0.9f, 600, {0.66f, 0.63f, 0.58f, 1}, 4});
   });
   store.Register("Wall_Wood", [&engine](bl::GameObject& root) {
-    BuildWall(engine, root, {4, 1.8f, 0.6f, 300, {0.55f, 0.38f, 0.22f, 1}, 2});
+    BuildWall(engine, root, {WallKind::Wood, 3.4f, 1.9f, 0.55f, 320, {0.58f, 0.4f, 0.23f, 1}, 3});
   });
 }
 
-void PlaceWalls(bl::Scene& scene) {
+void PlaceWalls(bl::Scene& scene, std::span<const Placed> placements) {
   bl::Engine& engine = bl::Engine::Current();
-  // A line across the field between the monsters, coming from +z, and the gunner at z -8, as wide
-  // as the battle camera sees at z 0.
   bl::GameObject& walls = scene.CreateObject("Walls");
-  struct Placement {
-    const char* name;
-    bl::Vec3 at;
-  };
-  const Placement placements[] = {{"Wall_Wood", {-5.2f, 0, 0.3f}}, {"Wall_Stone", {0, 0, 0}}, {"Wall_Wood", {5.2f, 0, 0.3f}}};
-  for (const Placement& p : placements)
-    if (bl::GameObject* t = engine.Templates().Find(p.name))
-      bl::Instantiate(*t, p.at, bl::IdentityRotation(), &walls.transform());
+  for (const Placed& p : placements)
+    if (bl::GameObject* t = engine.Templates().Find(p.templateName))
+      bl::Instantiate(*t, p.at, bl::EulerToQuat({0, p.yaw, 0}), &walls.transform());
 }
 
 }  // namespace content

@@ -180,7 +180,7 @@ TEST(GameRun, CoinsAndLevelPersistAcrossTwoRunsOfTheGame) {
     });
   });
   ASSERT_EQ(second.status, 0);
-  EXPECT_EQ(second.report, "coins=1234 level=3 scene=Level02") << "level 3 of a two-level catalogue plays entry 1";
+  EXPECT_EQ(second.report, "coins=1234 level=3 scene=Level01") << "level 3 plays catalogue entry 3, the meadow again";
 }
 
 TEST(GameRun, ACorruptSaveIsMovedAsideAndAFreshOneStarts) {

@@ -34,6 +34,12 @@ std::string Entry(const std::vector<Field>& replaced, const std::string& extra =
 }
 // Level 1 valid, level 2 the entry under test: a message must name the second, not the first.
 std::string File(const std::string& second) { return R"({"levels": [)" + Entry({}) + ", " + second + "]}"; }
+// `levels` valid entries repeated `count` (raw JSON) times.
+std::string Repeated(const std::string& count, int levels = 2) {
+  std::string text = R"({"repeatCountForLevels": )" + count + R"(, "levels": [)";
+  for (int i = 0; i < levels; ++i) text += (i ? ", " : "") + Entry({});
+  return text + "]}";
+}
 
 class CatalogueBadInput : public GameTest {
  protected:
@@ -81,6 +87,19 @@ TEST_F(CatalogueBadInput, EachFaultRejectsTheFileNamingTheFileTheEntryAndTheProb
       {File(Entry({{"enviromentDatas", R"([{"objectType": "Grass", "objectCount": 1, "objectCount": 2}])"}})),
        {"level 2: ", "duplicate key \"objectCount\"", "enviromentDatas[0]"}},
       {R"({"levels": [], "levels": [)" + Entry({}) + "]}", {"data/levels.json: duplicate key \"levels\""}},
+      // A maximum below its minimum, and a kind dressed twice: slips the records would hide.
+      {File(Entry({{"spawnMinDelay", "3"}, {"spawnMaxDelay", "2.5"}})), {level2, "spawnMaxDelay 2.5 is below spawnMinDelay 3"}},
+      {File(Entry({{"minWallDummyCount", "3"}, {"maxWallDummyCount", "1"}})),
+       {level2, "maxWallDummyCount 1 is below minWallDummyCount 3"}},
+      {File(Entry({{"enviromentDatas", R"([{"objectType": "Stone", "objectCount": 1}, {"objectType": "Water", "objectCount": 1},
+                                          {"objectType": "Stone", "objectCount": 2}])"}})),
+       {level2, "enviromentDatas lists objectType 'Stone' twice"}},
+      // The repeats, named on the file itself rather than on a level.
+      {Repeated("-1"), {"data/levels.json: repeatCountForLevels must be a whole number of at least 0"}},
+      {Repeated("101"), {"data/levels.json: repeatCountForLevels", "at most 100"}},
+      {Repeated("\"2\""), {"data/levels.json: repeatCountForLevels", "\"2\""}},
+      {Repeated("1.5"), {"repeatCountForLevels", "whole number"}},
+      {Repeated("100", 100), {"repeatCountForLevels 100 makes 10100 levels of 100", "at most 10000"}},
       // A syntax error is placed on its entry too.
       {File(Entry({{"monsterCount", "six"}})), {"data/levels.json: level 2: ", "not valid JSON", "line 1"}},
   };

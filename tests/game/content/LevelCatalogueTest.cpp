@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "content/Content.h"
@@ -106,20 +107,62 @@ TEST_F(LevelCatalogueTest, FaultsAreRejectedNamingTheFileTheEntryAndTheProblem) 
   }
 }
 
+// The copies the file asks for follow the authored entries, as the catalogue's authoring command
+// makes them: the same settings, their own lists, the original's environment records.
+TEST_F(LevelCatalogueTest, RepeatsAppendCopiesOfTheWholeCatalogue) {
+  const std::string env = R"(, "enviromentDatas": [{"objectType": "Stone", "objectCount": 2}])";
+  const content::LevelCatalogue c = Parse(R"({"repeatCountForLevels": 2, "levels": [)" + Level(env, R"(["Grunt"])", 4) +
+                                          "," + Level(env, R"(["Splitter", "Grunt"])", 7) + "]}");
+  ASSERT_TRUE(c.ok()) << c.error;
+  EXPECT_EQ(c.authoredCount, 2);
+  EXPECT_EQ(c.repeatCountForLevels, 2);
+  ASSERT_EQ(c.levels.size(), 6u);
+  for (size_t i = 2; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    const LevelInfo& original = *c.levels[i % 2];
+    const LevelInfo& copy = *c.levels[i];
+    EXPECT_NE(&copy, &original);
+    EXPECT_EQ(copy.monsterCount, original.monsterCount);
+    EXPECT_EQ(copy.enemiesTemplates, original.enemiesTemplates);
+    EXPECT_EQ(copy.sceneName, original.sceneName);
+    EXPECT_EQ(c.levels[i]->SpawnMaxDelay(), 2);
+    EXPECT_EQ(c.levels[i]->MaxWallDummyCount(), 3);
+    ASSERT_EQ(copy.enviromentDatas.size(), 1u);
+    EXPECT_EQ(copy.enviromentDatas[0], original.enviromentDatas[0]) << "the records are shared";
+  }
+  const content::LevelCatalogue none = Parse(R"({"repeatCountForLevels": 0, "levels": [)" + Level() + "]}");
+  ASSERT_TRUE(none.ok()) << none.error;
+  EXPECT_EQ(none.levels.size(), 1u);
+}
+
 TEST_F(LevelCatalogueTest, AMissingFileIsNamed) {
   const content::LevelCatalogue c = content::LoadLevelCatalogue("/nonexistent/levels.json", *engine);
   EXPECT_NE(c.error.find("/nonexistent/levels.json"), std::string::npos) << c.error;
 }
 
-TEST(ShippedCatalogue, TheGamesOwnFileLoadsAgainstTheGamesOwnContent) {
+class ShippedCatalogue : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    content::RegisterTemplatesAndLevels(engine);
+    const std::filesystem::path file = content::FindDataFile("levels.json");
+    ASSERT_FALSE(file.empty()) << "data/levels.json not found from the test program";
+    catalogue = content::LoadLevelCatalogue(file, engine);
+    ASSERT_TRUE(catalogue.ok()) << catalogue.error;
+  }
+  // The hit points a player must shoot away to clear a monster and everything it splits into.
+  static int HealthToClear(const Enemy_Base& e) {
+    int total = e.maxHealth;
+    for (const bl::Ref<Enemy_Base>& child : e.childs)
+      if (child) total += HealthToClear(*child);
+    return total;
+  }
   bl::Engine engine;
-  content::RegisterTemplatesAndLevels(engine);
-  const std::filesystem::path file = content::FindDataFile("levels.json");
-  ASSERT_FALSE(file.empty()) << "data/levels.json not found from the test program";
-  const content::LevelCatalogue c = content::LoadLevelCatalogue(file, engine);
-  ASSERT_TRUE(c.ok()) << c.error;
-  EXPECT_GE(c.levels.size(), 2u);
-  for (const auto& level : c.levels) {
+  content::LevelCatalogue catalogue;
+};
+
+TEST_F(ShippedCatalogue, TheGamesOwnFileLoadsAgainstTheGamesOwnContent) {
+  EXPECT_GE(catalogue.levels.size(), 2u);
+  for (const auto& level : catalogue.levels) {
     EXPECT_TRUE(engine.HasScene(level->sceneName));
     EXPECT_GT(level->monsterCount, 0);
     for (const bl::Ref<Enemy_Base>& t : level->enemiesTemplates) {
@@ -127,6 +170,56 @@ TEST(ShippedCatalogue, TheGamesOwnFileLoadsAgainstTheGamesOwnContent) {
       EXPECT_TRUE(t->virtualCamera) << t->gameObject().name() << " needs its entrance camera";
     }
   }
+}
+
+// The authored levels start easy and grow hard: one new kind every couple of levels, in the order
+// grunt, runner, splitter, brute, golem, each first seen as its level's first monster (the one
+// shown through its entrance camera); more to shoot through and delays that never loosen; fewer
+// allies on the walls; the three fields in turn; and repeats, so the run goes on past the end.
+TEST_F(ShippedCatalogue, TheCurveStartsEasyAndGrowsHard) {
+  const int authored = catalogue.authoredCount;
+  ASSERT_GE(authored, 12);
+  EXPECT_GE(catalogue.repeatCountForLevels, 1);
+  EXPECT_EQ(catalogue.levels.size(), static_cast<size_t>(authored * (1 + catalogue.repeatCountForLevels)));
+
+  const std::string kinds[] = {"Monster_Grunt", "Monster_Runner", "Monster_Splitter", "Monster_Brute", "Monster_Golem"};
+  const std::string fields[] = {"Level01", "Level02", "Level03"};
+  std::set<std::string> seen;
+  int lastNewKind = -2;
+  size_t nextKind = 0;
+  int previousHealth = 0;
+  for (int i = 0; i < authored; ++i) {
+    SCOPED_TRACE("level " + std::to_string(i + 1));
+    LevelInfo& level = *catalogue.levels[static_cast<size_t>(i)];
+    EXPECT_EQ(level.sceneName, fields[i % 3]);
+    ASSERT_FALSE(level.enemiesTemplates.empty());
+    EXPECT_GE(level.monsterCount, static_cast<int>(level.enemiesTemplates.size()))
+        << "every listed kind comes, in the listed order";
+    for (size_t k = 0; k < level.enemiesTemplates.size(); ++k) {
+      const std::string name = level.enemiesTemplates[k]->gameObject().name();
+      if (seen.count(name)) continue;
+      ASSERT_LT(nextKind, std::size(kinds)) << name;
+      EXPECT_EQ(name, kinds[nextKind]) << "kinds come in order";
+      EXPECT_EQ(k, 0u) << name << " is first seen leading its level";
+      EXPECT_GE(i - lastNewKind, 2) << name << " comes too soon after the last new kind";
+      seen.insert(name);
+      lastNewKind = i;
+      ++nextKind;
+    }
+    int health = 0;
+    for (int m = 0; m < level.monsterCount; ++m)
+      health += HealthToClear(*level.enemiesTemplates[static_cast<size_t>(m) % level.enemiesTemplates.size()]);
+    EXPECT_GE(health, previousHealth) << "less to shoot through than the level before";
+    previousHealth = health;
+    if (i == 0) continue;
+    LevelInfo& before = *catalogue.levels[static_cast<size_t>(i - 1)];
+    EXPECT_LE(level.spawnMinDelay, before.spawnMinDelay);
+    EXPECT_LE(level.SpawnMaxDelay(), before.SpawnMaxDelay());
+    EXPECT_LE(level.MaxWallDummyCount(), before.MaxWallDummyCount());
+    EXPECT_LE(level.minWallDummyCount, before.minWallDummyCount);
+  }
+  EXPECT_EQ(nextKind, std::size(kinds)) << "every kind comes";
+  EXPECT_EQ(catalogue.levels[0]->enemiesTemplates.size(), 1u) << "the first level is grunts alone";
 }
 
 }  // namespace

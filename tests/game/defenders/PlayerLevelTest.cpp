@@ -1,6 +1,6 @@
 // The real content headless, played through the joystick: a driver steers the gunner toward the
 // nearest monster and away from it after a hit; the gunner aims and fires by itself. The battle
-// ends, won or lost, exactly once. A gunner that never moves loses.
+// ends, won or lost, exactly once. A gunner that never moves loses once the levels grow hard.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -106,8 +106,10 @@ TEST_P(PlayerDriverTest, ADriverOnTheJoystickEndsTheLevelOnce) {
 }
 INSTANTIATE_TEST_SUITE_P(BothLevels, PlayerDriverTest, ::testing::Values(0, 1));
 
-TEST_F(PlayerLevelTest, AGunnerThatNeverMovesLosesTheSecondLevel) {
-  StartLevel(1);
+// The first levels are easy enough to win standing still (the gunner aims and fires by itself);
+// once the brutes come (the seventh level) standing still loses.
+TEST_F(PlayerLevelTest, AGunnerThatNeverMovesLosesOnceTheBrutesCome) {
+  StartLevel(6);
   bl::Input::Current().SetSteer(bl::Vec2(0));
   EXPECT_TRUE(PlayToTheEnd([] {}));
   std::string result;
