@@ -10,13 +10,16 @@
 #include "content/Skins.h"
 #include "game/defenders/PlayerControl.h"
 #include "game/weapons/HealthBar_ScrollBar.h"
+#include "game/weapons/ShockRing.h"
 #include "platform/anim/CharacterRig.h"
+#include "platform/audio/ClipLibrary.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/VirtualCamera.h"
+#include "platform/ui/SpriteLibrary.h"
 #include "platform/ui/Ui.h"
 
 namespace content {
@@ -90,6 +93,38 @@ void BuildBlast(bl::TemplateStore& store, PlayerControl& player) {
   effect.burst.colorEnd = {1, 0.25f, 0.05f, 0};
   effect.burst.maxParticles = 96;
   blast.effect = &effect;
+
+  // Clods and stones thrown up and falling back, sized with the burst.
+  auto& debris = Child(store, burst, "Debris", {0, 0, 0}).AddComponent<bl::ParticleEffect>();
+  debris.burst.count = 36;
+  debris.burst.lifetimeMin = 0.55f;
+  debris.burst.lifetimeMax = 0.95f;
+  debris.burst.speedMin = 2.5f;
+  debris.burst.speedMax = 4.5f;
+  debris.burst.sizeStart = 0.2f;
+  debris.burst.sizeEnd = 0.12f;
+  debris.burst.spreadAngle = 55;
+  debris.burst.gravity = 14;
+  debris.burst.colorStart = {0.45f, 0.36f, 0.26f, 1};
+  debris.burst.colorEnd = {0.35f, 0.3f, 0.25f, 0.6f};
+  debris.burst.maxParticles = 48;
+  blast.debris = &debris;
+
+  // The shock wave: a bright ring on the ground racing out to the charged area's rim.
+  bl::GameObject& wave = Child(store, player.gameObject(), "Shock Ring", {0, 0.06f, 0});
+  wave.transform().SetLocalScale({0.1f, 1, 0.1f});  // the plane is 10 units across
+  bl::GameObject& waveLook = Child(store, wave, "Ring", {0, 0, 0});
+  auto& waveMesh = waveLook.AddComponent<bl::MeshRenderer>();
+  waveMesh.mesh = bl::PrimitiveMesh::Plane;
+  waveMesh.castShadows = false;
+  auto waveMaterial = bl::Material::Create("Shock Ring", {1, 0.8f, 0.4f, 0.85f});
+  waveMaterial->unlit = true;
+  waveMaterial->SetMainTexture(bl::sprites::kRing);
+  waveMesh.SetMaterial(waveMaterial);
+  auto& shock = wave.AddComponent<ShockRing>();
+  shock.ring = &waveMesh;
+  blast.shockRing = &shock;
+  blast.blastSoundClip = bl::ClipLibrary::Get().Find("blast");
   player.damageInRangeObject = &blast;
 }
 
