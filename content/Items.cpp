@@ -288,6 +288,22 @@ void BuildLying(bl::TemplateStore& store, Item_Base& item, bl::PrimitiveMesh mes
   sparks.burst.colorStart = {std::min(1.f, color.r + 0.3f), std::min(1.f, color.g + 0.3f), std::min(1.f, color.b + 0.3f), 1};
   sparks.burst.colorEnd = {color.r, color.g, color.b, 0};
   model.AddComponent<AnimationAgent>().particles.emplace_back(&sparks);
+
+  // A twinkle where it lands, so a new drop catches the eye.
+  bl::GameObject& landing = store.CreateChild(root, "Drop Twinkle");
+  landing.transform().SetLocalPosition({0, 0.3f, 0});
+  auto& twinkle = landing.AddComponent<bl::ParticleEffect>();
+  twinkle.burst.count = 14;
+  twinkle.burst.lifetimeMin = 0.3f;
+  twinkle.burst.lifetimeMax = 0.6f;
+  twinkle.burst.speedMin = 1;
+  twinkle.burst.speedMax = 2.5f;
+  twinkle.burst.sizeStart = 0.2f;
+  twinkle.burst.spreadAngle = 60;
+  twinkle.burst.colorStart = {1, 1, 1, 1};
+  twinkle.burst.colorEnd = {color.r, color.g, color.b, 0};
+  twinkle.burst.maxParticles = 14;
+  twinkle.playOnEnable = true;
 }
 
 void BuildItem(bl::TemplateStore& store, bl::GameObject& root, const ItemLook& look) {

@@ -68,15 +68,25 @@ void BuildBlast(bl::TemplateStore& store, PlayerControl& player) {
   area.transform().SetLocalScale(bl::Vec3(blast.startSize));
   blast.calculatedScale = bl::Vec3(blast.startSize);
 
-  // The charge shows as a faint ring on the ground, as wide as the volume.
+  // The charge shows as a ring on the ground, as wide as the volume, over a faint disc: a filled
+  // disc alone turns the grass around the gunner to mud.
   bl::GameObject& ring = Child(store, area, "Charge Ring", {0, 0.03f, 0});
   ring.transform().SetLocalScale({2 * kBlastRadius, 0.01f, 2 * kBlastRadius});
   auto& ringMesh = ring.AddComponent<bl::MeshRenderer>();
   ringMesh.mesh = bl::PrimitiveMesh::Cylinder;
   ringMesh.castShadows = false;
-  auto ringMaterial = bl::Material::Create("Blast Ring", {1, 0.55f, 0.15f, 0.28f});
+  auto ringMaterial = bl::Material::Create("Blast Disc", {1, 0.7f, 0.25f, 0.12f});
   ringMaterial->unlit = true;
   ringMesh.SetMaterial(ringMaterial);
+  bl::GameObject& rim = Child(store, area, "Charge Rim", {0, 0.08f, 0});
+  rim.transform().SetLocalScale({2 * kBlastRadius, 0.005f, 2 * kBlastRadius});
+  auto& rimMesh = rim.AddComponent<bl::MeshRenderer>();
+  rimMesh.mesh = bl::PrimitiveMesh::Box;  // a thin box: its top face carries the ring
+  rimMesh.castShadows = false;
+  auto rimMaterial = bl::Material::Create("Blast Rim", {1, 0.8f, 0.35f, 0.9f});
+  rimMaterial->unlit = true;
+  rimMaterial->SetMainTexture(bl::SpriteLibrary::Find(bl::sprites::kRing));
+  rimMesh.SetMaterial(rimMaterial);
 
   // A sibling, not a child: the release gives it the charged size as its own scale.
   bl::GameObject& burst = Child(store, player.gameObject(), "Blast Effect", {0, 0.4f, 0});
@@ -112,14 +122,14 @@ void BuildBlast(bl::TemplateStore& store, PlayerControl& player) {
 
   // The shock wave: a bright ring on the ground racing out to the charged area's rim.
   bl::GameObject& wave = Child(store, player.gameObject(), "Shock Ring", {0, 0.06f, 0});
-  wave.transform().SetLocalScale({0.1f, 1, 0.1f});  // the plane is 10 units across
   bl::GameObject& waveLook = Child(store, wave, "Ring", {0, 0, 0});
+  waveLook.transform().SetLocalScale({1, 0.005f, 1});
   auto& waveMesh = waveLook.AddComponent<bl::MeshRenderer>();
-  waveMesh.mesh = bl::PrimitiveMesh::Plane;
+  waveMesh.mesh = bl::PrimitiveMesh::Box;  // a thin box: its top face carries the ring
   waveMesh.castShadows = false;
   auto waveMaterial = bl::Material::Create("Shock Ring", {1, 0.8f, 0.4f, 0.85f});
   waveMaterial->unlit = true;
-  waveMaterial->SetMainTexture(bl::sprites::kRing);
+  waveMaterial->SetMainTexture(bl::SpriteLibrary::Find(bl::sprites::kRing));
   waveMesh.SetMaterial(waveMaterial);
   auto& shock = wave.AddComponent<ShockRing>();
   shock.ring = &waveMesh;
