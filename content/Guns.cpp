@@ -8,6 +8,7 @@
 // Each kind reads apart: the rifle a steady gold streak, the minigun a stream of thin orange
 // needles with a small flash and a haze of smoke, the shotgun a big flash, a thick puff and a
 // spray of round pellets, the allies' rifle a soft blue bolt and a quieter shot.
+#include <cmath>
 #include <string>
 
 #include "content/Content.h"
@@ -177,6 +178,18 @@ Kind& BuildGun(bl::Engine& engine, bl::GameObject& root, const GunStats& stats, 
   return gun;
 }
 
+// A piece of a gun's model beyond the barrel and grip, so the kinds read apart in the hand.
+void Piece(bl::TemplateStore& store, bl::GameObject& root, const char* name, bl::PrimitiveMesh mesh, const bl::Vec3& at,
+           const bl::Vec3& size, const bl::Color& color, const bl::Vec3& euler = bl::Vec3(0)) {
+  bl::GameObject& o = store.CreateChild(root, name);
+  o.transform().SetLocalPosition(at);
+  o.transform().SetLocalEulerAngles(euler);
+  o.transform().SetLocalScale(size);
+  auto& mesh_ = o.AddComponent<bl::MeshRenderer>();
+  mesh_.mesh = mesh;
+  mesh_.SetMaterial(bl::Material::CreateRim(root.name() + " " + name, color, bl::Colors::Clear));
+}
+
 void RegisterBullet(bl::Engine& engine, const std::string& name, const TracerLook& tracer, int sparks) {
   const std::string impact = name + "_Impact";
   engine.Templates().Register(impact, [tracer, sparks](bl::GameObject& root) { BuildImpact(root, tracer.color, sparks); });
@@ -207,12 +220,24 @@ void RegisterGunTemplates(bl::Engine& engine) {
     BuildGun<NormalGun>(engine, root, {GunTypes::NormalCharacterRifle, 0.25f, 25, 9, 4, "shot"},
                         {{0.2f, 0.22f, 0.25f, 1}, 0.55f, 0.07f, 7, 0.24f, {1, 0.92f, 0.55f, 1}, 2, 0.14f},
                         "Bullet_Rifle");
+    // A scope on top and a stock behind.
+    Piece(engine.Templates(), root, "Scope", bl::PrimitiveMesh::Cylinder, {0, 0.075f, 0.24f}, {0.05f, 0.09f, 0.05f},
+          {0.1f, 0.1f, 0.12f, 1}, {90, 0, 0});
+    Piece(engine.Templates(), root, "Stock", bl::PrimitiveMesh::Box, {0, -0.02f, -0.1f}, {0.06f, 0.1f, 0.2f}, {0.45f, 0.3f, 0.18f, 1});
   });
   store.Register("NormalDummyRifle", [&engine](bl::GameObject& root) { BuildDummyRifle(engine, root); });
   store.Register("NormalCharacterMiniGun", [&engine](bl::GameObject& root) {
     BuildGun<SpecialGun_1>(engine, root, {GunTypes::NormalCharacterMiniGun, 0.08f, 12, 8, 3.5f, "minigun"},
                            {{0.35f, 0.35f, 0.4f, 1}, 0.65f, 0.12f, 4, 0.18f, {1, 0.7f, 0.3f, 1}, 1, 0.12f},
                            "Bullet_MiniGun");
+    // A ring of barrels ahead of a drum of rounds.
+    for (int i = 0; i < 3; ++i) {
+      const float a = 2.0944f * static_cast<float>(i);
+      Piece(engine.Templates(), root, "Spin Barrel", bl::PrimitiveMesh::Cylinder, {0.055f * std::cos(a), 0.055f * std::sin(a), 0.5f},
+            {0.04f, 0.2f, 0.04f}, {0.25f, 0.25f, 0.28f, 1}, {90, 0, 0});
+    }
+    Piece(engine.Templates(), root, "Drum", bl::PrimitiveMesh::Cylinder, {-0.12f, -0.02f, 0.12f}, {0.16f, 0.05f, 0.16f},
+          {0.75f, 0.6f, 0.2f, 1}, {0, 0, 90});
   });
   store.Register("NormalCharacterShotgun", [&engine](bl::GameObject& root) {
     // A tight cone: pellets scatter up to 1.5 units at the target, so most of a close volley lands.
@@ -221,6 +246,9 @@ void RegisterGunTemplates(bl::Engine& engine) {
                                   "Bullet_Pellet");
     gun.spread = 1.5f;
     gun.countOfBullets = 6;
+    // A wooden pump under the barrel and a wooden stock.
+    Piece(engine.Templates(), root, "Pump", bl::PrimitiveMesh::Box, {0, -0.075f, 0.32f}, {0.09f, 0.06f, 0.16f}, {0.55f, 0.35f, 0.18f, 1});
+    Piece(engine.Templates(), root, "Stock", bl::PrimitiveMesh::Box, {0, -0.03f, -0.12f}, {0.08f, 0.12f, 0.24f}, {0.55f, 0.35f, 0.18f, 1});
   });
 }
 
