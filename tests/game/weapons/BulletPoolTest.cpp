@@ -215,6 +215,7 @@ TEST_F(BulletPoolTest, AWarmBattleOfTheGamesGunsAllocatesNothing) {
     }
   // Past every bullet's time and every hit effect's, twice over.
   Frames(420);
+  ASSERT_TRUE(BulletPool::instance);
   const int made = BulletPool::instance->MadeBullets();
   int healthBefore = 0;
   for (Enemy_Base* e : bl::FindObjectsOfType<Enemy_Base>()) healthBefore += (1 << 30) - e->Health();
