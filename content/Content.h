@@ -20,7 +20,7 @@ inline constexpr const char* kMenuScene = "Menu";
 
 // Monster templates ("Monster_Grunt", "Monster_Runner", "Monster_Splitter", "Monster_Brute",
 // "Monster_Golem"), the menu characters
-// ("Trooper_MENU", "Scout_MENU") and level scenes ("Level01").
+// ("Trooper_MENU", "Scout_MENU", "Heavy_MENU") and level scenes ("Level01").
 void RegisterTemplatesAndLevels(bl::Engine& engine);
 // The menu scene: its stages, cameras and light, the save store, the start-up object, the
 // catalogue holding `levels` (shared records), the skin table `skins` (Skins.h), the UI manager

@@ -4,12 +4,20 @@
 // gunner meets it, the monsters skip it). Its animator bobs the token while it lies; "Destroy"
 // bursts a few sparks and holds the token sunk and shrunk under the ground (the entrance pose at
 // its first instant), since a picked-up item stays in the scene until its effect ends.
+//
+// Every kind has a colour and an icon of its own, drawn here: a disc of the colour with a white
+// symbol (a bullet for damage, chevrons for fire rate, a dashing arrow for speed, a reticle for
+// range, the two guns, a gift box for the bundle). The HUD's tiles show the icon, and a card of
+// it floats over the token in the field, turned to the battle camera.
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "content/Content.h"
 #include "game/enemies/Enemy_Base.h"
+#include "game/cosmetic/LookAtCamera.h"
 #include "game/feedback/AnimationAgent.h"
 #include "game/weapons/Item_AttackRange.h"
 #include "game/weapons/Item_Damage.h"
@@ -19,10 +27,12 @@
 #include "game/weapons/Item_MultiEffect.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/anim/CharacterRig.h"
+#include "platform/audio/ClipLibrary.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
+#include "platform/render/TextureLibrary.h"
 
 namespace content {
 
@@ -35,6 +45,109 @@ constexpr float kDropChance = 0.4f;
 // Far beyond any effect: the "Destroy" state stays at its first instant.
 constexpr float kHeldPoseSeconds = 1e6f;
 
+// --- icons -------------------------------------------------------------------------------------
+
+// Signed distances in icon units (the disc's radius is 1; x right, y up); below 0 is inside.
+float Circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
+float Box(float x, float y, float cx, float cy, float hx, float hy) {
+  const float dx = std::abs(x - cx) - hx, dy = std::abs(y - cy) - hy;
+  return std::hypot(std::max(dx, 0.f), std::max(dy, 0.f)) + std::min(std::max(dx, dy), 0.f);
+}
+float Segment(float x, float y, float ax, float ay, float bx, float by, float r) {
+  const float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
+  const float t = std::clamp((px * dx + py * dy) / (dx * dx + dy * dy), 0.f, 1.f);
+  return std::hypot(px - dx * t, py - dy * t) - r;
+}
+float Union(float a, float b) { return std::min(a, b); }
+float Cut(float a, float b) { return std::max(a, -b); }
+
+enum class Symbol { Bullet, Chevrons, Dash, Reticle, Minigun, Shotgun, Gift };
+
+float SymbolDistance(Symbol symbol, float x, float y) {
+  switch (symbol) {
+    case Symbol::Bullet:
+      return Union(Union(Circle(x, y, 0, 0.18f, 0.24f), Box(x, y, 0, -0.12f, 0.24f, 0.3f)),
+                   Box(x, y, 0, -0.55f, 0.3f, 0.09f));
+    case Symbol::Chevrons: {
+      float d = 1e9f;
+      for (float dx : {-0.28f, 0.22f})
+        d = Union(d, Union(Segment(x, y, dx - 0.22f, 0.42f, dx + 0.2f, 0, 0.11f),
+                           Segment(x, y, dx + 0.2f, 0, dx - 0.22f, -0.42f, 0.11f)));
+      return d;
+    }
+    case Symbol::Dash: {
+      // An arrow head with three speed lines behind it.
+      const float head = std::max({-(x + 0.05f), (x - 0.65f) + std::abs(y) * 1.3f, std::abs(y) - 0.48f});
+      float d = head;
+      for (float ly : {0.28f, 0.f, -0.28f}) d = Union(d, Segment(x, y, -0.68f + std::abs(ly), ly, -0.15f, ly, 0.075f));
+      return d;
+    }
+    case Symbol::Reticle: {
+      float d = std::abs(Circle(x, y, 0, 0, 0.48f)) - 0.085f;
+      d = Union(d, Circle(x, y, 0, 0, 0.12f));
+      d = Union(d, Union(Segment(x, y, 0, 0.24f, 0, 0.72f, 0.07f), Segment(x, y, 0, -0.24f, 0, -0.72f, 0.07f)));
+      return Union(d, Union(Segment(x, y, 0.24f, 0, 0.72f, 0, 0.07f), Segment(x, y, -0.24f, 0, -0.72f, 0, 0.07f)));
+    }
+    case Symbol::Minigun: {
+      float d = Box(x, y, -0.42f, 0, 0.2f, 0.3f) - 0.06f;
+      for (float by : {0.19f, 0.f, -0.19f}) d = Union(d, Segment(x, y, -0.25f, by, 0.72f, by, 0.065f));
+      d = Union(d, Box(x, y, 0.25f, 0, 0.06f, 0.3f));
+      return Union(d, Segment(x, y, -0.45f, -0.3f, -0.55f, -0.58f, 0.08f));
+    }
+    case Symbol::Shotgun: {
+      float d = Segment(x, y, -0.35f, -0.12f, 0.15f, -0.12f, 0.12f);
+      d = Union(d, Segment(x, y, -0.35f, -0.12f, -0.72f, -0.4f, 0.13f));
+      for (float py : {0.32f, 0.f, -0.32f}) d = Union(d, Circle(x, y, 0.52f, py - 0.06f, 0.11f));
+      return d;
+    }
+    case Symbol::Gift: {
+      float d = Union(Box(x, y, 0, -0.2f, 0.48f, 0.36f), Box(x, y, 0, 0.27f, 0.57f, 0.11f));
+      d = Cut(d, Box(x, y, 0, 0, 0.07f, 1));
+      d = Cut(d, Box(x, y, 0, 0.125f, 1, 0.035f));
+      d = Union(d, std::abs(Circle(x, y, -0.19f, 0.55f, 0.14f)) - 0.05f);
+      return Union(d, std::abs(Circle(x, y, 0.19f, 0.55f, 0.14f)) - 0.05f);
+    }
+  }
+  return 1;
+}
+
+bl::Color Shade(const bl::Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+// The kind's disc, lit from the upper left with a darker rim, and its symbol in white with a dark
+// outline; anti-aliased over about a pixel.
+bl::TextureId DrawIcon(const std::string& name, const bl::Color& color, Symbol symbol) {
+  constexpr int kSize = 128;
+  bl::Bitmap img;
+  img.name = name;
+  img.width = img.height = kSize;
+  img.repeat = false;
+  img.rgba.assign(static_cast<size_t>(kSize * kSize * 4), 0);
+  const float pixel = 2.f / kSize;
+  auto cover = [pixel](float d) { return std::clamp(0.5f - d / pixel, 0.f, 1.f); };
+  for (int py = 0; py < kSize; ++py)
+    for (int px = 0; px < kSize; ++px) {
+      const float x = (static_cast<float>(px) + 0.5f) * pixel - 1, y = 1 - (static_cast<float>(py) + 0.5f) * pixel;
+      const float disc = Circle(x, y, 0, 0, 0.96f);
+      const float light = std::clamp(1.15f - 0.25f * std::hypot(x + 0.4f, y - 0.45f), 0.75f, 1.15f);
+      bl::Color c = Shade(color, light);
+      const float rim = cover(-(disc + 0.1f));  // 1 inside the rim band's inner edge
+      c = {c.r * (0.7f + 0.3f * rim), c.g * (0.7f + 0.3f * rim), c.b * (0.7f + 0.3f * rim), 1};
+      const float sym = SymbolDistance(symbol, x, y);
+      const float outline = cover(sym - 0.07f), face = cover(sym);
+      const bl::Color dark = Shade(color, 0.35f);
+      for (int k = 0; k < 3; ++k) {
+        float v = c[k] + (dark[k] - c[k]) * outline;
+        v += (1 - v) * face;
+        img.rgba[static_cast<size_t>((py * kSize + px) * 4 + k)] =
+            static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+      }
+      img.rgba[static_cast<size_t>((py * kSize + px) * 4 + 3)] = static_cast<uint8_t>(cover(disc) * 255.f + 0.5f);
+    }
+  return bl::TextureLibrary::Store().Add(std::move(img));
+}
+
+// --- templates ---------------------------------------------------------------------------------
+
 struct ItemLook {
   const char* name;
   Type type;
@@ -43,18 +156,26 @@ struct ItemLook {
   float value;
   bl::PrimitiveMesh mesh;
   bl::Color color;
+  Symbol symbol;
   const char* gun;  // a gun template, for gun items
 };
 
+constexpr bl::Color kDamageRed{0.92f, 0.26f, 0.22f, 1};
+constexpr bl::Color kFireRateAmber{1, 0.68f, 0.12f, 1};
+constexpr bl::Color kBundlePink{0.93f, 0.36f, 0.68f, 1};
+
 const ItemLook kItems[] = {
-    {"Item_Damage", Type::AttackDamage, "DAMAGE", 8, 2, bl::PrimitiveMesh::Cone, {0.95f, 0.25f, 0.2f, 1}, nullptr},
-    {"Item_FireRate", Type::FireRate, "FIRE RATE", 8, 0.5f, bl::PrimitiveMesh::Cylinder, {1, 0.8f, 0.2f, 1}, nullptr},
-    {"Item_MoveSpeed", Type::MovementSpeed, "SPEED", 8, 1.5f, bl::PrimitiveMesh::Capsule, {0.3f, 0.85f, 1, 1}, nullptr},
-    {"Item_AttackRange", Type::AttackRange, "RANGE", 8, 1.5f, bl::PrimitiveMesh::Sphere, {0.7f, 0.4f, 1, 1}, nullptr},
-    {"Item_Gun_MiniGun", Type::Gun, "MINIGUN", 10, 1, bl::PrimitiveMesh::Box, {0.35f, 0.35f, 0.4f, 1},
-     "NormalCharacterMiniGun"},
-    {"Item_Gun_Shotgun", Type::Gun, "SHOTGUN", 10, 1, bl::PrimitiveMesh::Box, {0.45f, 0.3f, 0.2f, 1},
-     "NormalCharacterShotgun"},
+    {"Item_Damage", Type::AttackDamage, "DAMAGE", 8, 2, bl::PrimitiveMesh::Cone, kDamageRed, Symbol::Bullet, nullptr},
+    {"Item_FireRate", Type::FireRate, "FIRE RATE", 8, 0.5f, bl::PrimitiveMesh::Cylinder, kFireRateAmber,
+     Symbol::Chevrons, nullptr},
+    {"Item_MoveSpeed", Type::MovementSpeed, "SPEED", 8, 1.5f, bl::PrimitiveMesh::Capsule, {0.18f, 0.76f, 0.95f, 1},
+     Symbol::Dash, nullptr},
+    {"Item_AttackRange", Type::AttackRange, "RANGE", 8, 1.5f, bl::PrimitiveMesh::Sphere, {0.6f, 0.4f, 0.95f, 1},
+     Symbol::Reticle, nullptr},
+    {"Item_Gun_MiniGun", Type::Gun, "MINIGUN", 10, 1, bl::PrimitiveMesh::Box, {0.42f, 0.52f, 0.64f, 1},
+     Symbol::Minigun, "NormalCharacterMiniGun"},
+    {"Item_Gun_Shotgun", Type::Gun, "SHOTGUN", 10, 1, bl::PrimitiveMesh::Box, {0.88f, 0.5f, 0.18f, 1},
+     Symbol::Shotgun, "NormalCharacterShotgun"},
 };
 
 struct BundleLook {
@@ -64,11 +185,17 @@ struct BundleLook {
   std::vector<ItemLook> entries;
 };
 
-const BundleLook kBundle = {"Item_MultiEffect",
-                            "POWER PACK",
-                            10,
-                            {{"Damage Part", Type::AttackDamage, "DAMAGE", 10, 1.5f, {}, {}, nullptr},
-                             {"Fire Rate Part", Type::FireRate, "FIRE RATE", 10, 0.7f, {}, {}, nullptr}}};
+const BundleLook kBundle = {
+    "Item_MultiEffect",
+    "POWER PACK",
+    10,
+    {{"Damage Part", Type::AttackDamage, "DAMAGE", 10, 1.5f, {}, kDamageRed, Symbol::Bullet, nullptr},
+     {"Fire Rate Part", Type::FireRate, "FIRE RATE", 10, 0.7f, {}, kFireRateAmber, Symbol::Chevrons, nullptr}}};
+
+// One texture per kind, drawn on first use; the bundle's parts share their kinds' icons.
+bl::TextureId IconOf(const ItemLook& look) {
+  return DrawIcon(std::string("item_icon_") + (look.gun ? look.name : look.itemName), look.color, look.symbol);
+}
 
 bl::AnimatorControllerPtr ItemGraph() {
   static const bl::AnimatorControllerPtr graph = [] {
@@ -94,12 +221,15 @@ Kind& Fill(Kind& item, const ItemLook& look) {
   item.value = look.value;
   item.destroyEstimatedTime = kLyingSeconds;
   item.showInHUD = true;
+  item.iconImage = IconOf(look);
+  item.pickUpSoundClip = bl::ClipLibrary::Get().Find("pickup");
   return item;
 }
 
 // The trigger, the token on a small rig under an animator, and the pick-up sparks.
 void BuildLying(bl::TemplateStore& store, Item_Base& item, bl::PrimitiveMesh mesh, const bl::Color& color,
                 float size) {
+  constexpr float kCardSize = 0.95f;  // world units
   bl::GameObject& root = item.gameObject();
   auto& trigger = root.AddComponent<bl::SphereCollider>();
   trigger.SetTrigger(true);
@@ -117,6 +247,22 @@ void BuildLying(bl::TemplateStore& store, Item_Base& item, bl::PrimitiveMesh mes
   auto& tokenMesh = token.AddComponent<bl::MeshRenderer>();
   tokenMesh.mesh = mesh;
   tokenMesh.SetMaterial(bl::Material::CreateRim(root.name() + " token", color, {1, 1, 1, 1}));
+  // The icon card rides on the token (it bobs and sinks with it) and faces the battle camera: a
+  // thin textured box, which shows the icon from either side.
+  bl::GameObject& card = store.CreateChild(token, "Icon");
+  card.transform().SetLocalPosition({0, 1.05f / size, 0});
+  card.transform().SetLocalScale(bl::Vec3(kCardSize / size));
+  card.AddComponent<LookAtCamera>();
+  bl::GameObject& face = store.CreateChild(card, "Face");
+  face.transform().SetLocalScale({1, 1, 0.02f});
+  auto& faceMesh = face.AddComponent<bl::MeshRenderer>();
+  faceMesh.mesh = bl::PrimitiveMesh::Box;
+  faceMesh.castShadows = false;
+  // Just below full alpha: drawn blended, so the disc's transparent corners show the ground.
+  auto faceMaterial = bl::Material::Create(root.name() + " icon", {1, 1, 1, 0.99f});
+  faceMaterial->unlit = true;
+  faceMaterial->SetMainTexture(item.iconImage);
+  faceMesh.SetMaterial(faceMaterial);
   bl::GameObject& base = store.CreateChild(rigRoot, "Base");
   base.transform().SetLocalPosition({0, 0.03f, 0});
   base.transform().SetLocalScale({1.1f, 0.02f, 1.1f});
@@ -132,15 +278,32 @@ void BuildLying(bl::TemplateStore& store, Item_Base& item, bl::PrimitiveMesh mes
   bl::GameObject& burstObject = store.CreateChild(model, "Pick Up Sparks");
   burstObject.transform().SetLocalPosition({0, 0.6f, 0});
   auto& sparks = burstObject.AddComponent<bl::ParticleEffect>();
-  sparks.burst.count = 16;
-  sparks.burst.lifetimeMin = 0.2f;
-  sparks.burst.lifetimeMax = 0.45f;
+  sparks.burst.count = 28;
+  sparks.burst.lifetimeMin = 0.25f;
+  sparks.burst.lifetimeMax = 0.6f;
   sparks.burst.speedMin = 2;
-  sparks.burst.speedMax = 4;
-  sparks.burst.sizeStart = 0.18f;
-  sparks.burst.colorStart = color;
-  sparks.burst.colorEnd = {1, 1, 1, 0};
+  sparks.burst.speedMax = 5;
+  sparks.burst.sizeStart = 0.24f;
+  sparks.burst.gravity = -2;  // they rise, toward the gunner's power-up sign
+  sparks.burst.colorStart = {std::min(1.f, color.r + 0.3f), std::min(1.f, color.g + 0.3f), std::min(1.f, color.b + 0.3f), 1};
+  sparks.burst.colorEnd = {color.r, color.g, color.b, 0};
   model.AddComponent<AnimationAgent>().particles.emplace_back(&sparks);
+
+  // A twinkle where it lands, so a new drop catches the eye.
+  bl::GameObject& landing = store.CreateChild(root, "Drop Twinkle");
+  landing.transform().SetLocalPosition({0, 0.3f, 0});
+  auto& twinkle = landing.AddComponent<bl::ParticleEffect>();
+  twinkle.burst.count = 14;
+  twinkle.burst.lifetimeMin = 0.3f;
+  twinkle.burst.lifetimeMax = 0.6f;
+  twinkle.burst.speedMin = 1;
+  twinkle.burst.speedMax = 2.5f;
+  twinkle.burst.sizeStart = 0.2f;
+  twinkle.burst.spreadAngle = 60;
+  twinkle.burst.colorStart = {1, 1, 1, 1};
+  twinkle.burst.colorEnd = {color.r, color.g, color.b, 0};
+  twinkle.burst.maxParticles = 14;
+  twinkle.playOnEnable = true;
 }
 
 void BuildItem(bl::TemplateStore& store, bl::GameObject& root, const ItemLook& look) {
@@ -165,7 +328,7 @@ void BuildItem(bl::TemplateStore& store, bl::GameObject& root, const ItemLook& l
 
 void BuildBundle(bl::TemplateStore& store, bl::GameObject& root, const BundleLook& look) {
   auto& bundle = root.AddComponent<Item_MultiEffect>();
-  Fill(bundle, {look.name, Type::MultiEffect, look.itemName, look.usageTime, 1, {}, {}, nullptr});
+  Fill(bundle, {look.name, Type::MultiEffect, look.itemName, look.usageTime, 1, {}, kBundlePink, Symbol::Gift, nullptr});
   for (const ItemLook& entryLook : look.entries) {
     bl::GameObject& o = store.CreateChild(root, entryLook.name);
     Item_Base* entry = nullptr;
@@ -173,7 +336,7 @@ void BuildBundle(bl::TemplateStore& store, bl::GameObject& root, const BundleLoo
     if (entryLook.type == Type::FireRate) entry = &Fill(o.AddComponent<Item_FireRate>(), entryLook);
     if (entry) bundle.items.emplace_back(entry);
   }
-  BuildLying(store, bundle, bl::PrimitiveMesh::Sphere, {1, 0.85f, 0.3f, 1}, 0.7f);
+  BuildLying(store, bundle, bl::PrimitiveMesh::Box, kBundlePink, 0.6f);
 }
 
 }  // namespace

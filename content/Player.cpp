@@ -10,13 +10,16 @@
 #include "content/Skins.h"
 #include "game/defenders/PlayerControl.h"
 #include "game/weapons/HealthBar_ScrollBar.h"
+#include "game/weapons/ShockRing.h"
 #include "platform/anim/CharacterRig.h"
+#include "platform/audio/ClipLibrary.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/VirtualCamera.h"
+#include "platform/ui/SpriteLibrary.h"
 #include "platform/ui/Ui.h"
 
 namespace content {
@@ -65,15 +68,25 @@ void BuildBlast(bl::TemplateStore& store, PlayerControl& player) {
   area.transform().SetLocalScale(bl::Vec3(blast.startSize));
   blast.calculatedScale = bl::Vec3(blast.startSize);
 
-  // The charge shows as a faint ring on the ground, as wide as the volume.
+  // The charge shows as a ring on the ground, as wide as the volume, over a faint disc: a filled
+  // disc alone turns the grass around the gunner to mud.
   bl::GameObject& ring = Child(store, area, "Charge Ring", {0, 0.03f, 0});
   ring.transform().SetLocalScale({2 * kBlastRadius, 0.01f, 2 * kBlastRadius});
   auto& ringMesh = ring.AddComponent<bl::MeshRenderer>();
   ringMesh.mesh = bl::PrimitiveMesh::Cylinder;
   ringMesh.castShadows = false;
-  auto ringMaterial = bl::Material::Create("Blast Ring", {1, 0.55f, 0.15f, 0.28f});
+  auto ringMaterial = bl::Material::Create("Blast Disc", {1, 0.7f, 0.25f, 0.12f});
   ringMaterial->unlit = true;
   ringMesh.SetMaterial(ringMaterial);
+  bl::GameObject& rim = Child(store, area, "Charge Rim", {0, 0.08f, 0});
+  rim.transform().SetLocalScale({2 * kBlastRadius, 0.005f, 2 * kBlastRadius});
+  auto& rimMesh = rim.AddComponent<bl::MeshRenderer>();
+  rimMesh.mesh = bl::PrimitiveMesh::Box;  // a thin box: its top face carries the ring
+  rimMesh.castShadows = false;
+  auto rimMaterial = bl::Material::Create("Blast Rim", {1, 0.8f, 0.35f, 0.9f});
+  rimMaterial->unlit = true;
+  rimMaterial->SetMainTexture(bl::SpriteLibrary::Find(bl::sprites::kRing));
+  rimMesh.SetMaterial(rimMaterial);
 
   // A sibling, not a child: the release gives it the charged size as its own scale.
   bl::GameObject& burst = Child(store, player.gameObject(), "Blast Effect", {0, 0.4f, 0});
@@ -90,6 +103,38 @@ void BuildBlast(bl::TemplateStore& store, PlayerControl& player) {
   effect.burst.colorEnd = {1, 0.25f, 0.05f, 0};
   effect.burst.maxParticles = 96;
   blast.effect = &effect;
+
+  // Clods and stones thrown up and falling back, sized with the burst.
+  auto& debris = Child(store, burst, "Debris", {0, 0, 0}).AddComponent<bl::ParticleEffect>();
+  debris.burst.count = 36;
+  debris.burst.lifetimeMin = 0.55f;
+  debris.burst.lifetimeMax = 0.95f;
+  debris.burst.speedMin = 2.5f;
+  debris.burst.speedMax = 4.5f;
+  debris.burst.sizeStart = 0.2f;
+  debris.burst.sizeEnd = 0.12f;
+  debris.burst.spreadAngle = 55;
+  debris.burst.gravity = 14;
+  debris.burst.colorStart = {0.45f, 0.36f, 0.26f, 1};
+  debris.burst.colorEnd = {0.35f, 0.3f, 0.25f, 0.6f};
+  debris.burst.maxParticles = 48;
+  blast.debris = &debris;
+
+  // The shock wave: a bright ring on the ground racing out to the charged area's rim.
+  bl::GameObject& wave = Child(store, player.gameObject(), "Shock Ring", {0, 0.06f, 0});
+  bl::GameObject& waveLook = Child(store, wave, "Ring", {0, 0, 0});
+  waveLook.transform().SetLocalScale({1, 0.005f, 1});
+  auto& waveMesh = waveLook.AddComponent<bl::MeshRenderer>();
+  waveMesh.mesh = bl::PrimitiveMesh::Box;  // a thin box: its top face carries the ring
+  waveMesh.castShadows = false;
+  auto waveMaterial = bl::Material::Create("Shock Ring", {1, 0.8f, 0.4f, 0.85f});
+  waveMaterial->unlit = true;
+  waveMaterial->SetMainTexture(bl::SpriteLibrary::Find(bl::sprites::kRing));
+  waveMesh.SetMaterial(waveMaterial);
+  auto& shock = wave.AddComponent<ShockRing>();
+  shock.ring = &waveMesh;
+  blast.shockRing = &shock;
+  blast.blastSoundClip = bl::ClipLibrary::Get().Find("blast");
   player.damageInRangeObject = &blast;
 }
 

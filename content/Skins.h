@@ -11,7 +11,7 @@
 // and so are a model without a "_MENU" template, a part number the model does not carry and two
 // skins that look the same. Any fault rejects the whole file with one message naming the file,
 // the entry and the problem, e.g.
-//   data/skins.json: skin 3 ("Scout"): headSkinNumber must be a whole number from 0 to 2, not 5
+//   data/skins.json: skin 3 ("Scout"): headSkinNumber must be a whole number from 0 to 5, not 7
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -24,10 +24,10 @@
 
 namespace content {
 
-inline constexpr int kHeadParts = 3;
-inline constexpr int kBodyParts = 3;
-// The models, each registered as a template "<name>_MENU".
-inline constexpr std::string_view kCharacterModels[] = {"Trooper", "Scout"};
+inline constexpr int kHeadParts = 6;
+inline constexpr int kBodyParts = 6;
+// The models, each registered as a template "<name>_MENU": skin tone, limbs and height differ.
+inline constexpr std::string_view kCharacterModels[] = {"Trooper", "Scout", "Heavy"};
 
 struct SkinTable {
   std::vector<PlayerSkin> skins;  // empty when rejected

@@ -4,6 +4,7 @@
 #include "game/defenders/Wall_Base.h"
 #include "game/enemies/Enemy_Base.h"
 #include "game/enemies/Tags.h"
+#include "game/weapons/BulletPool.h"
 #include "game/weapons/DamageInRange.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
@@ -22,7 +23,14 @@ void Bullet_Base::Move() {
 void Bullet_Base::Update() {
   Move();
   lifeTime -= bl::Time::DeltaTime();
-  if (lifeTime < 0) bl::Destroy(gameObject());
+  if (lifeTime < 0) Finish();
+}
+
+void Bullet_Base::Finish() {
+  if (BulletPool* own = pool.get().Get())
+    own->Park(*this);
+  else
+    bl::Destroy(gameObject());
 }
 
 void Bullet_Base::OnTriggerEnter(bl::Collider& other) {
@@ -33,19 +41,22 @@ void Bullet_Base::OnTriggerEnter(bl::Collider& other) {
     if (!enemy) return;
     spent = true;
     enemy->Health(enemy->Health() - damage);
-    if (const bl::GameObject* impact = enemyShotImpact.Get())
-      if (bl::GameObject* copy = bl::Instantiate(*impact, &other.transform())) {
+    if (const bl::GameObject* impact = enemyShotImpact.Get()) {
+      if (BulletPool* effects = BulletPool::Get()) {
+        effects->TakeEffect(*impact, other.transform(), transform().position());
+      } else if (bl::GameObject* copy = bl::Instantiate(*impact, &other.transform())) {
         copy->transform().SetPosition(transform().position());
         copy->transform().SetEulerAngles(bl::Vec3(0));
       }
+    }
     if (shootingFromPlayer)
       if (const PlayerControl* player = PlayerControl::instance.Get())
         if (DamageInRange* blast = player->damageInRangeObject.Get()) blast->DamageDealt(static_cast<float>(damage));
-    bl::Destroy(gameObject());
+    Finish();
     return;
   }
   if (hit.GetComponent<Wall_Base>()) {
     spent = true;
-    bl::Destroy(gameObject());
+    Finish();
   }
 }

@@ -1,7 +1,8 @@
-#include "game/feedback/SoundManager.h"
 #include "game/weapons/DamageInRange.h"
 
 #include "game/defenders/PlayerControl.h"
+#include "game/feedback/Mox_CameraShack.h"
+#include "game/feedback/SoundManager.h"
 #include "game/flow/GameManager.h"
 #include "platform/core/Engine.h"
 
@@ -44,11 +45,21 @@ void DamageInRange::DamageDealt(float amount) {
 }
 
 void DamageInRange::ReleaseTheDamage() {
-  if (calculatedScale.x > startSize * 1.05f) SoundManager::PlayByName("blast");  // only when it grew
   if (bl::ParticleEffect* e = effect.Get()) {
     e->transform().SetLocalScale(calculatedScale);
     e->Play();
   }
+  if (bl::ParticleEffect* d = debris.Get()) {
+    d->transform().SetLocalScale(calculatedScale);
+    d->Play();
+  }
+  if (ShockRing* ring = shockRing.Get()) {
+    // Out to the rim of the charged area: the volume's radius at the size it has grown toward.
+    const bl::SphereCollider* sphere = gameObject().GetComponent<bl::SphereCollider>();
+    ring->Play((sphere ? sphere->radius() : 1.f) * calculatedScale.x);
+  }
+  if (blastSoundClip) SoundManager::PlaySound2D(blastSoundClip);
+  if (Mox_CameraShack* shake = Mox_CameraShack::instance()) shake->StartShack(0.6f + 0.3f * calculatedScale.x, 1.5f, 0.35f);
   // Walked by index: a push-back may end a monster's life, and a death may add or remove
   // colliders, but never lists here (the list only changes in contact reports).
   const std::vector<bl::Ref<Enemy_Base>>& list = enemiesInRange.get();

@@ -6,11 +6,16 @@
 // listed living monster by fixed amounts, and shrinks the area to startSize over 1.5 s. The
 // charge is the size, not the damage: a release without charge still hits.
 //
+// The release also sends a shock ring out to the area's rim, throws debris, plays the blast sound
+// and shakes the camera; each of these is optional.
+//
 // The list changes only while the player is alive and the battle runs. The tweens run on scaled
 // time and a new request replaces the running one.
 #include <vector>
 
 #include "game/enemies/Enemy_Base.h"
+#include "game/weapons/ShockRing.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
 #include "platform/core/NotCopied.h"
@@ -33,6 +38,9 @@ class DamageInRange final : public bl::Behaviour {
 
  public:
   bl::Ref<bl::ParticleEffect> effect;  // may be absent
+  bl::Ref<bl::ParticleEffect> debris;  // played with `effect`, sized with it; may be absent
+  bl::Ref<ShockRing> shockRing;        // may be absent
+  bl::AudioClipPtr blastSoundClip;     // may be absent
   float maxScaleForRangeX = 4;
   bl::Vec3 calculatedScale{0.5f};  // the size the area grows toward
 
@@ -50,6 +58,8 @@ class DamageInRange final : public bl::Behaviour {
     Behaviour::VisitRefs(v);
     v(enemiesInRange.get());
     v(effect);
+    v(debris);
+    v(shockRing);
   }
 
  private:

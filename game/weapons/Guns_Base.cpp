@@ -3,6 +3,7 @@
 #include "game/enemies/AnimationTags.h"
 #include "game/feedback/SoundManager.h"
 #include "game/flow/GameManager.h"
+#include "game/weapons/BulletPool.h"
 #include "game/weapons/Bullet_Base.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -78,6 +79,8 @@ void Guns_Base::PlayMuzzleEffect() const {
     effect->Stop();
     effect->Play();
   }
+  // Smoke of earlier shots drifts on: a fast gun leaves a haze, not a blink.
+  if (bl::ParticleEffect* smoke = muzzleSmokeEffect.Get()) smoke->Emit(smoke->burst.count);
 }
 
 bl::Vec3 Guns_Base::MuzzlePosition() const {
@@ -93,12 +96,16 @@ Bullet_Base* Guns_Base::SpawnBullet(const bl::Vec3& from, const bl::Vec3& aim, b
     ReportMissing(kNoBullet, "bullet template; its shots carry no bullet");
     return nullptr;
   }
-  Bullet_Base* shot = bl::Instantiate(*kind, from, bl::IdentityRotation());
+  Bullet_Base* shot = nullptr;
+  if (BulletPool* pool = BulletPool::Get()) {
+    shot = pool->TakeBullet(*kind, from);  // already in the level scene
+  } else if ((shot = bl::Instantiate(*kind, from, bl::IdentityRotation()))) {
+    if (GameManager* game = GameManager::instance.Get()) game->MoveObjectToGameScene(shot->gameObject());
+  }
   if (!shot) return nullptr;
   shot->transform().LookAt(aim);
   shot->destinationObj = destination;
   shot->SetDamage(damage, shootingFromPlayer);
-  if (GameManager* game = GameManager::instance.Get()) game->MoveObjectToGameScene(shot->gameObject());
   return shot;
 }
 
@@ -122,4 +129,5 @@ void Guns_Base::VisitRefs(bl::RefVisitor& v) {
   v(bullet);
   v(characterAnimatorController.get());
   v(muzzleParticleEffect);
+  v(muzzleSmokeEffect);
 }

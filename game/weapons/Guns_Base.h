@@ -8,7 +8,8 @@
 // An accepted shot clears `readyToFire` at once, so a second call in the same frame is refused;
 // the per-frame step sets it again once the cooldown is below 0. Nothing runs before the battle
 // starts: the cooldown, the use timer and the reload timer stand still. Every timer subtracts
-// scaled time. Bullets are moved into the level scene so that they go with it.
+// scaled time. Bullets come from the level's BulletPool, which keeps them in the level scene so
+// that they go with it.
 #include <cstdint>
 
 #include "game/enemies/CharacterAnimatorController.h"
@@ -59,6 +60,7 @@ class Guns_Base : public bl::Behaviour {
 
  public:
   bl::Ref<bl::ParticleEffect> muzzleParticleEffect;  // may be absent
+  bl::Ref<bl::ParticleEffect> muzzleSmokeEffect;     // puffs with every flash; may be absent
   float minReloadTime = 4;  // seconds
   float maxReloadTime = 10;
   float currentReloadTime = 0;  // seconds to the next reload animation
@@ -88,8 +90,8 @@ class Guns_Base : public bl::Behaviour {
   void RestartCooldown();
   void PlayMuzzleEffect() const;
   bl::Vec3 MuzzlePosition() const;
-  // A bullet at `from` facing `aim`, handed the damage, moved into the level scene; nullptr
-  // without a bullet template.
+  // A bullet at `from` facing `aim`, handed the damage, in the level scene (from its pool);
+  // nullptr without a bullet template.
   Bullet_Base* SpawnBullet(const bl::Vec3& from, const bl::Vec3& aim, bl::GameObject* destination,
                            bool shootingFromPlayer);
   // The creation steps shared by every kind; FakeGun keeps its template reload time.

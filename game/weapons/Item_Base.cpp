@@ -1,9 +1,9 @@
-#include "game/feedback/SoundManager.h"
 #include "game/weapons/Item_Base.h"
 
 #include <vector>
 
 #include "game/defenders/PlayerControl.h"
+#include "game/feedback/SoundManager.h"
 #include "game/ui/HUDPage.h"
 #include "game/ui/UI_Manager.h"
 #include "platform/core/Engine.h"
@@ -24,8 +24,8 @@ void Item_Base::OnTriggerEnter(bl::Collider& other) {
   // Two colliders of the gunner can enter in the same step, before the colliders go off.
   if (used || other.isTrigger() || !other.gameObject().GetComponent<PlayerControl>()) return;
   used = true;
+  if (pickUpSoundClip) SoundManager::PlaySound2D(pickUpSoundClip);
   Use();
-  SoundManager::PlayByName("pickup");
   std::vector<bl::Collider*> colliders;
   gameObject().GetComponents(colliders);
   for (bl::Collider* c : colliders) c->SetEnabled(false);

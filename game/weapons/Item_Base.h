@@ -1,7 +1,7 @@
 #pragma once
 // A power-up. It lies on the battlefield (dropped by a hurt monster) for destroyEstimatedTime
-// seconds of scaled time unless the gunner walks into it; picked up, it turns its colliders off,
-// plays "Destroy" on its animator and takes effect through Use. A plain item then joins the
+// seconds of scaled time unless the gunner walks into it; picked up, it plays its pick-up sound,
+// turns its colliders off, plays "Destroy" on its animator and takes effect through Use. A plain item then joins the
 // player's activatedItems (replacing any listed item of its type without calling its Final); the
 // player counts usageTime down and calls Final, which removes the item's object, when it runs out.
 //
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/anim/Animator.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
 #include "platform/render/DrawList.h"
@@ -36,6 +37,7 @@ class Item_Base : public bl::Behaviour {
   bool used = false;               // picked up, or taken in by a bundle
   bool showInHUD = false;
   bl::Ref<bl::Animator> animator;  // gets "Destroy" on pick-up; may be absent
+  bl::AudioClipPtr pickUpSoundClip;  // played flat on pick-up; may be absent
 
   // Per-frame step; empty in every kind (the player also calls it while the item is active).
   virtual void EffectTick() = 0;

@@ -243,6 +243,11 @@ void Engine::OnActiveChanged(GameObject& object) {
     RefreshActive(object);
     return;
   }
+  // Every object below follows its root: a change that leaves the root as it was (a re-parent
+  // between active parents) changes nothing, and must not cost the lists below.
+  const Transform* parent = object.transform().parent();
+  if (((parent ? parent->gameObject().activeInHierarchy_ : true) && object.activeSelf_) == object.activeInHierarchy_)
+    return;
   Delivery delivery(*this);
   std::vector<GameObject*> objects;
   CollectSubtree(object, objects);

@@ -2,7 +2,11 @@
 // prize, and the preview's failure cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "tests/game/shop/MenuContentFixture.h"
@@ -23,6 +27,19 @@ class RandomBuyTest : public MenuContentTest {
       if (child->gameObject().activeSelf()) ids.push_back(child->gameObject().GetComponent<ShopItem>()->GetID());
     return ids;
   }
+  // The game's skin table holds `n` skins: 0, 1, ..., n - 1 but `skip`.
+  static std::vector<int> AllBut(int n, std::initializer_list<int> skip) {
+    std::vector<int> out;
+    for (int i = 0; i < n; ++i)
+      if (std::find(skip.begin(), skip.end(), i) == skip.end()) out.push_back(i);
+    return out;
+  }
+  static int SkinCount() { return static_cast<int>(DataManager::instance->allSkins.size()); }
+  static std::string Array(const std::vector<int>& v) {
+    std::string text = "[";
+    for (int i : v) text += (text.size() > 1 ? "," : "") + std::to_string(i);
+    return text + "]";
+  }
   int WornOnStage() {
     const bl::GameObject* shown = Skins().PreviewObject();
     return shown && shown->activeInHierarchy() ? shown->GetComponent<SkinManager>()->WornSkin() : -1;
@@ -33,7 +50,9 @@ TEST_F(RandomBuyTest, OwnedSkinsComeFirstHighestIndexFirstThenTheLockedInIndexOr
   Boot();
   Own("[1,4]", 4);
   Press("Shop Button");
-  EXPECT_EQ(ShownOrder(), (std::vector<int>{4, 1, 0, 2, 3, 5}));
+  std::vector<int> expected{4, 1};
+  for (int i : AllBut(SkinCount(), {1, 4})) expected.push_back(i);
+  EXPECT_EQ(ShownOrder(), expected);
   for (size_t i = 0; i < Skins().currentShopItems.size(); ++i) {
     const ShopItem& item = *Skins().currentShopItems[i];
     EXPECT_EQ(item.GetID(), static_cast<int>(i)) << "the list keeps index order";
@@ -48,7 +67,7 @@ TEST_F(RandomBuyTest, OwnedSkinsComeFirstHighestIndexFirstThenTheLockedInIndexOr
   // Rebuilding the list: the old buttons, destroyed only at the end of the frame, leave the
   // layout at once.
   ShopPage::instance->OpenPanel(&Skins());
-  EXPECT_EQ(ShownOrder(), (std::vector<int>{4, 1, 0, 2, 3, 5}));
+  EXPECT_EQ(ShownOrder(), expected);
 }
 
 TEST_F(RandomBuyTest, FourFlashesAFifthOfASecondApartOverTheLockedSkinsThenThePrize) {
@@ -94,14 +113,16 @@ TEST_F(RandomBuyTest, FourFlashesAFifthOfASecondApartOverTheLockedSkinsThenThePr
 
 TEST_F(RandomBuyTest, TheLastLockedSkinIsAlwaysThePrize) {
   Boot();
-  Own("[0,1,2,4,5]", 0);
+  Own(Array(AllBut(SkinCount(), {3})), 0);
   Save().Coins(200);
   Press("Shop Button");
   Press("Buy Button");
   Frames(60);
   EXPECT_EQ(Save().CurrentSkinIndex(), 3);
   EXPECT_EQ(Skins().currentShopItems[3]->SelectionCount(), 5) << "every flash lands on the one candidate";
-  EXPECT_EQ(Save().UnlockedSkins().Print(), "[0,1,2,4,5,3]");
+  std::vector<int> owned = AllBut(SkinCount(), {3});
+  owned.push_back(3);
+  EXPECT_EQ(Save().UnlockedSkins().Print(), Array(owned));
 }
 
 TEST_F(RandomBuyTest, NoPreviewSpotOrNoItemForTheSavedSkinSkipsThePreviewNotTheBuy) {

@@ -2,12 +2,14 @@
 // file, the entry and the problem.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 
 #include "content/Content.h"
 #include "content/Skins.h"
 #include "platform/core/Engine.h"
+#include "platform/render/TextureLibrary.h"
 #include "platform/ui/SpriteLibrary.h"
 #include "tests/support/EngineFixture.h"
 
@@ -28,8 +30,22 @@ TEST_F(SkinTableTest, TheGamesFileHoldsSkinsOfAtLeastTwoModelsEachWithItsMenuTem
     EXPECT_TRUE(engine->Templates().Has(skin.templateName + "_MENU")) << skin.templateName;
     EXPECT_NE(skin.image, 0u) << "every skin has a picture";
   }
-  EXPECT_GE(table.skins.size(), 4u);
+  EXPECT_GE(table.skins.size(), 8u);
   EXPECT_GE(models.size(), 2u);
+  // No two pictures alike: a tenth of the pixels at least differs between any two, so a
+  // repeated colour or shape in the parts shows here.
+  const bl::TextureStore& store = bl::TextureLibrary::Store();
+  for (size_t a = 0; a < table.skins.size(); ++a)
+    for (size_t b = a + 1; b < table.skins.size(); ++b) {
+      const bl::Bitmap* x = store.Get(table.skins[a].image);
+      const bl::Bitmap* y = store.Get(table.skins[b].image);
+      ASSERT_TRUE(x && y);
+      ASSERT_EQ(x->rgba.size(), y->rgba.size());
+      size_t differ = 0;
+      for (size_t i = 0; i < x->rgba.size(); i += 4)
+        differ += !std::equal(&x->rgba[i], &x->rgba[i] + 4, &y->rgba[i]);
+      EXPECT_GT(differ * 10, x->rgba.size() / 4) << "skins " << a << " and " << b;
+    }
 }
 
 TEST_F(SkinTableTest, ReadsEveryFieldAndDrawsAPortraitWhenNoImageIsNamed) {
@@ -60,8 +76,8 @@ TEST_F(SkinTableTest, ABrokenFileIsRefusedNamingTheEntryAndTheProblem) {
       {R"({"skins": [{"templateName": "Nobody", "headSkinNumber": 0, "bodySkinNumber": 0}]})",
        {"skin 0 (\"Nobody\")", "no character template 'Nobody_MENU'"}},
       {R"({"skins": [{"templateName": "", "headSkinNumber": 0, "bodySkinNumber": 0}]})", {"templateName must be"}},
-      {R"({"skins": [{"templateName": "Scout", "headSkinNumber": 3, "bodySkinNumber": 0}]})",
-       {"skin 0 (\"Scout\")", "headSkinNumber must be a whole number from 0 to 2, not 3"}},
+      {R"({"skins": [{"templateName": "Scout", "headSkinNumber": 6, "bodySkinNumber": 0}]})",
+       {"skin 0 (\"Scout\")", "headSkinNumber must be a whole number from 0 to 5, not 6"}},
       {R"({"skins": [{"templateName": "Scout", "headSkinNumber": 0, "bodySkinNumber": 1.5}]})",
        {"bodySkinNumber must be", "not 1.5"}},
       {R"({"skins": [{"templateName": "Scout", "headSkinNumber": 0}]})", {"missing field bodySkinNumber"}},

@@ -2,6 +2,8 @@
 // when the list changes.
 #include <gtest/gtest.h>
 
+#include "game/weapons/ShockRing.h"
+#include "platform/render/MeshRenderer.h"
 #include "tests/game/defenders/GunnerFixture.h"
 
 namespace gametest {
@@ -93,6 +95,53 @@ TEST_F(DamageInRangeTest, AReleaseHitsEveryListedLivingMonsterAgainEachTimeAndSh
   Seconds(1);
   EXPECT_EQ(a.Health(), 3000);
   EXPECT_EQ(b.Health(), 3000);
+}
+
+TEST_F(DamageInRangeTest, AReleaseThrowsDebrisSendsTheRingToTheRimAndSoundsOnceEachPartOptional) {
+  const float radius = blast->gameObject().GetComponent<bl::SphereCollider>()->radius();
+  bl::GameObject& burst = level->CreateObject("Debris", &gunner.player->transform());
+  blast->debris = &burst.AddComponent<bl::ParticleEffect>();
+  bl::GameObject& wave = level->CreateObject("Wave", &gunner.player->transform());
+  bl::GameObject& look = level->CreateObject("Look", &wave.transform());
+  auto& lookMesh = look.AddComponent<bl::MeshRenderer>();
+  lookMesh.SetMaterial(bl::Material::Create("Wave", {1, 1, 1, 1}));
+  auto& ring = wave.AddComponent<ShockRing>();
+  ring.ring = &lookMesh;
+  ring.seconds = 0.5f;
+  ring.Awake();  // the ring was wired after its object woke
+  blast->shockRing = &ring;
+  blast->blastSoundClip = clip;
+  EXPECT_FALSE(look.activeSelf()) << "hidden until a blast";
+
+  blast->calculatedScale = bl::Vec3(3);
+  const int soundsBefore = Sounds();
+  blast->ReleaseTheDamage();
+  EXPECT_TRUE(blast->debris->isPlaying());
+  EXPECT_EQ(blast->debris->transform().localScale(), bl::Vec3(3)) << "sized with the burst";
+  EXPECT_EQ(Sounds(), soundsBefore + 1);
+  EXPECT_TRUE(look.activeSelf());
+  EXPECT_TRUE(ring.Playing());
+  float lastSize = 0, lastAlpha = 2;
+  for (int frame = 0; frame < 29; ++frame) {
+    Frames(1);
+    const float size = look.transform().localScale().x;
+    const float alpha = lookMesh.material()->color.a;
+    EXPECT_GT(size, lastSize) << frame;
+    EXPECT_LT(alpha, lastAlpha) << frame;
+    lastSize = size;
+    lastAlpha = alpha;
+  }
+  EXPECT_NEAR(lastSize, 2 * radius * 3, 0.1f) << "across the charged area: its radius times the scale, twice";
+  Frames(2);
+  EXPECT_FALSE(ring.Playing());
+  EXPECT_FALSE(look.activeSelf());
+
+  // Without them the blast still goes off.
+  blast->debris = nullptr;
+  blast->shockRing = nullptr;
+  blast->blastSoundClip = nullptr;
+  blast->ReleaseTheDamage();
+  EXPECT_TRUE(blast->effect->isPlaying());
 }
 
 TEST_F(DamageInRangeTest, TheListChangesOnlyWhileTheGunnerLivesAndTheBattleRuns) {

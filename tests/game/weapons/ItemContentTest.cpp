@@ -7,6 +7,7 @@
 
 #include "game/weapons/Item_Gun.h"
 #include "game/weapons/Item_MultiEffect.h"
+#include "platform/render/MeshRenderer.h"
 #include "tests/game/defenders/DummiesFixture.h"
 
 namespace gametest {
@@ -121,6 +122,34 @@ TEST_F(ItemContentTest, AGunItemSwapsTheGunForItsTimeThenTheDefaultGunComesBack)
   EXPECT_EQ(player->CurrentGun()->type, GunTypes::NormalCharacterShotgun);
   EXPECT_TRUE(FramesUntil([&] { return player->CurrentGun()->type == GunTypes::NormalCharacterRifle; }, 11 * 60))
       << "back to the rifle after 10 s";
+}
+
+TEST_F(ItemContentTest, EveryKindShowsItsOwnIconOnTheHudAndOnACardOverItsTokenFacingTheCamera) {
+  StartLevel();
+  const char* kinds[] = {"Item_Damage",      "Item_FireRate",    "Item_MoveSpeed",  "Item_AttackRange",
+                         "Item_Gun_MiniGun", "Item_Gun_Shotgun", "Item_MultiEffect"};
+  std::set<bl::TextureId> icons;
+  for (const char* name : kinds) {
+    SCOPED_TRACE(name);
+    const Item_Base& kind = *Template(name);
+    ASSERT_NE(kind.iconImage, 0u);
+    icons.insert(kind.iconImage);
+    // Dropped in front of the gunner, where the battle camera sees it.
+    Item_Base& drop = Drop(name, player->transform().position() + bl::Vec3(0, 0, 6));
+    Frames(2);
+    bl::Transform* face = drop.transform().Find("Model/Root/Body/Icon/Face");
+    ASSERT_NE(face, nullptr);
+    const auto* faceMesh = face->gameObject().GetComponent<bl::MeshRenderer>();
+    ASSERT_NE(faceMesh, nullptr);
+    EXPECT_EQ(faceMesh->material()->mainTexture(), kind.iconImage);
+    // Flat and turned to the camera (a frame behind it while the camera follows the gunner).
+    const bl::Vec3 toCamera = glm::normalize(game->mainCamera->transform().position() - face->position());
+    EXPECT_GT(std::abs(glm::dot(face->forward(), toCamera)), 0.95f);
+    bl::Destroy(drop.gameObject());
+  }
+  EXPECT_EQ(icons.size(), std::size(kinds)) << "one icon per kind";
+  for (const bl::Ref<Item_Base>& part : dynamic_cast<Item_MultiEffect*>(Template("Item_MultiEffect"))->items)
+    EXPECT_TRUE(icons.count(part->iconImage)) << "a bundle's part wears its kind's icon";
 }
 
 }  // namespace

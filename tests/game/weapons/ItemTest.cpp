@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/LevelCatalogue.h"
+#include "game/feedback/SoundManager.h"
 #include "game/weapons/DropItemObj.h"
 #include "game/weapons/Item_AttackRange.h"
 #include "game/weapons/Item_Damage.h"
@@ -99,9 +100,17 @@ TEST_F(ItemTest, OnlyTheGunnersSolidColliderPicksAnItemUp) {
   EXPECT_FALSE(item.used) << "neither an ally's body nor a trigger of the gunner";
   EXPECT_TRUE(CollidersOn(item));
 
+  item.pickUpSoundClip = bl::AudioClip::Make({"ding", 100, std::vector<float>(100, 0.f)});
+  SoundManager& sound = level->CreateObject("Sound").AddComponent<SoundManager>();
+  auto sounds = [&] {
+    std::vector<bl::AudioSource*> out;
+    sound.gameObject().GetComponents(out);
+    return out.size();
+  };
   player.transform().SetPosition({0, 0, 0.5f});
   Frames(3);
   EXPECT_TRUE(item.used);
+  EXPECT_EQ(sounds(), 1u) << "the pick-up sound, once";
   EXPECT_FALSE(CollidersOn(item)) << "it cannot be picked up again";
   EXPECT_TRUE(item.animator->IsInState("Destroy"));
   EXPECT_EQ(Active(), std::vector<Item_Base*>{&item});

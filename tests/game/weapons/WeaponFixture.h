@@ -69,7 +69,12 @@ class WeaponTest : public EnemyTest {
     return o;
   }
 
-  static std::vector<Bullet_Base*> Bullets() { return bl::FindObjectsOfType<Bullet_Base>(); }
+  // The bullets in flight (those parked in the level's pool are waiting, not flying).
+  static std::vector<Bullet_Base*> Bullets() {
+    std::vector<Bullet_Base*> all = bl::FindObjectsOfType<Bullet_Base>();
+    std::erase_if(all, [](const Bullet_Base* b) { return b->Parked(); });
+    return all;
+  }
   int Sounds() const {
     std::vector<bl::AudioSource*> out;
     sound->gameObject().GetComponents(out);
