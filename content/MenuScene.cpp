@@ -26,6 +26,7 @@
 #include "game/ui/HUDPage.h"
 #include "game/ui/MenuLevelSlider_Item.h"
 #include "game/ui/MenuPage.h"
+#include "game/ui/ScreenFade.h"
 #include "game/ui/UI_Manager.h"
 #include "game/ui/framework/BackBTN_Element.h"
 #include "platform/core/Log.h"
@@ -54,11 +55,13 @@ constexpr int kSkinPrice = 200;
 struct UpgradeLook {
   const char* caption;
   int price;
+  std::string_view icon;
 };
-constexpr UpgradeLook kUpgrades[] = {{"DAMAGE", 100}, {"FIRE RATE", 150}, {"HEALTH", 200}};
+constexpr UpgradeLook kUpgrades[] = {{"DAMAGE", 100, bl::sprites::kItemDamage},
+                                     {"FIRE RATE", 150, bl::sprites::kItemFireRate},
+                                     {"HEALTH", 200, bl::sprites::kHeart}};
 
 using namespace ui;
-constexpr bl::Color kPanel{0.12f, 0.15f, 0.24f, 0.94f};
 
 // Shrinks while held and springs back on release.
 void AnimatePress(bl::Button& button) {
@@ -161,22 +164,23 @@ MenuLevelSlider_Item& AddLevelSlider(bl::Scene& scene, bl::GameObject& menu) {
 }
 
 void AddUpgrades(bl::Scene& scene, bl::GameObject& menu, MenuPage& page) {
-  bl::GameObject& row = Pinned(scene, menu, "Upgrades", {0.5f, 0.27f}, {1000, 250});
+  bl::GameObject& row = Pinned(scene, menu, "Upgrades", {0.5f, 0.265f}, {1000, 300});
   auto& layout = row.AddComponent<bl::HorizontalLayoutGroup>();
   layout.spacing = 40;
   layout.childAlignment = bl::TextAnchor::MiddleCenter;
   for (size_t i = 0; i < std::size(kUpgrades); ++i) {
     const std::string name = "Upgrade Button " + std::to_string(i);
-    bl::GameObject& o = Pinned(scene, row, name, {0.5f, 0.5f}, {300, 250});
+    bl::GameObject& o = Pinned(scene, row, name, {0.5f, 0.5f}, {300, 300});
     Picture(o, bl::sprites::kRoundedRect, kPanel);
+    Picture(Pinned(scene, o, name + " Icon", {0.5f, 0.62f}, bl::Vec2(96)), kUpgrades[i].icon).raycastTarget = false;
     auto& button = o.AddComponent<bl::Button>();
     AnimatePress(button);
     auto& item = o.AddComponent<UpgradeItem>();
     item.btn = &button;
     item.price = kUpgrades[i].price;
-    Label(scene, o, name + " Caption", kUpgrades[i].caption, {0.5f, 0.83f}, {280, 60}, 46, true);
-    item.levelText = &Label(scene, o, name + " Level", "Level 1", {0.5f, 0.52f}, {280, 70}, 58, true);
-    item.priceText = &CoinAmount(scene, o, name + " Price", {0.5f, 0.19f}, 64);
+    Label(scene, o, name + " Caption", kUpgrades[i].caption, {0.5f, 0.88f}, {280, 50}, 42, true).color = kCalm;
+    item.levelText = &Label(scene, o, name + " Level", "Level 1", {0.5f, 0.36f}, {280, 56}, 48, true);
+    item.priceText = &CoinAmount(scene, o, name + " Price", {0.5f, 0.14f}, 58);
     if (auto* animator = o.GetComponent<bl::Animator>())
       item.onUpgradeSuccessFull.AddPersistentCall(*animator, &bl::Animator::SetTrigger,
                                                   std::string_view(bl::ui_triggers::kClick));
@@ -213,7 +217,11 @@ CoinBar_Item& AddCoinBar(bl::Scene& scene, bl::GameObject& canvas) {
 
 MenuPage& AddMainMenu(bl::Scene& scene, bl::GameObject& canvas, bl::GameObject& stage, bl::GameObject& spot) {
   auto& menu = OpenScreen<MenuPage>(scene, canvas, "Main Menu");
-  bl::Text& title = Label(scene, menu.gameObject(), "Main Menu Title", "BREACHLINE", {0.5f, 0.875f}, {800, 110}, 92, true);
+  bl::Text& shadow =
+      Label(scene, menu.gameObject(), "Main Menu Title Shadow", "BREACHLINE", {0.5f, 0.875f}, {900, 120}, 104, true);
+  shadow.color = {0, 0, 0, 0.35f};
+  shadow.gameObject().GetComponent<bl::RectTransform>()->anchoredPosition = {5, -7};
+  bl::Text& title = Label(scene, menu.gameObject(), "Main Menu Title", "BREACHLINE", {0.5f, 0.875f}, {900, 120}, 104, true);
   title.color = kGold;
   menu.items.emplace_back(&AddLevelSlider(scene, menu.gameObject()));
   AddUpgrades(scene, menu.gameObject(), menu);
@@ -317,6 +325,18 @@ HUDPage& AddHud(bl::Scene& scene, bl::GameObject& canvas) {
   return hud;
 }
 
+// A canvas of its own above every other: the colour between the menu and a level.
+void AddScreenFade(bl::Scene& scene) {
+  bl::GameObject& o = scene.CreateObject("Screen Fade");
+  o.AddComponent<bl::RectTransform>();
+  o.AddComponent<bl::Canvas>().sortOrder = 100;
+  bl::GameObject& cover = Widget(scene, o, "Screen Fade Cover");
+  cover.GetComponent<bl::RectTransform>()->Stretch();
+  auto& fade = o.AddComponent<ScreenFade>();
+  fade.color = kFade;
+  fade.image = &Picture(cover, "", kFade);
+}
+
 std::vector<PlayerSkin> DefaultSkins(bl::Engine& engine) {
   const std::filesystem::path file = FindDataFile("skins.json");
   if (file.empty()) {
@@ -378,6 +398,7 @@ void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo
     ui.hud = &hud;
     ui.allPages = {&menu, &shop, &hud};
     AddPagesAndDialogs(scene, canvas, ui);  // keep last: its dialogs draw over every page
+    AddScreenFade(scene);
   });
 }
 
