@@ -1,5 +1,6 @@
 #include "game/ui/Confetti.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -22,15 +23,16 @@ void Confetti::OnEnable() {
   elapsed_ = 0;
   falling_ = true;
   const auto* rect = gameObject().GetComponent<bl::RectTransform>();
-  const float width = rect ? rect->LayoutSize().x : 1080.f;
+  const bl::Vec2 size = rect ? rect->LayoutSize() : bl::Vec2{1080, 1920};
   std::vector<Piece>& state = state_.get();
   state.resize(pieces.size());
   for (size_t i = 0; i < state.size(); ++i) {
     const auto n = static_cast<uint32_t>(i * 7 + 1);
     Piece& p = state[i];
-    p.x = (Hash(n) - 0.5f) * width;
-    p.y = 40 + Hash(n + 1) * 700;  // above the top edge, staggered
-    p.speed = fallSpeed * (0.7f + 0.6f * Hash(n + 2));
+    p.x = (Hash(n) - 0.5f) * size.x;
+    p.y = 40 + Hash(n + 1) * 0.35f * size.y;  // above the top edge, staggered
+    // Through the whole rect and 60 units past its foot within 60 to 100 % of the shower.
+    p.speed = (p.y + size.y + 60) / (std::max(seconds, 0.1f) * (0.6f + 0.4f * Hash(n + 2)));
     p.drift = 30 + 60 * Hash(n + 3);
     p.phase = 6.2832f * Hash(n + 4);
     p.spin = 3 + 6 * Hash(n + 5);

@@ -17,8 +17,7 @@ class Confetti final : public bl::Behaviour {
  public:
   // Scene data: the pieces, children of this object's rect, pinned to its top centre.
   std::vector<bl::Ref<bl::RectTransform>> pieces;
-  float seconds = 3.2f;
-  float fallSpeed = 620;  // canvas units a second, varied per piece
+  float seconds = 3.2f;  // by then the slowest piece has left the rect
 
   bool Falling() const { return falling_; }
 

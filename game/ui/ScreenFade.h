@@ -38,6 +38,7 @@ class ScreenFade final : public bl::Behaviour {
   }
 
   void Awake() override;
+  void Start() override { Apply(); }
   void Update() override;
   void VisitRefs(bl::RefVisitor& v) override {
     Behaviour::VisitRefs(v);
