@@ -26,6 +26,7 @@
 #include "game/ui/HUDPage.h"
 #include "game/ui/MenuLevelSlider_Item.h"
 #include "game/ui/MenuPage.h"
+#include "game/ui/OrientationLayout.h"
 #include "game/ui/ScreenFade.h"
 #include "game/ui/UI_Manager.h"
 #include "game/ui/framework/BackBTN_Element.h"
@@ -325,6 +326,45 @@ HUDPage& AddHud(bl::Scene& scene, bl::GameObject& canvas) {
   return hud;
 }
 
+// Where the screens' main blocks go in a landscape window (canvas 1920 x 1080 at 16:9): the menu
+// and the end pages put their blocks beside the character in the middle, the shop its panel at
+// the right, the HUD its second column lower. Paths below the canvas; a missing one is logged.
+struct LandscapePin {
+  const char* path;
+  bl::Vec2 anchor;
+  bl::Vec2 position;
+  float scale;
+};
+constexpr LandscapePin kLandscape[] = {
+    {"Main Menu/Level Slider", {0.22f, 0.6f}, {0, 0}, 0.8f},
+    {"Main Menu/Upgrades", {0.78f, 0.55f}, {0, 0}, 0.75f},
+    {"Main Menu/Start Button", {0.78f, 0.15f}, {0, 0}, 1},
+    {"Main Menu/Shop Button", {0.22f, 0.15f}, {0, 0}, 1},
+    {"Shop Page/Skins Panel", {0.76f, 0.45f}, {0, 0}, 0.8f},
+    {"Shop Page/Shop Title", {0.25f, 0.9f}, {0, 0}, 1},
+    {"HUD/Gun", {0.08f, 0.8f}, {0, 0}, 1},
+    {"HUD/Power-Up Tiles", {0.5f, 0.76f}, {0, 0}, 1},
+    {"Win Page/Win Panel", {0.74f, 0.52f}, {0, 0}, 0.85f},
+    {"Win Page/Next Level Button", {0.74f, 0.14f}, {0, 0}, 1},
+    {"Lose Page/Lose Panel", {0.74f, 0.56f}, {0, 0}, 0.85f},
+    {"Lose Page/Lose Encouragement", {0.74f, 0.31f}, {0, 0}, 0.85f},
+    {"Lose Page/Retry Button", {0.74f, 0.13f}, {0, 0}, 1},
+};
+
+void AddLandscapeLayout(bl::GameObject& canvas) {
+  auto& layout = canvas.AddComponent<OrientationLayout>();
+  layout.canvas = canvas.GetComponent<bl::Canvas>();
+  for (const LandscapePin& pin : kLandscape) {
+    bl::Transform* found = canvas.transform().Find(pin.path);
+    bl::RectTransform* rect = found ? found->gameObject().GetComponent<bl::RectTransform>() : nullptr;
+    if (!rect) {
+      bl::Log::Warning("CONTENT", "no widget '", pin.path, "' for the landscape layout");
+      continue;
+    }
+    layout.landscape.push_back({rect, pin.anchor, pin.position, pin.scale});
+  }
+}
+
 // A canvas of its own above every other: the colour between the menu and a level.
 void AddScreenFade(bl::Scene& scene) {
   bl::GameObject& o = scene.CreateObject("Screen Fade");
@@ -399,6 +439,7 @@ void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo
     ui.allPages = {&menu, &shop, &hud};
     AddPagesAndDialogs(scene, canvas, ui);  // keep last: its dialogs draw over every page
     AddScreenFade(scene);
+    AddLandscapeLayout(canvas);
   });
 }
 

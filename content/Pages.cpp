@@ -15,6 +15,7 @@
 #include "game/ui/LoadingPage.h"
 #include "game/ui/LosePage.h"
 #include "game/ui/PauseDialog.h"
+#include "game/ui/OrientationLayout.h"
 #include "game/ui/PopIn.h"
 #include "game/ui/SettingDialog.h"
 #include "game/ui/UI_Manager.h"
@@ -159,7 +160,7 @@ void AddConfetti(bl::Scene& scene, bl::GameObject& page) {
   o.GetComponent<bl::RectTransform>()->Stretch();
   auto& confetti = o.AddComponent<Confetti>();
   for (int i = 0; i < kConfettiPieces; ++i) {
-    const bl::Vec2 size = i % 3 == 0 ? bl::Vec2{22, 34} : bl::Vec2{28, 18};
+    const bl::Vec2 size = i % 3 == 0 ? bl::Vec2{30, 46} : bl::Vec2{40, 26};
     bl::GameObject& piece = Pinned(scene, o, "Confetti " + std::to_string(i), {0.5f, 1}, size);
     Picture(piece, bl::sprites::kWhite, kConfetti[i % std::size(kConfetti)]).raycastTarget = false;
     confetti.pieces.emplace_back(piece.GetComponent<bl::RectTransform>());
@@ -275,7 +276,9 @@ void AddTutorialSteps(bl::Scene& scene, TutorialManager& tutorial) {
   // it. The panel sits under the HUD's top rows, over the monsters' side of the field, and takes
   // no pointer.
   bl::GameObject& canvasObject = Widget(scene, tutorial.gameObject(), "Tutorial Canvas");
-  canvasObject.AddComponent<bl::Canvas>().sortOrder = -1;
+  auto& canvas = canvasObject.AddComponent<bl::Canvas>();
+  canvas.sortOrder = -1;
+  canvasObject.AddComponent<OrientationLayout>().canvas = &canvas;  // turns with the window
   bl::GameObject& panel = Pinned(scene, canvasObject, "Tutorial Panel", {0.5f, 0.7f}, {900, 170});
   Rounded(panel, {0.05f, 0.07f, 0.12f, 0.72f}).raycastTarget = false;
   tutorial.stepPop = &panel.AddComponent<PopIn>();
