@@ -25,9 +25,10 @@ using Type = Item_Base::ItemTypes;
 constexpr bl::Color kPanel{0.12f, 0.16f, 0.27f, 0.8f};  // the UI panel, a little lighter over the field
 constexpr bl::Color kGold = ui::kGold;
 
-bl::GameObject& Widget(bl::Scene& scene, bl::GameObject& parent, std::string name, bl::Vec2 anchor, bl::Vec2 size) {
+bl::GameObject& Widget(bl::Scene& scene, bl::GameObject& parent, std::string name, bl::Vec2 anchor, bl::Vec2 size,
+                       bl::Vec2 position = bl::Vec2{0}) {
   bl::GameObject& o = scene.CreateObject(std::move(name), &parent.transform());
-  o.AddComponent<bl::RectTransform>().Pin(anchor, size);
+  o.AddComponent<bl::RectTransform>().Pin(anchor, size, position);
   return o;
 }
 
@@ -169,7 +170,8 @@ void BuildHud(bl::Scene& scene, HUDPage& hud) {
 
   // Top row: pause in the corner, the level in a pill in the middle, the coins at the right
   // (where the menu's coin bar stands, so the total stays in one place).
-  bl::GameObject& pause = Widget(scene, page, "Pause Button", {0.08f, 0.955f}, {130, 130});
+  // Rows hang from the top edge, so a short landscape screen keeps them apart.
+  bl::GameObject& pause = Widget(scene, page, "Pause Button", {0, 1}, {130, 130}, ui::FromTopLeft({130, 130}));
   auto& pauseCard = pause.AddComponent<bl::Image>();
   pauseCard.SetSprite(bl::sprites::kRoundedRect);
   pauseCard.SetSliced(bl::sprites::kRoundedRectBorder);
@@ -181,15 +183,15 @@ void BuildHud(bl::Scene& scene, HUDPage& hud) {
   pauseIcon.raycastTarget = false;
   hud.SetPauseButton(&pauseButton);
 
-  bl::GameObject& levelPill = Widget(scene, page, "Level Pill", {0.5f, 0.958f}, {300, 100});
+  bl::GameObject& levelPill = Widget(scene, page, "Level Pill", {0.5f, 1}, {300, 100}, {0, -95});
   auto& levelCard = levelPill.AddComponent<bl::Image>();
   levelCard.SetSprite(bl::sprites::kRoundedRect);
   levelCard.SetSliced(bl::sprites::kRoundedRectBorder);
   levelCard.color = kPanel;
   levelCard.raycastTarget = false;
-  hud.SetLevelText(&Label(Widget(scene, levelPill, "Level Text", {0.5f, 0.5f}, {290, 80}), "LEVEL 1", 56));
+  hud.SetLevelText(&ui::Fitted(Label(Widget(scene, levelPill, "Level Text", {0.5f, 0.5f}, {270, 80}), "LEVEL 1", 56)));
 
-  bl::GameObject& coinPill = Widget(scene, page, "Coins", {0.82f, 0.955f}, {330, 110});
+  bl::GameObject& coinPill = Widget(scene, page, "Coins", {1, 1}, {330, 110}, ui::FromTopRight({330, 110}));
   auto& coinCard = coinPill.AddComponent<bl::Image>();
   coinCard.SetSprite(bl::sprites::kRoundedRect);
   coinCard.SetSliced(bl::sprites::kRoundedRectBorder);
@@ -198,12 +200,12 @@ void BuildHud(bl::Scene& scene, HUDPage& hud) {
   auto& coin = Widget(scene, coinPill, "Coins Icon", {0.2f, 0.5f}, {76, 76}).AddComponent<bl::Image>();
   coin.SetSprite(bl::sprites::kCoin);
   coin.raycastTarget = false;
-  bl::Text& coins = Label(Widget(scene, coinPill, "Coins Text", {0.6f, 0.5f}, {210, 80}), "0", 64);
+  bl::Text& coins = ui::Fitted(Label(Widget(scene, coinPill, "Coins Text", {0.6f, 0.5f}, {210, 80}), "0", 64));
   coins.color = kGold;
   hud.coinsText = &coins;
 
   // Second row: the first monster's picture, the health left in the level, the monsters left.
-  bl::GameObject& barObject = Widget(scene, page, "Monster Health Bar", {0.5f, 0.9f}, {560, 40});
+  bl::GameObject& barObject = Widget(scene, page, "Monster Health Bar", {0.5f, 1}, {560, 40}, {0, -200});
   auto& track = barObject.AddComponent<bl::Image>();
   track.SetSprite(bl::sprites::kRoundedRect);
   track.SetSliced(bl::sprites::kRoundedRectBorder);
@@ -235,10 +237,11 @@ void BuildHud(bl::Scene& scene, HUDPage& hud) {
   leftCard.pixelsPerUnitMultiplier = 0.8f;
   leftCard.color = kPanel;
   leftCard.raycastTarget = false;
-  hud.monstersLeftText = &Label(Widget(scene, leftPill, "Monsters Left Text", {0.5f, 0.5f}, {120, 60}), "0", 50);
+  hud.monstersLeftText =
+      &ui::Fitted(Label(Widget(scene, leftPill, "Monsters Left Text", {0.5f, 0.5f}, {110, 60}), "0", 50));
 
   // The held gun on a light disc under the pause button, so its dark picture reads.
-  bl::GameObject& gunCard = Widget(scene, page, "Gun", {0.08f, 0.868f}, {130, 130});
+  bl::GameObject& gunCard = Widget(scene, page, "Gun", {0, 1}, {130, 130}, {105, -250});
   auto& gunBack = gunCard.AddComponent<bl::Image>();
   gunBack.SetSprite(bl::sprites::kCircle);
   gunBack.color = {0.86f, 0.9f, 0.98f, 0.92f};
@@ -255,10 +258,10 @@ void BuildHud(bl::Scene& scene, HUDPage& hud) {
   fps.color = {1, 1, 1, 0.5f};
   hud.fpsText = &fps;
 
-  hud.SetActiveItemParent(&Widget(scene, page, "Power-Up Tiles", {0.5f, 0.79f}, {1000, 180}).transform());
+  hud.SetActiveItemParent(&Widget(scene, page, "Power-Up Tiles", {0.5f, 1}, {1000, 180}, {0, -405}).transform());
   hud.SetActiveItemTemplate(&TileTemplate(engine.Templates()));
 
-  bl::GameObject& boost = Widget(scene, page, "Power Boost", {0.5f, 0.6f}, {640, 140});
+  bl::GameObject& boost = Widget(scene, page, "Power Boost", {0.5f, 1}, {640, 140}, {0, -740});
   auto& star = Widget(scene, boost, "Power Boost Star", {0.1f, 0.5f}, {120, 120}).AddComponent<bl::Image>();
   star.SetSprite(bl::sprites::kStar);
   star.raycastTarget = false;

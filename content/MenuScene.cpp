@@ -91,7 +91,8 @@ bl::Button& CaptionButton(bl::Scene& scene, bl::GameObject& parent, const std::s
 bl::Text& CoinAmount(bl::Scene& scene, bl::GameObject& parent, const std::string& name, bl::Vec2 anchor, float height) {
   bl::GameObject& row = Pinned(scene, parent, name, anchor, {height * 3.4f, height});
   Picture(Pinned(scene, row, name + " Coin", {0, 0.5f}, bl::Vec2(height * 0.9f), {height * 0.45f, 0}), bl::sprites::kCoin);
-  bl::Text& amount = Label(scene, row, name + " Text", "0", {0.6f, 0.5f}, {height * 2.4f, height}, height * 0.8f, true);
+  bl::Text& amount =
+      Fitted(Label(scene, row, name + " Text", "0", {0.6f, 0.5f}, {height * 2.4f, height}, height * 0.8f, true));
   amount.color = kGold;
   return amount;
 }
@@ -142,7 +143,7 @@ bl::GameObject& Stage(bl::Scene& scene, const std::string& name, const bl::Vec3&
 MenuLevelSlider_Item& AddLevelSlider(bl::Scene& scene, bl::GameObject& menu) {
   bl::GameObject& o = Pinned(scene, menu, "Level Slider", {0.5f, 0.755f}, {900, 260});
   auto& slider = o.AddComponent<MenuLevelSlider_Item>();
-  slider.levelNameTxt = &Label(scene, o, "Level Slider Text", "LEVEL 1", {0.5f, 0.85f}, {700, 90}, 78, true);
+  slider.levelNameTxt = &Fitted(Label(scene, o, "Level Slider Text", "LEVEL 1", {0.5f, 0.85f}, {700, 90}, 78, true));
   Picture(Pinned(scene, o, "Level Slider Track", {0.5f, 0.33f}, {720, 18}), bl::sprites::kRoundedRect,
           {0.1f, 0.12f, 0.2f, 0.85f});
   const int n = static_cast<int>(slider.levelIcons.size());
@@ -180,7 +181,7 @@ void AddUpgrades(bl::Scene& scene, bl::GameObject& menu, MenuPage& page) {
     item.btn = &button;
     item.price = kUpgrades[i].price;
     Label(scene, o, name + " Caption", kUpgrades[i].caption, {0.5f, 0.88f}, {280, 50}, 42, true).color = kCalm;
-    item.levelText = &Label(scene, o, name + " Level", "Level 1", {0.5f, 0.36f}, {280, 56}, 48, true);
+    item.levelText = &Fitted(Label(scene, o, name + " Level", "Level 1", {0.5f, 0.36f}, {280, 56}, 48, true));
     item.priceText = &CoinAmount(scene, o, name + " Price", {0.5f, 0.14f}, 58);
     if (auto* animator = o.GetComponent<bl::Animator>())
       item.onUpgradeSuccessFull.AddPersistentCall(*animator, &bl::Animator::SetTrigger,
@@ -209,7 +210,7 @@ bl::Button& AddShopButton(bl::Scene& scene, bl::GameObject& menu) {
 }
 
 CoinBar_Item& AddCoinBar(bl::Scene& scene, bl::GameObject& canvas) {
-  bl::GameObject& o = Pinned(scene, canvas, "Coin Bar", {0.82f, 0.955f}, {330, 110});
+  bl::GameObject& o = Pinned(scene, canvas, "Coin Bar", {1, 1}, {330, 110}, FromTopRight({330, 110}));
   Picture(o, bl::sprites::kRoundedRect, {0.05f, 0.06f, 0.1f, 0.7f});
   auto& bar = o.AddComponent<CoinBar_Item>();
   bar.coinsAmount = &CoinAmount(scene, o, "Coin Bar Amount", {0.5f, 0.5f}, 86);
@@ -266,8 +267,8 @@ ShopPanel_Skins& AddSkinsPanel(bl::Scene& scene, bl::GameObject& page) {
   Picture(o, bl::sprites::kRoundedRect, kPanel);
   auto& panel = o.AddComponent<ShopPanel_Skins>();
   panel.itemsPrice = kSkinPrice;
-  bl::Button& tab = CaptionButton(scene, o, "Skins Tab Button", "SKINS", {0.2f, 1.f}, {300, 110}, kBlue);
-  tab.gameObject().GetComponent<bl::RectTransform>()->anchoredPosition = {0, 40};
+  bl::Button& tab = CaptionButton(scene, o, "Skins Tab Button", "SKINS", {0.2f, 1.f}, {300, 130}, kBlue);
+  tab.gameObject().GetComponent<bl::RectTransform>()->anchoredPosition = {0, 45};
   bl::GameObject& items = Pinned(scene, o, "Skins Items", {0.5f, 0.6f}, {960, 560});
   bl::GameObject& grid = Widget(scene, items, "Skins Grid");
   grid.GetComponent<bl::RectTransform>()->Stretch();
@@ -291,7 +292,7 @@ ShopPage& AddShop(bl::Scene& scene, bl::GameObject& canvas, bl::GameObject& stag
   shop.shop3DObject = &stage;
   bl::Text& title = Label(scene, shop.gameObject(), "Shop Title", "SHOP", {0.5f, 0.93f}, {500, 120}, 96, true);
   title.color = kGold;
-  bl::GameObject& back = Pinned(scene, shop.gameObject(), "Shop Back Button", {0.08f, 0.955f}, {130, 130});
+  bl::GameObject& back = Pinned(scene, shop.gameObject(), "Shop Back Button", {0, 1}, {130, 130}, FromTopLeft({130, 130}));
   Picture(back, bl::sprites::kBack);
   auto& backButton = back.AddComponent<bl::Button>();
   AnimatePress(backButton);
@@ -335,15 +336,15 @@ struct LandscapePin {
   bl::Vec2 position;
   float scale;
 };
-constexpr LandscapePin kLandscape[] = {
+const LandscapePin kLandscape[] = {
     {"Main Menu/Level Slider", {0.22f, 0.6f}, {0, 0}, 0.8f},
     {"Main Menu/Upgrades", {0.78f, 0.55f}, {0, 0}, 0.75f},
     {"Main Menu/Start Button", {0.78f, 0.15f}, {0, 0}, 1},
     {"Main Menu/Shop Button", {0.22f, 0.15f}, {0, 0}, 1},
     {"Shop Page/Skins Panel", {0.76f, 0.45f}, {0, 0}, 0.8f},
+    {"Shop Page/Skins Panel/Skins Tab Button", {0.2f, 1}, {0, 50}, 1.25f},  // a finger's size still
     {"Shop Page/Shop Title", {0.25f, 0.9f}, {0, 0}, 1},
-    {"HUD/Gun", {0.08f, 0.8f}, {0, 0}, 1},
-    {"HUD/Power-Up Tiles", {0.5f, 0.76f}, {0, 0}, 1},
+    {"Main Menu/Settings Button", {0, 1}, FromTopLeft({130, 130}), 1},
     {"Win Page/Win Panel", {0.74f, 0.52f}, {0, 0}, 0.85f},
     {"Win Page/Next Level Button", {0.74f, 0.14f}, {0, 0}, 1},
     {"Lose Page/Lose Panel", {0.74f, 0.56f}, {0, 0}, 0.85f},

@@ -108,7 +108,7 @@ bl::Text& CountedLabel(bl::Scene& scene, bl::GameObject& parent, const std::stri
                        bl::Vec2 size, float fontSize, bl::Color color, float delay) {
   bl::Text& source = Label(scene, parent, name, "0", anchor, size, fontSize, true);
   source.color = bl::Color{0, 0, 0, 0};
-  bl::Text& shown = Label(scene, parent, name + " Shown", "0", anchor, size, fontSize, true);
+  bl::Text& shown = Fitted(Label(scene, parent, name + " Shown", "0", anchor, size, fontSize, true));
   shown.color = color;
   auto& count = shown.gameObject().AddComponent<CountUp>();
   count.source = &source;
@@ -173,12 +173,12 @@ void AddEndPages(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
                                          {"VICTORY", kGold, 0.3f, 0.31f, "Next Level Button", "NEXT LEVEL"});
   win.SetSceneData(w.button, w.coins, w.monsters, w.monster);
   // The bonus the button pays, on a gold chip at its corner.
-  bl::GameObject& bonus = Pinned(scene, w.button->gameObject(), "Next Level Bonus", {1, 1}, {170, 76}, {-20, -4});
+  bl::GameObject& bonus = Pinned(scene, w.button->gameObject(), "Next Level Bonus", {1, 1}, {200, 90}, {-30, 0});
   Rounded(bonus, kGold).raycastTarget = false;
-  Label(scene, bonus, "Next Level Bonus Text", "+" + std::to_string(WinPage::kNextLevelBonus), {0.6f, 0.5f},
-        {100, 60}, 46, true)
+  Label(scene, bonus, "Next Level Bonus Text", "+" + std::to_string(WinPage::kNextLevelBonus), {0.62f, 0.5f},
+        {110, 70}, 56, true)
       .color = {0.25f, 0.16f, 0.02f, 1};
-  Picture(Pinned(scene, bonus, "Next Level Bonus Coin", {0.22f, 0.5f}, {54, 54}), bl::sprites::kCoin).raycastTarget =
+  Picture(Pinned(scene, bonus, "Next Level Bonus Coin", {0.22f, 0.5f}, {64, 64}), bl::sprites::kCoin).raycastTarget =
       false;
   AddConfetti(scene, win.gameObject());
 
@@ -279,7 +279,7 @@ void AddTutorialSteps(bl::Scene& scene, TutorialManager& tutorial) {
   auto& canvas = canvasObject.AddComponent<bl::Canvas>();
   canvas.sortOrder = -1;
   canvasObject.AddComponent<OrientationLayout>().canvas = &canvas;  // turns with the window
-  bl::GameObject& panel = Pinned(scene, canvasObject, "Tutorial Panel", {0.5f, 0.7f}, {900, 170});
+  bl::GameObject& panel = Pinned(scene, canvasObject, "Tutorial Panel", {0.5f, 1}, {900, 170}, {0, -580});
   Rounded(panel, {0.05f, 0.07f, 0.12f, 0.72f}).raycastTarget = false;
   tutorial.stepPop = &panel.AddComponent<PopIn>();
   tutorial.stepPop->from = 0.85f;

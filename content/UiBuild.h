@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "game/ui/TextFit.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Image.h"
@@ -56,5 +57,16 @@ inline bl::Text& Label(bl::Scene& scene, bl::GameObject& parent, std::string nam
   label.bold = bold;
   return label;
 }
+
+// A one-line label whose font shrinks when its text would run out of its rect.
+inline bl::Text& Fitted(bl::Text& label) {
+  label.gameObject().AddComponent<TextFit>().label = &label;
+  return label;
+}
+
+// Corner widgets keep 40 units from the screen's edges, whatever its shape.
+inline constexpr float kEdgeMargin = 40;
+inline bl::Vec2 FromTopLeft(bl::Vec2 size) { return {kEdgeMargin + size.x / 2, -(kEdgeMargin + size.y / 2)}; }
+inline bl::Vec2 FromTopRight(bl::Vec2 size) { return {-(kEdgeMargin + size.x / 2), -(kEdgeMargin + size.y / 2)}; }
 
 }  // namespace content::ui
