@@ -190,6 +190,7 @@ void AddEndPages(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
                          "Your coins are kept. Upgrade your gunner and try again!", {0.5f, 0.19f}, {880, 110}, 44);
   line.wordWrap = true;
   line.color = {0.9f, 0.93f, 1, 1};
+  lose.encouragementText = &line;
 
   ui.allPages.emplace_back(&win);
   ui.allPages.emplace_back(&lose);

@@ -179,6 +179,9 @@ TEST_F(PagesFlowTest, ALostLevelIsRetriedAndTheNextWinShowsOnlyItsOwnCoins) {
   ASSERT_TRUE(FramesUntil([] { return IsOpen(LosePage::instance.Get()); }, 600));
   EXPECT_EQ(TextOf("Lose Monster Count"), "1");
   EXPECT_EQ(TextOf("Lose Coin Count"), std::to_string(lostCoins));
+  int planned = 0;
+  for (const bl::Ref<Enemy_Base>& entry : Game()->enemyTemplates) planned += Game()->GetThisEnemyCount(*entry);
+  EXPECT_EQ(TextOf("Lose Encouragement"), LosePage::Encouragement(1, planned));
   EXPECT_EQ(Save().Coins(), lostCoins) << "a kill pays at once, lost or not";
 
   Press("Retry Button");

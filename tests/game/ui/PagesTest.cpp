@@ -261,5 +261,19 @@ TEST_F(PagesTest, TheBackKeyPressesOnlyTheTopPagesBackButton) {
   EXPECT_EQ(parts.ui->TopPage(), parts.menu) << "the menu has no back button: no quit on a stray key";
 }
 
+TEST(LosePageLine, SaysHowFarThePlayerGotAndCheersANearWin) {
+  struct Case {
+    int beaten, total;
+    const char* line;
+  };
+  const Case cases[] = {
+      {0, 12, "Every try teaches the way. Upgrade your gunner and go again!"},
+      {5, 12, "You beat 5 of 12 monsters. Upgrade your gunner and try again!"},
+      {9, 12, "So close: 9 of 12 monsters down. One more try!"},
+      {3, 0, "Every try teaches the way. Upgrade your gunner and go again!"},  // no spawn list
+  };
+  for (const Case& c : cases) EXPECT_EQ(LosePage::Encouragement(c.beaten, c.total), c.line) << c.beaten << "/" << c.total;
+}
+
 }  // namespace
 }  // namespace gametest
