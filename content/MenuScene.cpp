@@ -229,6 +229,8 @@ MenuPage& AddMainMenu(bl::Scene& scene, bl::GameObject& canvas, bl::GameObject& 
   AddUpgrades(scene, menu.gameObject(), menu);
   bl::Button& start = CaptionButton(scene, menu.gameObject(), "Start Button", "START", {0.5f, 0.1f}, {560, 180}, kGreen);
   start.gameObject().GetComponent<bl::RectTransform>()->anchoredPosition = {90, 0};
+  Picture(Pinned(scene, start.gameObject(), "Start Button Icon", {0.17f, 0.5f}, bl::Vec2(84)), bl::sprites::kPlay)
+      .raycastTarget = false;
   start.gameObject().AddComponent<DockButtonBouncing>();
   menu.SetStartButton(&start);
   menu.SetShopButton(&AddShopButton(scene, menu.gameObject()));
