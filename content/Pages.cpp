@@ -90,12 +90,16 @@ struct EndPageWidgets {
   bl::GameObject* panel = nullptr;
 };
 
-// A title with a darker copy a little below it, so it reads over the bright field; it pops in
-// as its page opens.
+// A title on a soft plate with a darker copy a little below it, so it reads over the bright
+// field; it pops in as its page opens.
 bl::Text& PoppingTitle(bl::Scene& scene, bl::GameObject& parent, const std::string& name, const std::string& text,
                        bl::Vec2 anchor, bl::Vec2 size, float fontSize, float popFrom) {
   bl::GameObject& o = Pinned(scene, parent, name, anchor, size);
   o.AddComponent<PopIn>().from = popFrom;
+  // A soft plate keeps the title readable over a crowded end shot.
+  Rounded(Pinned(scene, o, name + " Plate", {0.5f, 0.5f}, {size.x * 0.86f, size.y * 1.05f}),
+          bl::Color{kPanel.r, kPanel.g, kPanel.b, 0.55f})
+      .raycastTarget = false;
   bl::Text& shadow = Label(scene, o, name + " Shadow", text, {0.5f, 0.5f}, size, fontSize, true);
   shadow.color = {0, 0, 0, 0.4f};
   shadow.gameObject().GetComponent<bl::RectTransform>()->anchoredPosition = {6, -8};
