@@ -135,7 +135,7 @@ struct EndPageLook {
 EndPageWidgets EndPageLayout(bl::Scene& scene, bl::GameObject& page, const std::string& prefix,
                              const EndPageLook& look) {
   EndPageWidgets w;
-  bl::Text& heading = PoppingTitle(scene, page, prefix + " Title", look.title, {0.5f, 0.895f}, {1000, 170}, 140,
+  bl::Text& heading = PoppingTitle(scene, page, prefix + " Title", look.title, {0.5f, 0.875f}, {1000, 170}, 140,
                                    look.titlePopFrom);
   heading.color = look.titleColor;
   bl::GameObject& panel = Panel(scene, page, prefix + " Panel", {0.5f, look.panelHeight}, {820, 420});

@@ -2,7 +2,10 @@
 // count-up of a result and the confetti shower, each on unscaled time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "game/ui/Confetti.h"
 #include "game/ui/CountUp.h"
