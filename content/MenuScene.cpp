@@ -124,6 +124,14 @@ bl::GameObject& Stage(bl::Scene& scene, const std::string& name, const bl::Vec3&
   ringMesh.mesh = bl::PrimitiveMesh::Cylinder;
   ringMesh.SetMaterial(bl::Material::Create(name + " Ring", podium * 0.6f + bl::Color{0, 0, 0, 0.4f}));
 
+  // A wide floor a shade lighter than the backdrop, so the podium stands on something.
+  bl::GameObject& ground = scene.CreateObject(name + " Floor", &stage.transform());
+  ground.transform().SetLocalScale({14, 0.02f, 14});
+  ground.transform().SetLocalPosition({0, 0.01f, 2});
+  auto& groundMesh = ground.AddComponent<bl::MeshRenderer>();
+  groundMesh.mesh = bl::PrimitiveMesh::Cylinder;
+  groundMesh.SetMaterial(bl::Material::Create(name + " Floor", bl::Color{sky.r * 1.4f, sky.g * 1.4f, sky.b * 1.4f, 1}));
+
   spot = &scene.CreateObject(spotName, &stage.transform());
   spot->transform().SetLocalPosition({0, 0.2f, 0});
   spot->transform().SetLocalEulerAngles({0, 180, 0});  // facing the camera
