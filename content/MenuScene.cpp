@@ -355,8 +355,11 @@ const LandscapePin kLandscape[] = {
     {"Shop Page/Skins Panel/Skins Tab Button", {0.2f, 1}, {0, 50}, 1.25f},  // a finger's size still
     {"Shop Page/Shop Title", {0.25f, 0.9f}, {0, 0}, 1},
     {"Main Menu/Settings Button", {0, 1}, FromTopLeft({130, 130}), 1},
+    {"Win Page/Win Title", {0.27f, 0.87f}, {0, 0}, 1},
+    {"Win Page/Win Stars", {0.74f, 0.8f}, {0, 0}, 0.8f},
     {"Win Page/Win Panel", {0.74f, 0.52f}, {0, 0}, 0.85f},
     {"Win Page/Next Level Button", {0.74f, 0.14f}, {0, 0}, 1},
+    {"Lose Page/Lose Title", {0.27f, 0.87f}, {0, 0}, 1},
     {"Lose Page/Lose Panel", {0.74f, 0.56f}, {0, 0}, 0.85f},
     {"Lose Page/Lose Encouragement", {0.74f, 0.31f}, {0, 0}, 0.85f},
     {"Lose Page/Retry Button", {0.74f, 0.13f}, {0, 0}, 1},

@@ -21,6 +21,7 @@
 #include "game/ui/UI_Manager.h"
 #include "game/ui/WarningDialog.h"
 #include "game/ui/WinPage.h"
+#include "game/ui/WinStars.h"
 #include "game/ui/framework/BackKeyListener.h"
 #include "game/ui/framework/Setting_Item.h"
 #include "platform/render/VirtualCamera.h"
@@ -171,6 +172,23 @@ void AddConfetti(bl::Scene& scene, bl::GameObject& page) {
   }
 }
 
+// Three stars under the title, popping in one after the other; the earned ones gold.
+void AddStars(bl::Scene& scene, bl::GameObject& page) {
+  bl::GameObject& row = Pinned(scene, page, "Win Stars", {0.5f, 0.79f}, {560, 170});
+  auto& stars = row.AddComponent<WinStars>();
+  for (int i = 0; i < 3; ++i) {
+    const float side = i == 1 ? 160.f : 128.f;
+    bl::GameObject& star = Pinned(scene, row, "Win Star " + std::to_string(i), {0.5f, 0.5f}, bl::Vec2(side),
+                                  {static_cast<float>(i - 1) * 180, i == 1 ? 14.f : 0.f});
+    stars.stars.emplace_back(&Picture(star, bl::sprites::kStar));
+    stars.stars.back()->raycastTarget = false;
+    auto& pop = star.AddComponent<PopIn>();
+    pop.delay = 0.35f + 0.2f * static_cast<float>(i);
+    pop.duration = 0.3f;
+    pop.from = 0.2f;
+  }
+}
+
 void AddEndPages(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
   auto& win = Screen<WinPage>(scene, canvas, "Win Page", kDeepDim);
   const EndPageWidgets w = EndPageLayout(scene, win.gameObject(), "Win",
@@ -184,6 +202,7 @@ void AddEndPages(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
       .color = {0.25f, 0.16f, 0.02f, 1};
   Picture(Pinned(scene, bonus, "Next Level Bonus Coin", {0.22f, 0.5f}, {64, 64}), bl::sprites::kCoin).raycastTarget =
       false;
+  AddStars(scene, win.gameObject());
   AddConfetti(scene, win.gameObject());
 
   auto& lose = Screen<LosePage>(scene, canvas, "Lose Page", kCalmDim);

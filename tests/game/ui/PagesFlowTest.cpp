@@ -20,6 +20,7 @@
 #include "game/ui/PauseDialog.h"
 #include "game/ui/ScreenFade.h"
 #include "game/ui/WinPage.h"
+#include "game/ui/WinStars.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Image.h"
@@ -126,6 +127,12 @@ TEST_F(PagesFlowTest, AFreshSaveWinsItsFirstLevelAndMovesOn) {
   Frames(90);
   EXPECT_EQ(TextOf("Win Coin Count Shown"), std::to_string(won.paid)) << "the shown numbers count up to the page's";
   EXPECT_EQ(TextOf("Win Monster Count Shown"), std::to_string(expected));
+  const WinStars* stars = bl::FindObjectOfType<WinStars>();
+  ASSERT_NE(stars, nullptr);
+  EXPECT_EQ(stars->Shown(), WinStars::EarnedNow());
+  int gold = 0;
+  for (const bl::Ref<bl::Image>& star : stars->stars) gold += star->color == stars->earnedColor ? 1 : 0;
+  EXPECT_EQ(gold, stars->Shown()) << "the earned stars light up";
 
   Press("Next Level Button");
   EXPECT_EQ(Save().Coins(), won.paid + 10);
