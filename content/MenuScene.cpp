@@ -168,6 +168,11 @@ MenuLevelSlider_Item& AddLevelSlider(bl::Scene& scene, bl::GameObject& menu) {
       icon.mainLevelImageAnimator = &bl::AddUiAnimation(iconObject);
     } else {
       icon.image = &Picture(iconObject, bl::sprites::kCircle);
+      bl::Text& number = Label(scene, iconObject, "Level Icon Number " + std::to_string(i), "", {0.5f, 0.5f},
+                               size, 44, true);
+      number.color = {0.1f, 0.12f, 0.2f, 1};
+      slider.levelNumbers.resize(static_cast<size_t>(i) + 1);
+      slider.levelNumbers[static_cast<size_t>(i)] = &number;
     }
   }
   return slider;
