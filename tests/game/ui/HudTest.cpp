@@ -8,7 +8,9 @@
 
 #include "game/weapons/Item_FireRate.h"
 #include "platform/core/Time.h"
+#include "content/UiBuild.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace gametest {
 namespace {
@@ -138,6 +140,12 @@ TEST_F(HudTest, TheReadOutsCountMonstersStillToBeatAndTheCoinTotal) {
   for (int i = 0; i < 4; ++i) monster(husk);
   Frames(1);
   EXPECT_EQ(left.text, "0") << "never below none";
+
+  content::ui::Fitted(coins);  // as the real HUD has it
+  Frames(2);
+  const long before = bl::test::AllocationCount();
+  Frames(30);
+  EXPECT_EQ(bl::test::AllocationCount(), before) << "unchanged read-outs cost no allocation";
 }
 
 TEST_F(HudTest, TheLevelNumberCountsFromOne) {
