@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/flow/TutorialManager.h"
 #include "game/ui/Confetti.h"
 #include "game/ui/CountUp.h"
 #include "game/ui/PopIn.h"
@@ -128,6 +129,25 @@ TEST_F(ScreenEffectsTest, APopWaitsItsDelayThenOvershootsAndSettlesAtFullSize) {
   Frames(40);
   EXPECT_EQ(o.transform().localScale(), bl::Vec3(1, 1, 1));
   bl::Time::SetTimeScale(1);
+}
+
+TEST_F(ScreenEffectsTest, EachTutorialStepPopsItsPanelInAgain) {
+  bl::GameObject& o = Widget("Tutorial");
+  o.SetActive(false);
+  auto& tutorial = o.AddComponent<TutorialManager>();
+  bl::GameObject& panel = Widget("Panel", &o);
+  tutorial.stepPop = &panel.AddComponent<PopIn>();
+  tutorial.mainTxt = &Widget("Text", &panel).AddComponent<bl::Text>();
+  tutorial.tutorialSequences = {{"Walk.", TutorialAction::Walk}, {"Step back.", TutorialAction::AvoidEnemy}};
+  o.SetActive(true);
+  Frames(40);
+  EXPECT_EQ(tutorial.mainTxt->text, "Walk.");
+  EXPECT_EQ(panel.transform().localScale().x, 1.f);
+  tutorial.PlaySequence();  // a split
+  EXPECT_EQ(tutorial.mainTxt->text, "Step back.");
+  EXPECT_LT(panel.transform().localScale().x, 1.f) << "the new step pops in";
+  Frames(40);
+  EXPECT_EQ(panel.transform().localScale().x, 1.f);
 }
 
 TEST_F(ScreenEffectsTest, ACountRisesToTheSourceAndFollowsItsChanges) {
