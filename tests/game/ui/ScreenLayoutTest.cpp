@@ -1,6 +1,6 @@
-// Every screen of the real menu content, in a portrait and a landscape window: each button that
-// shows lies inside the window, is a finger's size and overlaps no other button of its screen,
-// and no label that shows runs out of its rect.
+// Every screen of the real menu content, in phone and tablet windows both ways round: each
+// button that shows lies inside the window, is a finger's size and overlaps no other button of
+// its screen, and no label that shows runs out of its rect.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -85,7 +85,8 @@ TEST_F(ScreenLayoutTest, EveryScreenFitsPortraitAndLandscapeWindows) {
   struct Window {
     int width, height;
   };
-  for (const Window window : {Window{540, 960}, Window{960, 540}, Window{1080, 2400}, Window{2400, 1080}}) {
+  for (const Window window : {Window{540, 960}, Window{960, 540}, Window{1080, 2400}, Window{2400, 1080},
+                              Window{1536, 2048}, Window{2048, 1536}}) {
     bl::Input::Current().SetWindowSize(window.width, window.height);
     for (const Screen& screen : screens) {
       SCOPED_TRACE(std::string(screen.root) + " in " + std::to_string(window.width) + " x " +
