@@ -1,6 +1,7 @@
-// The battle HUD: level number and pause button along the top, the monster-health bar with the
-// first monster's picture under them, the held gun at the left, a row of power-up tiles and the
-// power-boost sign in the upper middle, the frame rate in the top-right corner. Power-ups and
+// The battle HUD: pause button, level number and coin total along the top, the monster-health
+// bar between the first monster's picture and the count of monsters left under them, the held
+// gun at the left, a row of power-up tiles and the power-boost sign in the upper middle, the
+// frame rate small in the bottom-right corner. Power-ups and
 // monsters without a picture of their own get a small procedural one drawn here.
 #include "content/Hud.h"
 
@@ -9,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "content/UiBuild.h"
 #include "game/weapons/Item_Base.h"
 #include "platform/core/Engine.h"
 #include "platform/render/TextureLibrary.h"
@@ -20,12 +22,13 @@ namespace {
 
 using Type = Item_Base::ItemTypes;
 
-constexpr bl::Color kPanel{0.06f, 0.08f, 0.13f, 0.75f};
-constexpr bl::Color kGold{1, 0.82f, 0.25f, 1};
+constexpr bl::Color kPanel{0.12f, 0.16f, 0.27f, 0.8f};  // the UI panel, a little lighter over the field
+constexpr bl::Color kGold = ui::kGold;
 
-bl::GameObject& Widget(bl::Scene& scene, bl::GameObject& parent, std::string name, bl::Vec2 anchor, bl::Vec2 size) {
+bl::GameObject& Widget(bl::Scene& scene, bl::GameObject& parent, std::string name, bl::Vec2 anchor, bl::Vec2 size,
+                       bl::Vec2 position = bl::Vec2{0}) {
   bl::GameObject& o = scene.CreateObject(std::move(name), &parent.transform());
-  o.AddComponent<bl::RectTransform>().Pin(anchor, size);
+  o.AddComponent<bl::RectTransform>().Pin(anchor, size, position);
   return o;
 }
 
@@ -165,21 +168,48 @@ void BuildHud(bl::Scene& scene, HUDPage& hud) {
   GiveItemIcons(engine.Templates());
   bl::GameObject& page = hud.gameObject();
 
-  bl::GameObject& pause = Widget(scene, page, "Pause Button", {0.08f, 0.955f}, {130, 130});
+  // Top row: pause in the corner, the level in a pill in the middle, the coins at the right
+  // (where the menu's coin bar stands, so the total stays in one place).
+  // Rows hang from the top edge, so a short landscape screen keeps them apart.
+  bl::GameObject& pause = Widget(scene, page, "Pause Button", {0, 1}, {130, 130}, ui::FromTopLeft({130, 130}));
   auto& pauseCard = pause.AddComponent<bl::Image>();
   pauseCard.SetSprite(bl::sprites::kRoundedRect);
+  pauseCard.SetSliced(bl::sprites::kRoundedRectBorder);
   pauseCard.color = kPanel;
   auto& pauseButton = pause.AddComponent<bl::Button>();
   pauseButton.targetGraphic = &pauseCard;
-  auto& pauseIcon = Widget(scene, pause, "Pause Icon", {0.5f, 0.5f}, {80, 80}).AddComponent<bl::Image>();
+  auto& pauseIcon = Widget(scene, pause, "Pause Icon", {0.5f, 0.5f}, {76, 76}).AddComponent<bl::Image>();
   pauseIcon.SetSprite(bl::sprites::kPause);
   pauseIcon.raycastTarget = false;
   hud.SetPauseButton(&pauseButton);
 
-  hud.SetLevelText(&Label(Widget(scene, page, "Level Text", {0.5f, 0.965f}, {500, 80}), "LEVEL 1", 64));
+  bl::GameObject& levelPill = Widget(scene, page, "Level Pill", {0.5f, 1}, {300, 100}, {0, -95});
+  auto& levelCard = levelPill.AddComponent<bl::Image>();
+  levelCard.SetSprite(bl::sprites::kRoundedRect);
+  levelCard.SetSliced(bl::sprites::kRoundedRectBorder);
+  levelCard.color = kPanel;
+  levelCard.raycastTarget = false;
+  hud.SetLevelText(&ui::Fitted(Label(Widget(scene, levelPill, "Level Text", {0.5f, 0.5f}, {270, 80}), "LEVEL 1", 56)));
 
-  bl::GameObject& barObject = Widget(scene, page, "Monster Health Bar", {0.55f, 0.915f}, {640, 40});
+  bl::GameObject& coinPill = Widget(scene, page, "Coins", {1, 1}, {330, 110}, ui::FromTopRight({330, 110}));
+  auto& coinCard = coinPill.AddComponent<bl::Image>();
+  coinCard.SetSprite(bl::sprites::kRoundedRect);
+  coinCard.SetSliced(bl::sprites::kRoundedRectBorder);
+  coinCard.color = kPanel;
+  coinCard.raycastTarget = false;
+  auto& coin = Widget(scene, coinPill, "Coins Icon", {0.2f, 0.5f}, {76, 76}).AddComponent<bl::Image>();
+  coin.SetSprite(bl::sprites::kCoin);
+  coin.raycastTarget = false;
+  bl::Text& coins = ui::Fitted(Label(Widget(scene, coinPill, "Coins Text", {0.6f, 0.5f}, {210, 80}), "0", 64));
+  coins.color = kGold;
+  hud.coinsText = &coins;
+
+  // Second row: the first monster's picture, the health left in the level, the monsters left.
+  bl::GameObject& barObject = Widget(scene, page, "Monster Health Bar", {0.5f, 1}, {560, 40}, {0, -200});
   auto& track = barObject.AddComponent<bl::Image>();
+  track.SetSprite(bl::sprites::kRoundedRect);
+  track.SetSliced(bl::sprites::kRoundedRectBorder);
+  track.pixelsPerUnitMultiplier = 0.6f;
   track.color = {0, 0, 0, 0.55f};
   track.raycastTarget = false;
   auto& bar = barObject.AddComponent<bl::Slider>();
@@ -187,37 +217,51 @@ void BuildHud(bl::Scene& scene, HUDPage& hud) {
   bl::GameObject& fill = Widget(scene, barObject, "Fill", {0.5f, 0.5f}, {0, 0});
   fill.GetComponent<bl::RectTransform>()->Stretch();
   auto& fillImage = fill.AddComponent<bl::Image>();
-  fillImage.color = {0.9f, 0.2f, 0.25f, 1};
+  fillImage.SetSprite(bl::sprites::kRoundedRect);
+  fillImage.SetSliced(bl::sprites::kRoundedRectBorder);
+  fillImage.pixelsPerUnitMultiplier = 0.6f;
+  fillImage.color = ui::kRed;
   fillImage.raycastTarget = false;
   bar.fillRect = fill.GetComponent<bl::RectTransform>();
   bar.SetValue(1);
   hud.SetHealthBar(&bar);
-  auto& monster = Widget(scene, barObject, "Monster Icon", {0, 0.5f}, {100, 100}).AddComponent<bl::Image>();
+  auto& monster = Widget(scene, barObject, "Monster Icon", {0, 0.5f}, {110, 110}).AddComponent<bl::Image>();
   monster.SetSprite(MonsterFace());
   monster.raycastTarget = false;
   hud.SetEnemyIconImg(&monster);
+  bl::GameObject& leftPill = Widget(scene, barObject, "Monsters Left", {1, 0.5f}, {120, 70});
+  leftPill.GetComponent<bl::RectTransform>()->anchoredPosition = {70, 0};
+  auto& leftCard = leftPill.AddComponent<bl::Image>();
+  leftCard.SetSprite(bl::sprites::kRoundedRect);
+  leftCard.SetSliced(bl::sprites::kRoundedRectBorder);
+  leftCard.pixelsPerUnitMultiplier = 0.8f;
+  leftCard.color = kPanel;
+  leftCard.raycastTarget = false;
+  hud.monstersLeftText =
+      &ui::Fitted(Label(Widget(scene, leftPill, "Monsters Left Text", {0.5f, 0.5f}, {110, 60}), "0", 50));
 
-  bl::GameObject& gunCard = Widget(scene, page, "Gun", {0.08f, 0.865f}, {130, 130});
+  // The held gun on a light disc under the pause button, so its dark picture reads.
+  bl::GameObject& gunCard = Widget(scene, page, "Gun", {0, 1}, {130, 130}, {105, -250});
   auto& gunBack = gunCard.AddComponent<bl::Image>();
   gunBack.SetSprite(bl::sprites::kCircle);
-  gunBack.color = kPanel;
+  gunBack.color = {0.86f, 0.9f, 0.98f, 0.92f};
   gunBack.raycastTarget = false;
-  auto& gun = Widget(scene, gunCard, "Gun Image", {0.5f, 0.5f}, {100, 100}).AddComponent<bl::Image>();
+  auto& gun = Widget(scene, gunCard, "Gun Image", {0.5f, 0.5f}, {104, 104}).AddComponent<bl::Image>();
   gun.raycastTarget = false;
   const bl::TextureId pistol = bl::SpriteLibrary::Find(bl::sprites::kPistol);
   gun.SetSprite(pistol);
   hud.SetCurrentGunImage(&gun);
   hud.SetDefaultGunSprite(pistol);
 
-  bl::Text& fps = Label(Widget(scene, page, "FPS Text", {0.93f, 0.975f}, {130, 44}), "", 34, false);
+  bl::Text& fps = Label(Widget(scene, page, "FPS Text", {0.95f, 0.012f}, {110, 36}), "", 28, false);
   fps.alignment = bl::TextAlign::Right;
-  fps.color = {1, 1, 1, 0.7f};
+  fps.color = {1, 1, 1, 0.5f};
   hud.fpsText = &fps;
 
-  hud.SetActiveItemParent(&Widget(scene, page, "Power-Up Tiles", {0.5f, 0.82f}, {1000, 180}).transform());
+  hud.SetActiveItemParent(&Widget(scene, page, "Power-Up Tiles", {0.5f, 1}, {1000, 180}, {0, -405}).transform());
   hud.SetActiveItemTemplate(&TileTemplate(engine.Templates()));
 
-  bl::GameObject& boost = Widget(scene, page, "Power Boost", {0.5f, 0.7f}, {640, 140});
+  bl::GameObject& boost = Widget(scene, page, "Power Boost", {0.5f, 1}, {640, 140}, {0, -740});
   auto& star = Widget(scene, boost, "Power Boost Star", {0.1f, 0.5f}, {120, 120}).AddComponent<bl::Image>();
   star.SetSprite(bl::sprites::kStar);
   star.raycastTarget = false;

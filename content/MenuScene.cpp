@@ -27,6 +27,8 @@
 #include "game/ui/HUDPage.h"
 #include "game/ui/MenuLevelSlider_Item.h"
 #include "game/ui/MenuPage.h"
+#include "game/ui/OrientationLayout.h"
+#include "game/ui/ScreenFade.h"
 #include "game/ui/UI_Manager.h"
 #include "game/ui/framework/BackBTN_Element.h"
 #include "platform/core/Log.h"
@@ -55,11 +57,13 @@ constexpr int kSkinPrice = 200;
 struct UpgradeLook {
   const char* caption;
   int price;
+  std::string_view icon;
 };
-constexpr UpgradeLook kUpgrades[] = {{"DAMAGE", 100}, {"FIRE RATE", 150}, {"HEALTH", 200}};
+constexpr UpgradeLook kUpgrades[] = {{"DAMAGE", 100, bl::sprites::kItemDamage},
+                                     {"FIRE RATE", 150, bl::sprites::kItemFireRate},
+                                     {"HEALTH", 200, bl::sprites::kHeart}};
 
 using namespace ui;
-constexpr bl::Color kPanel{0.12f, 0.15f, 0.24f, 0.94f};
 
 // Shrinks while held and springs back on release.
 void AnimatePress(bl::Button& button) {
@@ -88,7 +92,8 @@ bl::Button& CaptionButton(bl::Scene& scene, bl::GameObject& parent, const std::s
 bl::Text& CoinAmount(bl::Scene& scene, bl::GameObject& parent, const std::string& name, bl::Vec2 anchor, float height) {
   bl::GameObject& row = Pinned(scene, parent, name, anchor, {height * 3.4f, height});
   Picture(Pinned(scene, row, name + " Coin", {0, 0.5f}, bl::Vec2(height * 0.9f), {height * 0.45f, 0}), bl::sprites::kCoin);
-  bl::Text& amount = Label(scene, row, name + " Text", "0", {0.6f, 0.5f}, {height * 2.4f, height}, height * 0.8f, true);
+  bl::Text& amount =
+      Fitted(Label(scene, row, name + " Text", "0", {0.6f, 0.5f}, {height * 2.4f, height}, height * 0.8f, true));
   amount.color = kGold;
   return amount;
 }
@@ -120,6 +125,14 @@ bl::GameObject& Stage(bl::Scene& scene, const std::string& name, const bl::Vec3&
   ringMesh.mesh = bl::PrimitiveMesh::Cylinder;
   ringMesh.SetMaterial(bl::Material::Create(name + " Ring", podium * 0.6f + bl::Color{0, 0, 0, 0.4f}));
 
+  // A wide floor a shade lighter than the backdrop, so the podium stands on something.
+  bl::GameObject& ground = scene.CreateObject(name + " Floor", &stage.transform());
+  ground.transform().SetLocalScale({14, 0.02f, 14});
+  ground.transform().SetLocalPosition({0, 0.01f, 2});
+  auto& groundMesh = ground.AddComponent<bl::MeshRenderer>();
+  groundMesh.mesh = bl::PrimitiveMesh::Cylinder;
+  groundMesh.SetMaterial(bl::Material::Create(name + " Floor", bl::Color{sky.r * 1.4f, sky.g * 1.4f, sky.b * 1.4f, 1}));
+
   spot = &scene.CreateObject(spotName, &stage.transform());
   spot->transform().SetLocalPosition({0, 0.2f, 0});
   spot->transform().SetLocalEulerAngles({0, 180, 0});  // facing the camera
@@ -139,7 +152,7 @@ bl::GameObject& Stage(bl::Scene& scene, const std::string& name, const bl::Vec3&
 MenuLevelSlider_Item& AddLevelSlider(bl::Scene& scene, bl::GameObject& menu) {
   bl::GameObject& o = Pinned(scene, menu, "Level Slider", {0.5f, 0.755f}, {900, 260});
   auto& slider = o.AddComponent<MenuLevelSlider_Item>();
-  slider.levelNameTxt = &Label(scene, o, "Level Slider Text", "LEVEL 1", {0.5f, 0.85f}, {700, 90}, 78, true);
+  slider.levelNameTxt = &Fitted(Label(scene, o, "Level Slider Text", "LEVEL 1", {0.5f, 0.85f}, {700, 90}, 78, true));
   Picture(Pinned(scene, o, "Level Slider Track", {0.5f, 0.33f}, {720, 18}), bl::sprites::kRoundedRect,
           {0.1f, 0.12f, 0.2f, 0.85f});
   const int n = static_cast<int>(slider.levelIcons.size());
@@ -156,28 +169,34 @@ MenuLevelSlider_Item& AddLevelSlider(bl::Scene& scene, bl::GameObject& menu) {
       icon.mainLevelImageAnimator = &bl::AddUiAnimation(iconObject);
     } else {
       icon.image = &Picture(iconObject, bl::sprites::kCircle);
+      bl::Text& number = Label(scene, iconObject, "Level Icon Number " + std::to_string(i), "", {0.5f, 0.5f},
+                               size, 44, true);
+      number.color = {0.1f, 0.12f, 0.2f, 1};
+      slider.levelNumbers.resize(static_cast<size_t>(i) + 1);
+      slider.levelNumbers[static_cast<size_t>(i)] = &number;
     }
   }
   return slider;
 }
 
 void AddUpgrades(bl::Scene& scene, bl::GameObject& menu, MenuPage& page) {
-  bl::GameObject& row = Pinned(scene, menu, "Upgrades", {0.5f, 0.27f}, {1000, 250});
+  bl::GameObject& row = Pinned(scene, menu, "Upgrades", {0.5f, 0.265f}, {1000, 300});
   auto& layout = row.AddComponent<bl::HorizontalLayoutGroup>();
   layout.spacing = 40;
   layout.childAlignment = bl::TextAnchor::MiddleCenter;
   for (size_t i = 0; i < std::size(kUpgrades); ++i) {
     const std::string name = "Upgrade Button " + std::to_string(i);
-    bl::GameObject& o = Pinned(scene, row, name, {0.5f, 0.5f}, {300, 250});
+    bl::GameObject& o = Pinned(scene, row, name, {0.5f, 0.5f}, {300, 300});
     Picture(o, bl::sprites::kRoundedRect, kPanel);
+    Picture(Pinned(scene, o, name + " Icon", {0.5f, 0.62f}, bl::Vec2(96)), kUpgrades[i].icon).raycastTarget = false;
     auto& button = o.AddComponent<bl::Button>();
     AnimatePress(button);
     auto& item = o.AddComponent<UpgradeItem>();
     item.btn = &button;
     item.price = kUpgrades[i].price;
-    Label(scene, o, name + " Caption", kUpgrades[i].caption, {0.5f, 0.83f}, {280, 60}, 46, true);
-    item.levelText = &Label(scene, o, name + " Level", "Level 1", {0.5f, 0.52f}, {280, 70}, 58, true);
-    item.priceText = &CoinAmount(scene, o, name + " Price", {0.5f, 0.19f}, 64);
+    Label(scene, o, name + " Caption", kUpgrades[i].caption, {0.5f, 0.88f}, {280, 50}, 42, true).color = kCalm;
+    item.levelText = &Fitted(Label(scene, o, name + " Level", "Level 1", {0.5f, 0.36f}, {280, 56}, 48, true));
+    item.priceText = &CoinAmount(scene, o, name + " Price", {0.5f, 0.14f}, 58);
     if (auto* animator = o.GetComponent<bl::Animator>())
       item.onUpgradeSuccessFull.AddPersistentCall(*animator, &bl::Animator::SetTrigger,
                                                   std::string_view(bl::ui_triggers::kClick));
@@ -205,7 +224,7 @@ bl::Button& AddShopButton(bl::Scene& scene, bl::GameObject& menu) {
 }
 
 CoinBar_Item& AddCoinBar(bl::Scene& scene, bl::GameObject& canvas) {
-  bl::GameObject& o = Pinned(scene, canvas, "Coin Bar", {0.82f, 0.955f}, {330, 110});
+  bl::GameObject& o = Pinned(scene, canvas, "Coin Bar", {1, 1}, {330, 110}, FromTopRight({330, 110}));
   Picture(o, bl::sprites::kRoundedRect, {0.05f, 0.06f, 0.1f, 0.7f});
   auto& bar = o.AddComponent<CoinBar_Item>();
   bar.coinsAmount = &CoinAmount(scene, o, "Coin Bar Amount", {0.5f, 0.5f}, 86);
@@ -214,12 +233,18 @@ CoinBar_Item& AddCoinBar(bl::Scene& scene, bl::GameObject& canvas) {
 
 MenuPage& AddMainMenu(bl::Scene& scene, bl::GameObject& canvas, bl::GameObject& stage, bl::GameObject& spot) {
   auto& menu = OpenScreen<MenuPage>(scene, canvas, "Main Menu");
-  bl::Text& title = Label(scene, menu.gameObject(), "Main Menu Title", "BREACHLINE", {0.5f, 0.875f}, {800, 110}, 92, true);
+  bl::Text& shadow =
+      Label(scene, menu.gameObject(), "Main Menu Title Shadow", "BREACHLINE", {0.5f, 0.875f}, {900, 120}, 104, true);
+  shadow.color = {0, 0, 0, 0.35f};
+  shadow.gameObject().GetComponent<bl::RectTransform>()->anchoredPosition = {5, -7};
+  bl::Text& title = Label(scene, menu.gameObject(), "Main Menu Title", "BREACHLINE", {0.5f, 0.875f}, {900, 120}, 104, true);
   title.color = kGold;
   menu.items.emplace_back(&AddLevelSlider(scene, menu.gameObject()));
   AddUpgrades(scene, menu.gameObject(), menu);
   bl::Button& start = CaptionButton(scene, menu.gameObject(), "Start Button", "START", {0.5f, 0.1f}, {560, 180}, kGreen);
   start.gameObject().GetComponent<bl::RectTransform>()->anchoredPosition = {90, 0};
+  Picture(Pinned(scene, start.gameObject(), "Start Button Icon", {0.17f, 0.5f}, bl::Vec2(84)), bl::sprites::kPlay)
+      .raycastTarget = false;
   start.gameObject().AddComponent<DockButtonBouncing>();
   menu.SetStartButton(&start);
   menu.SetShopButton(&AddShopButton(scene, menu.gameObject()));
@@ -258,8 +283,8 @@ ShopPanel_Skins& AddSkinsPanel(bl::Scene& scene, bl::GameObject& page) {
   Picture(o, bl::sprites::kRoundedRect, kPanel);
   auto& panel = o.AddComponent<ShopPanel_Skins>();
   panel.itemsPrice = kSkinPrice;
-  bl::Button& tab = CaptionButton(scene, o, "Skins Tab Button", "SKINS", {0.2f, 1.f}, {300, 110}, kBlue);
-  tab.gameObject().GetComponent<bl::RectTransform>()->anchoredPosition = {0, 40};
+  bl::Button& tab = CaptionButton(scene, o, "Skins Tab Button", "SKINS", {0.2f, 1.f}, {300, 130}, kBlue);
+  tab.gameObject().GetComponent<bl::RectTransform>()->anchoredPosition = {0, 45};
   bl::GameObject& items = Pinned(scene, o, "Skins Items", {0.5f, 0.6f}, {960, 560});
   bl::GameObject& grid = Widget(scene, items, "Skins Grid");
   grid.GetComponent<bl::RectTransform>()->Stretch();
@@ -283,7 +308,7 @@ ShopPage& AddShop(bl::Scene& scene, bl::GameObject& canvas, bl::GameObject& stag
   shop.shop3DObject = &stage;
   bl::Text& title = Label(scene, shop.gameObject(), "Shop Title", "SHOP", {0.5f, 0.93f}, {500, 120}, 96, true);
   title.color = kGold;
-  bl::GameObject& back = Pinned(scene, shop.gameObject(), "Shop Back Button", {0.08f, 0.955f}, {130, 130});
+  bl::GameObject& back = Pinned(scene, shop.gameObject(), "Shop Back Button", {0, 1}, {130, 130}, FromTopLeft({130, 130}));
   Picture(back, bl::sprites::kBack);
   auto& backButton = back.AddComponent<bl::Button>();
   AnimatePress(backButton);
@@ -316,6 +341,60 @@ HUDPage& AddHud(bl::Scene& scene, bl::GameObject& canvas) {
   stick.handle = knob.GetComponent<bl::RectTransform>();
   hud.joystick = &stick;
   return hud;
+}
+
+// Where the screens' main blocks go in a landscape window (canvas 1920 x 1080 at 16:9): the menu
+// and the end pages put their blocks beside the character in the middle, the shop its panel at
+// the right, the HUD its second column lower. Paths below the canvas; a missing one is logged.
+struct LandscapePin {
+  const char* path;
+  bl::Vec2 anchor;
+  bl::Vec2 position;
+  float scale;
+};
+const LandscapePin kLandscape[] = {
+    {"Main Menu/Level Slider", {0.22f, 0.6f}, {0, 0}, 0.8f},
+    {"Main Menu/Upgrades", {0.78f, 0.55f}, {0, 0}, 0.75f},
+    {"Main Menu/Start Button", {0.78f, 0.15f}, {0, 0}, 1},
+    {"Main Menu/Shop Button", {0.22f, 0.15f}, {0, 0}, 1},
+    {"Shop Page/Skins Panel", {0.76f, 0.45f}, {0, 0}, 0.8f},
+    {"Shop Page/Skins Panel/Skins Tab Button", {0.2f, 1}, {0, 50}, 1.25f},  // a finger's size still
+    {"Shop Page/Shop Title", {0.25f, 0.9f}, {0, 0}, 1},
+    {"Main Menu/Settings Button", {0, 1}, FromTopLeft({130, 130}), 1},
+    {"Win Page/Win Title", {0.27f, 0.87f}, {0, 0}, 1},
+    {"Win Page/Win Stars", {0.74f, 0.8f}, {0, 0}, 0.8f},
+    {"Win Page/Win Panel", {0.74f, 0.52f}, {0, 0}, 0.85f},
+    {"Win Page/Next Level Button", {0.74f, 0.14f}, {0, 0}, 1},
+    {"Lose Page/Lose Title", {0.27f, 0.87f}, {0, 0}, 1},
+    {"Lose Page/Lose Panel", {0.74f, 0.56f}, {0, 0}, 0.85f},
+    {"Lose Page/Lose Encouragement", {0.74f, 0.31f}, {0, 0}, 0.85f},
+    {"Lose Page/Retry Button", {0.74f, 0.13f}, {0, 0}, 1},
+};
+
+void AddLandscapeLayout(bl::GameObject& canvas) {
+  auto& layout = canvas.AddComponent<OrientationLayout>();
+  layout.canvas = canvas.GetComponent<bl::Canvas>();
+  for (const LandscapePin& pin : kLandscape) {
+    bl::Transform* found = canvas.transform().Find(pin.path);
+    bl::RectTransform* rect = found ? found->gameObject().GetComponent<bl::RectTransform>() : nullptr;
+    if (!rect) {
+      bl::Log::Warning("CONTENT", "no widget '", pin.path, "' for the landscape layout");
+      continue;
+    }
+    layout.landscape.push_back({rect, pin.anchor, pin.position, pin.scale});
+  }
+}
+
+// A canvas of its own above every other: the colour between the menu and a level.
+void AddScreenFade(bl::Scene& scene) {
+  bl::GameObject& o = scene.CreateObject("Screen Fade");
+  o.AddComponent<bl::RectTransform>();
+  o.AddComponent<bl::Canvas>().sortOrder = 100;
+  bl::GameObject& cover = Widget(scene, o, "Screen Fade Cover");
+  cover.GetComponent<bl::RectTransform>()->Stretch();
+  auto& fade = o.AddComponent<ScreenFade>();
+  fade.color = kFade;
+  fade.image = &Picture(cover, "", kFade);
 }
 
 std::vector<PlayerSkin> DefaultSkins(bl::Engine& engine) {
@@ -381,6 +460,8 @@ void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo
     AddPagesAndDialogs(scene, canvas, ui);  // keep last: its dialogs draw over every page
     AddMenuAmbience(scene);
     AddButtonClicks(scene, {kShopItemTemplate});
+    AddScreenFade(scene);
+    AddLandscapeLayout(canvas);
   });
 }
 

@@ -9,13 +9,19 @@
 #include "game/defenders/PlayerControl.h"
 #include "game/flow/TutorialManager.h"
 #include "game/ui/CoinBar_Item.h"
+#include "game/ui/Confetti.h"
+#include "game/ui/CountUp.h"
 #include "game/ui/Coin_Element.h"
 #include "game/ui/LoadingPage.h"
 #include "game/ui/LosePage.h"
 #include "game/ui/PauseDialog.h"
+#include "game/ui/OrientationLayout.h"
+#include "game/ui/PopIn.h"
+#include "game/ui/SettingDialog.h"
 #include "game/ui/UI_Manager.h"
 #include "game/ui/WarningDialog.h"
 #include "game/ui/WinPage.h"
+#include "game/ui/WinStars.h"
 #include "game/ui/framework/BackKeyListener.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/render/VirtualCamera.h"
@@ -26,10 +32,11 @@ namespace content {
 
 namespace {
 
-constexpr bl::Color kDim{0.03f, 0.04f, 0.08f, 0.6f};
-constexpr bl::Color kDeepDim{0.03f, 0.04f, 0.08f, 0.45f};
-constexpr bl::Color kPanel{0.12f, 0.15f, 0.24f, 0.96f};
 using namespace ui;
+constexpr bl::Color kDeepDim{0.03f, 0.04f, 0.08f, 0.45f};
+constexpr bl::Color kCalmDim{0.05f, 0.08f, 0.16f, 0.55f};
+constexpr bl::Color kConfetti[] = {kGold, kBlue, kGreen, kRed, {0.95f, 0.95f, 1, 1}, {0.8f, 0.45f, 0.95f, 1}};
+constexpr int kConfettiPieces = 36;
 
 // Panels and buttons keep the corners of the rounded sprite at any size.
 bl::Image& Rounded(bl::GameObject& o, bl::Color color) {
@@ -74,46 +81,132 @@ struct EndPageWidgets {
   bl::Text* coins = nullptr;
   bl::Text* monsters = nullptr;
   bl::Image* monster = nullptr;
+  bl::GameObject* panel = nullptr;
 };
+
+// A title on a soft plate with a darker copy a little below it, so it reads over the bright
+// field; it pops in as its page opens.
+bl::Text& PoppingTitle(bl::Scene& scene, bl::GameObject& parent, const std::string& name, const std::string& text,
+                       bl::Vec2 anchor, bl::Vec2 size, float fontSize, float popFrom) {
+  bl::GameObject& o = Pinned(scene, parent, name, anchor, size);
+  o.AddComponent<PopIn>().from = popFrom;
+  // A soft plate keeps the title readable over a crowded end shot.
+  Rounded(Pinned(scene, o, name + " Plate", {0.5f, 0.5f}, {size.x * 0.86f, size.y * 1.05f}),
+          bl::Color{kPanel.r, kPanel.g, kPanel.b, 0.55f})
+      .raycastTarget = false;
+  bl::Text& shadow = Label(scene, o, name + " Shadow", text, {0.5f, 0.5f}, size, fontSize, true);
+  shadow.color = {0, 0, 0, 0.4f};
+  shadow.gameObject().GetComponent<bl::RectTransform>()->anchoredPosition = {6, -8};
+  return Label(scene, o, name + " Text", text, {0.5f, 0.5f}, size, fontSize, true);
+}
+
+// A number that counts up as the page opens: the page writes `name` (drawn transparent), the
+// player sees `name` Shown rising to it.
+bl::Text& CountedLabel(bl::Scene& scene, bl::GameObject& parent, const std::string& name, bl::Vec2 anchor,
+                       bl::Vec2 size, float fontSize, bl::Color color, float delay) {
+  bl::Text& source = Label(scene, parent, name, "0", anchor, size, fontSize, true);
+  source.color = bl::Color{0, 0, 0, 0};
+  bl::Text& shown = Fitted(Label(scene, parent, name + " Shown", "0", anchor, size, fontSize, true));
+  shown.color = color;
+  auto& count = shown.gameObject().AddComponent<CountUp>();
+  count.source = &source;
+  count.shown = &shown;
+  count.delay = delay;
+  return source;
+}
 
 // The result panel both end pages share: the first monster's picture with the number killed,
 // the coins earned, and the page's one button.
+struct EndPageLook {
+  std::string title;
+  bl::Color titleColor;
+  float titlePopFrom;  // a win pops from small, a loss only settles
+  float panelHeight;   // anchor of the result panel's centre
+  std::string buttonName;
+  std::string caption;
+};
+
 EndPageWidgets EndPageLayout(bl::Scene& scene, bl::GameObject& page, const std::string& prefix,
-                             const std::string& title, bl::Color titleColor, const std::string& buttonName,
-                             const std::string& caption) {
+                             const EndPageLook& look) {
   EndPageWidgets w;
-  bl::Text& heading = Label(scene, page, prefix + " Title", title, {0.5f, 0.9f}, {1000, 170}, 140, true);
-  heading.color = titleColor;
-  bl::GameObject& panel = Panel(scene, page, prefix + " Panel", {0.5f, 0.31f}, {820, 420});
-  Label(scene, panel, prefix + " Monsters Caption", "MONSTERS", {0.3f, 0.86f}, {360, 60}, 44);
+  bl::Text& heading = PoppingTitle(scene, page, prefix + " Title", look.title, {0.5f, 0.875f}, {1000, 170}, 140,
+                                   look.titlePopFrom);
+  heading.color = look.titleColor;
+  bl::GameObject& panel = Panel(scene, page, prefix + " Panel", {0.5f, look.panelHeight}, {820, 420});
+  w.panel = &panel;
+  Label(scene, panel, prefix + " Monsters Caption", "MONSTERS", {0.3f, 0.86f}, {360, 60}, 46).color = kCalm;
   bl::GameObject& portrait = Pinned(scene, panel, prefix + " Monster Image", {0.3f, 0.5f}, {200, 200});
   w.monster = &Picture(portrait, "");
-  w.monsters = &Label(scene, panel, prefix + " Monster Count", "0", {0.3f, 0.15f}, {360, 90}, 80, true);
-  Label(scene, panel, prefix + " Coins Caption", "COINS", {0.72f, 0.86f}, {360, 60}, 44);
+  w.monsters = &CountedLabel(scene, panel, prefix + " Monster Count", {0.3f, 0.15f}, {360, 90}, 80, {1, 1, 1, 1}, 0.2f);
+  Label(scene, panel, prefix + " Coins Caption", "COINS", {0.72f, 0.86f}, {360, 60}, 46).color = kCalm;
   Picture(Pinned(scene, panel, prefix + " Coin Icon", {0.72f, 0.5f}, {170, 170}), bl::sprites::kCoin);
-  w.coins = &Label(scene, panel, prefix + " Coin Count", "0", {0.72f, 0.15f}, {360, 90}, 80, true);
-  w.coins->color = kGold;
-  w.button = &CaptionButton(scene, page, buttonName, caption, {0.5f, 0.1f}, {620, 170}, kGreen);
+  w.coins = &CountedLabel(scene, panel, prefix + " Coin Count", {0.72f, 0.15f}, {360, 90}, 80, kGold, 0.45f);
+  w.button = &CaptionButton(scene, page, look.buttonName, look.caption, {0.5f, 0.1f}, {620, 170}, kGreen);
   return w;
 }
 
 void AddLoadingPage(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
-  auto& page = Screen<LoadingPage>(scene, canvas, "Loading Page", {0.08f, 0.1f, 0.16f, 0.92f});
+  auto& page = Screen<LoadingPage>(scene, canvas, "Loading Page", kFade);
   Label(scene, page.gameObject(), "Loading Title", "LOADING...", {0.5f, 0.5f}, {900, 160}, 96, true);
   ui.loadingPage = &page;
   ui.allPages.emplace_back(&page);
 }
 
+// Paper pieces over the whole page, drawn over everything on it and taking no pointer.
+void AddConfetti(bl::Scene& scene, bl::GameObject& page) {
+  bl::GameObject& o = Widget(scene, page, "Confetti");
+  o.GetComponent<bl::RectTransform>()->Stretch();
+  auto& confetti = o.AddComponent<Confetti>();
+  for (int i = 0; i < kConfettiPieces; ++i) {
+    const bl::Vec2 size = i % 3 == 0 ? bl::Vec2{30, 46} : bl::Vec2{40, 26};
+    bl::GameObject& piece = Pinned(scene, o, "Confetti " + std::to_string(i), {0.5f, 1}, size);
+    Picture(piece, bl::sprites::kWhite, kConfetti[i % std::size(kConfetti)]).raycastTarget = false;
+    confetti.pieces.emplace_back(piece.GetComponent<bl::RectTransform>());
+  }
+}
+
+// Three stars under the title, popping in one after the other; the earned ones gold.
+void AddStars(bl::Scene& scene, bl::GameObject& page) {
+  bl::GameObject& row = Pinned(scene, page, "Win Stars", {0.5f, 0.79f}, {560, 170});
+  auto& stars = row.AddComponent<WinStars>();
+  for (int i = 0; i < 3; ++i) {
+    const float side = i == 1 ? 160.f : 128.f;
+    bl::GameObject& star = Pinned(scene, row, "Win Star " + std::to_string(i), {0.5f, 0.5f}, bl::Vec2(side),
+                                  {static_cast<float>(i - 1) * 180, i == 1 ? 14.f : 0.f});
+    stars.stars.emplace_back(&Picture(star, bl::sprites::kStar));
+    stars.stars.back()->raycastTarget = false;
+    auto& pop = star.AddComponent<PopIn>();
+    pop.delay = 0.35f + 0.2f * static_cast<float>(i);
+    pop.duration = 0.3f;
+    pop.from = 0.2f;
+  }
+}
+
 void AddEndPages(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
   auto& win = Screen<WinPage>(scene, canvas, "Win Page", kDeepDim);
-  const EndPageWidgets w = EndPageLayout(scene, win.gameObject(), "Win", "VICTORY", kGold, "Next Level Button",
-                                         "NEXT LEVEL");
+  const EndPageWidgets w = EndPageLayout(scene, win.gameObject(), "Win",
+                                         {"VICTORY", kGold, 0.3f, 0.31f, "Next Level Button", "NEXT LEVEL"});
   win.SetSceneData(w.button, w.coins, w.monsters, w.monster);
+  // The bonus the button pays, on a gold chip at its corner.
+  bl::GameObject& bonus = Pinned(scene, w.button->gameObject(), "Next Level Bonus", {1, 1}, {200, 90}, {-30, 0});
+  Rounded(bonus, kGold).raycastTarget = false;
+  Label(scene, bonus, "Next Level Bonus Text", "+" + std::to_string(WinPage::kNextLevelBonus), {0.62f, 0.5f},
+        {110, 70}, 56, true)
+      .color = {0.25f, 0.16f, 0.02f, 1};
+  Picture(Pinned(scene, bonus, "Next Level Bonus Coin", {0.22f, 0.5f}, {64, 64}), bl::sprites::kCoin).raycastTarget =
+      false;
+  AddStars(scene, win.gameObject());
+  AddConfetti(scene, win.gameObject());
 
-  auto& lose = Screen<LosePage>(scene, canvas, "Lose Page", kDeepDim);
-  const EndPageWidgets l = EndPageLayout(scene, lose.gameObject(), "Lose", "DEFEAT", {0.95f, 0.35f, 0.3f, 1},
-                                         "Retry Button", "RETRY");
+  auto& lose = Screen<LosePage>(scene, canvas, "Lose Page", kCalmDim);
+  const EndPageWidgets l = EndPageLayout(scene, lose.gameObject(), "Lose",
+                                         {"DEFEAT", kCalm, 0.85f, 0.345f, "Retry Button", "RETRY"});
   lose.SetSceneData(l.button, l.coins, l.monsters, l.monster);
+  bl::Text& line = Label(scene, lose.gameObject(), "Lose Encouragement",
+                         "Your coins are kept. Upgrade your gunner and try again!", {0.5f, 0.19f}, {880, 110}, 44);
+  line.wordWrap = true;
+  line.color = {0.9f, 0.93f, 1, 1};
+  lose.encouragementText = &line;
 
   ui.allPages.emplace_back(&win);
   ui.allPages.emplace_back(&lose);
@@ -122,24 +215,24 @@ void AddEndPages(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
 void AddPauseDialog(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
   auto& pause = Screen<PauseDialog>(scene, canvas, "Pause Dialog");
   bl::GameObject& panel = Panel(scene, pause.gameObject(), "Pause Panel", {0.5f, 0.5f}, {760, 720});
-  Label(scene, panel, "Pause Title", "PAUSED", {0.5f, 0.82f}, {700, 140}, 110, true);
-  bl::Button& resume = CaptionButton(scene, panel, "Resume Button", "RESUME", {0.5f, 0.5f}, {560, 160}, kGreen);
-  bl::Button& restart = CaptionButton(scene, panel, "Restart Button", "RESTART", {0.5f, 0.2f}, {560, 160});
+  Picture(Pinned(scene, panel, "Pause Icon", {0.5f, 0.9f}, {90, 90}), bl::sprites::kPause, kCalm).raycastTarget = false;
+  Label(scene, panel, "Pause Title", "PAUSED", {0.5f, 0.72f}, {700, 120}, 96, true);
+  bl::Button& resume = CaptionButton(scene, panel, "Resume Button", "RESUME", {0.5f, 0.46f}, {560, 160}, kGreen);
+  bl::Button& restart = CaptionButton(scene, panel, "Restart Button", "RESTART", {0.5f, 0.18f}, {560, 150}, kBlue);
   pause.SetSceneData(&resume, &restart);
   ui.allDialogs.emplace_back(&pause);
 }
 
 void AddWarningDialog(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
-  auto& warning = Screen<WarningDialog>(scene, canvas, "Warning Dialog", {0.03f, 0.04f, 0.08f, 0.45f});
+  auto& warning = Screen<WarningDialog>(scene, canvas, "Warning Dialog", kDim);
   bl::GameObject& panel = Panel(scene, warning.gameObject(), "Warning Panel", {0.5f, 0.5f}, {840, 680});
-  Label(scene, panel, "Warning Title", "NOT ENOUGH COINS", {0.5f, 0.84f}, {800, 120}, 76, true);
-  bl::Text& hint = Label(scene, panel, "Warning Text", "Watch a short video to get 150 coins.", {0.5f, 0.6f},
+  Label(scene, panel, "Warning Title", "NOT ENOUGH COINS", {0.5f, 0.84f}, {800, 120}, 72, true).color = kGold;
+  bl::Text& hint = Label(scene, panel, "Warning Text", "Watch a short video\nto get 150 coins.", {0.5f, 0.6f},
                          {720, 150}, 52);
   hint.wordWrap = true;
   bl::Button& reward = CaptionButton(scene, panel, "Reward Button", "+150", {0.5f, 0.34f}, {520, 150}, kGreen);
   Picture(Pinned(scene, reward.gameObject(), "Reward Coin Icon", {0.16f, 0.5f}, {100, 100}), bl::sprites::kCoin);
-  bl::Button& close = CaptionButton(scene, panel, "Close Warning Button", "CLOSE", {0.5f, 0.1f}, {360, 110},
-                                    {0.45f, 0.48f, 0.56f, 1});
+  bl::Button& close = CaptionButton(scene, panel, "Close Warning Button", "CLOSE", {0.5f, 0.11f}, {360, 130}, kGrey);
   warning.SetSceneData(&reward, &close);
   ui.allDialogs.emplace_back(&warning);
 
@@ -176,19 +269,25 @@ void AddEndShotCamera(bl::Scene& scene, PlayerControl& player) {
 void AddTutorialSteps(bl::Scene& scene, TutorialManager& tutorial) {
   // A canvas of its own under the tutorial's object, so the steps show and hide with the
   // tutorial; drawn under the menu scene's canvas, so the pause dialog and the end pages cover
-  // it. The panel takes no pointer.
+  // it. The panel sits under the HUD's top rows, over the monsters' side of the field, and takes
+  // no pointer.
   bl::GameObject& canvasObject = Widget(scene, tutorial.gameObject(), "Tutorial Canvas");
-  canvasObject.AddComponent<bl::Canvas>().sortOrder = -1;
-  bl::GameObject& panel = Pinned(scene, canvasObject, "Tutorial Panel", {0.5f, 0.8f}, {900, 200});
-  Rounded(panel, {0.05f, 0.07f, 0.12f, 0.7f}).raycastTarget = false;
-  bl::Text& text = Label(scene, panel, "Tutorial Text", "", {0.5f, 0.5f}, {840, 180}, 54, true);
+  auto& canvas = canvasObject.AddComponent<bl::Canvas>();
+  canvas.sortOrder = -1;
+  canvasObject.AddComponent<OrientationLayout>().canvas = &canvas;  // turns with the window
+  bl::GameObject& panel = Pinned(scene, canvasObject, "Tutorial Panel", {0.5f, 1}, {900, 170}, {0, -580});
+  Rounded(panel, {0.05f, 0.07f, 0.12f, 0.72f}).raycastTarget = false;
+  tutorial.stepPop = &panel.AddComponent<PopIn>();
+  tutorial.stepPop->from = 0.85f;
+  tutorial.stepPop->duration = 0.3f;
+  bl::Text& text = Label(scene, panel, "Tutorial Text", "", {0.5f, 0.5f}, {840, 150}, 52, true);
   text.wordWrap = true;
   tutorial.mainTxt = &text;
+  // One short thing to do per step; a split brings the next.
   tutorial.tutorialSequences = {
-      {"Drag on the lower half of the screen to walk. Your gunner shoots by itself.", TutorialAction::Walk},
-      {"Big monsters split in two when they fall. Keep moving and stay out of their way!",
-       TutorialAction::AvoidEnemy},
-      {"Stop running to let your blast go off around you. Clear the field to win!", TutorialAction::AvoidEnemy},
+      {"Drag on the lower half of the screen to walk; your gunner shoots by itself.", TutorialAction::Walk},
+      {"Big monsters split in two. Step back and keep shooting!", TutorialAction::AvoidEnemy},
+      {"Stand still to set off a blast around you.", TutorialAction::AvoidEnemy},
   };
 }
 

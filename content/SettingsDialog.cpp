@@ -27,9 +27,8 @@ namespace {
 
 using namespace ui;
 
-constexpr bl::Color kDim{0.03f, 0.04f, 0.08f, 0.6f};
 // A little more opaque than other panels: its rows are dense and the menu is busy behind it.
-constexpr bl::Color kPanel{0.12f, 0.16f, 0.27f, 0.96f};
+constexpr bl::Color kDensePanel{0.12f, 0.16f, 0.27f, 0.96f};  // kPanel, more opaque
 constexpr bl::Color kTrack{0.06f, 0.08f, 0.15f, 1};
 constexpr bl::Color kClear{1, 1, 1, 0};
 
@@ -176,7 +175,7 @@ void AddSettings(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
   auto& settings = screen.AddComponent<SettingDialog>();
 
   bl::GameObject& panel = Pinned(scene, screen, "Settings Panel", {0.5f, 0.5f}, {1060, 1600});
-  Picture(panel, bl::sprites::kRoundedRect, kPanel);
+  Picture(panel, bl::sprites::kRoundedRect, kDensePanel);
   bl::GameObject& header = Pinned(scene, panel, "Settings Header", {0.5f, 1}, {kRowWidth, 120});
   Label(scene, header, "Settings Title", "SETTINGS", {0.5f, 0.5f}, {kRowWidth, 120}, 90, true);
 

@@ -15,6 +15,7 @@ void TutorialManager::PlaySequence() {
     return;
   }
   if (mainTxt) mainTxt->SetText(tutorialSequences[static_cast<size_t>(currentTutorialSequenceIndex)].text);
+  if (stepPop && stepPop->gameObject().activeInHierarchy()) stepPop->Play();
   ++currentTutorialSequenceIndex;
 }
 

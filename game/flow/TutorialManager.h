@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/flow/TutorialSequence.h"
+#include "game/ui/PopIn.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/Text.h"
@@ -22,6 +23,7 @@ class TutorialManager final : public bl::Behaviour {
   static inline bl::Ref<TutorialManager> instance;
 
   bl::Ref<bl::Text> mainTxt;
+  bl::Ref<PopIn> stepPop;  // optional: pops the step's panel in on each new step
   std::vector<TutorialSequence> tutorialSequences;
   int currentTutorialSequenceIndex = 0;  // the next step to show
   int tutorialIndex = 1;                 // written to the save store when finished
@@ -36,5 +38,6 @@ class TutorialManager final : public bl::Behaviour {
   void VisitRefs(bl::RefVisitor& v) override {
     Behaviour::VisitRefs(v);
     v(mainTxt);
+    v(stepPop);
   }
 };

@@ -1,6 +1,7 @@
 #include "game/ui/HUDPage.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "game/defenders/PlayerControl.h"
 #include "game/flow/GameManager.h"
@@ -8,6 +9,7 @@
 #include "game/ui/CoinBar_Item.h"
 #include "game/ui/PauseDialog.h"
 #include "game/ui/UI_Manager.h"
+#include "game/ui/framework/EndPageSteps.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -32,6 +34,10 @@ HUDItem* HUDPage::TileOf(Item_Base::ItemTypes type) const {
 
 void HUDPage::SetValues() {
   coinCount = 0;  // each end page shows the coins of its own level
+  coinsAtOpen = 0;
+  if (SaveOrLoadManager* save = SaveOrLoadManager::instance.Get()) coinsAtOpen = std::max(0, save->Coins());
+  shownMonstersLeft = -1;
+  shownCoins = -1;
   bl::Time::SetTimeScale(1);
   BindPauseButton();
   TakeTotalHealth();
@@ -137,6 +143,31 @@ void HUDPage::Update() {
   }
   UpdateTiles();
   LayOutTiles();
+  UpdateReadOuts();
+}
+
+int HUDPage::MonstersLeft() const { return std::max(0, plannedMonsters - endpage::DeadMonsters()); }
+
+int HUDPage::CoinsShown() const {
+  const long long sum = static_cast<long long>(coinsAtOpen) + coinCount;
+  return static_cast<int>(std::min<long long>(sum, INT_MAX));
+}
+
+void HUDPage::UpdateReadOuts() {
+  if (bl::Text* text = monstersLeftText.Get()) {
+    const int left = MonstersLeft();
+    if (left != shownMonstersLeft) {
+      shownMonstersLeft = left;
+      text->SetText(std::to_string(left));
+    }
+  }
+  if (bl::Text* text = coinsText.Get()) {
+    const int coins = CoinsShown();
+    if (coins != shownCoins) {
+      shownCoins = coins;
+      text->SetText(std::to_string(coins));
+    }
+  }
 }
 
 void HUDPage::OnDisable() {
@@ -154,12 +185,14 @@ float HUDPage::GetHealth(const Enemy_Base& enemy, int depth) {
 
 void HUDPage::TakeTotalHealth() {
   totalHealth = 0;
+  plannedMonsters = 0;
   const Enemy_Base* first = nullptr;
   if (GameManager* game = GameManager::instance.Get())
     for (const bl::Ref<Enemy_Base>& entry : game->enemyTemplates)
       if (const Enemy_Base* enemy = entry.Get()) {
         if (!first) first = enemy;
         totalHealth += GetHealth(*enemy);
+        plannedMonsters += game->GetThisEnemyCount(*enemy);
       }
   TOTAL_HEALTH = totalHealth;
   // A level without monsters has no first picture to show; a monster without a picture of its own

@@ -1,7 +1,9 @@
 #pragma once
 // The battle HUD page: the level number, the bar of the monster health left in the level with the
 // first monster's picture, the held gun's picture, one tile per active power-up, the power-boost
-// sign, the frame-rate read-out, the pause button and the joystick the battle reads.
+// sign, the frame-rate read-out, the pause button and the joystick the battle reads. Two optional
+// read-outs beside them: the monsters still to beat (spawned or not, split-born included) and the
+// coin total (the saved total when the page opened plus what the level's kills paid).
 #include <array>
 #include <string>
 
@@ -38,6 +40,8 @@ class HUDPage final : public Zel::UI::Zel_Page {
 
  public:
   bl::Ref<bl::Text> fpsText;
+  bl::Ref<bl::Text> monstersLeftText;  // optional scene data
+  bl::Ref<bl::Text> coinsText;         // optional scene data
 
  private:
   bl::Ref<bl::Image> currentGunImage;  // picture of the held gun
@@ -59,6 +63,10 @@ class HUDPage final : public Zel::UI::Zel_Page {
   // taken again on the first frame after an opening.
   bl::NotCopied<bool> retakeTotal;
   bl::NotCopied<int, -1> shownFps;  // the read-out's value, so the label changes only with it
+  bl::NotCopied<int> plannedMonsters;    // deaths the level's spawn list stands for
+  bl::NotCopied<int> coinsAtOpen;
+  bl::NotCopied<int, -1> shownMonstersLeft;
+  bl::NotCopied<int, -1> shownCoins;
 
  public:
   // Scene data.
@@ -79,6 +87,9 @@ class HUDPage final : public Zel::UI::Zel_Page {
   void SetPowerBoostObj(bl::GameObject* sign) { powerBoostObj = sign; }
   bl::GameObject* PowerBoostObj() const { return powerBoostObj.Get(); }
   float TotalHealth() const { return totalHealth; }
+  // What the two read-outs show (or would show without their labels).
+  int MonstersLeft() const;
+  int CoinsShown() const;
   float TotalHealthAtStart() const { return TOTAL_HEALTH; }
   // The tile shown for `type`, nullptr when none (or when it is gone).
   HUDItem* TileOf(Item_Base::ItemTypes type) const;
@@ -117,6 +128,8 @@ class HUDPage final : public Zel::UI::Zel_Page {
     v(healthBar);
     v(enemyIconImg);
     v(fpsText);
+    v(monstersLeftText);
+    v(coinsText);
     v(currentGunImage);
     v(levelText);
     v(powerBoostObj);
@@ -132,6 +145,7 @@ class HUDPage final : public Zel::UI::Zel_Page {
   void ShowLevelNumber();
   void ClearTiles();
   void UpdateTiles();
+  void UpdateReadOuts();
   void LayOutTiles();
   bl::Routine PowerBoost();
 };

@@ -1,7 +1,10 @@
 #pragma once
 // The page opened when the gunner dies: the end shot (the gunner's death on the player's
 // camera), the monsters sent away and the allies stopped, the dead monsters and the level's
-// coins. Its retry button goes back to the menu, which loads the same level again; no bonus.
+// coins, and an encouraging line that says how far the player got. Its retry button goes back
+// to the menu, which loads the same level again; no bonus.
+#include <string>
+
 #include "game/ui/framework/Zel_Page.h"
 #include "platform/core/Ref.h"
 #include "platform/render/VirtualCamera.h"
@@ -23,6 +26,7 @@ class LosePage final : public Zel::UI::Zel_Page {
 
  public:
   bl::Ref<bl::VirtualCamera> endGameVirtualCamera;  // the player's, taken as the page opens
+  bl::Ref<bl::Text> encouragementText;               // optional scene data
 
  private:
   int enemyDieCount = 0;
@@ -48,7 +52,10 @@ class LosePage final : public Zel::UI::Zel_Page {
     v(mosterCountText);
     v(monsterImg);
     v(endGameVirtualCamera);
+    v(encouragementText);
   }
+  // The line for `beaten` of `total` monsters (split-born included).
+  static std::string Encouragement(int beaten, int total);
 
  private:
   void EndCutScene();

@@ -39,6 +39,9 @@ void MenuLevelSlider_Item::SetLevels(int level) {
     if (!icon.isMainLevel && icon.image) icon.image->color = remainedLevelColor;
     if (sprite) icon.SetMainImage(sprite);
   }
+  for (size_t i = 0; i < levelNumbers.size(); ++i)
+    if (bl::Text* number = levelNumbers[i].Get())
+      number->SetText(std::to_string(static_cast<long long>(run) * n + static_cast<long long>(i) + 1));
   const int position = level % n;
   for (int i = 0; i < position; ++i) levelIcons[static_cast<size_t>(i)].SetColorOnImage(passedLevelColor);
   levelIcons[static_cast<size_t>(position)].SetColorOnImage(currentLevelColor);

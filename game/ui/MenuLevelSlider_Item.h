@@ -18,6 +18,8 @@ class MenuLevelSlider_Item final : public Zel::UI::UI_Elements {
   bl::Color remainedLevelColor{0.45f, 0.45f, 0.5f, 1};
   bl::Color currentLevelColor{1, 0.8f, 0.2f, 1};
   bl::Color passedLevelColor{0.3f, 0.8f, 0.35f, 1};
+  // Optional labels, by icon, that show each icon's level number (empty entries are skipped).
+  std::vector<bl::Ref<bl::Text>> levelNumbers;
 
  private:
   int waveIndex = 0;
@@ -32,6 +34,7 @@ class MenuLevelSlider_Item final : public Zel::UI::UI_Elements {
     UI_Elements::VisitRefs(v);
     v(levelNameTxt);
     v(levelIcons);
+    v(levelNumbers);
   }
 
  private:

@@ -4,6 +4,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/shop/ShopPage.h"
 #include "game/ui/PauseDialog.h"
+#include "game/ui/ScreenFade.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -151,6 +152,9 @@ void UI_Manager::StartNewLevel() {
   CloseDialog(GetDialogOfType<PauseDialog>());
   OpenPage(mainMenu.Get());
   SwitchSceneEssentials(true);
+  // The menu fades in from the fade colour; the switch itself is not delayed.
+  ScreenFade::ShowIfAny(1);
+  ScreenFade::RevealIfAny();
   if (loadSceneOperation) LevelManager::UnloadGameScene();
   StartGameLevel();
 }
@@ -186,8 +190,13 @@ void UI_Manager::LoadSceneOperation_completed(bl::SceneLoadOperation& operation)
 }
 
 bl::Routine UI_Manager::OpenGameScene() {
+  // The two frames before the switch darken the screen, so the level fades in from the colour.
+  ScreenFade::ShowIfAny(0.4f);
   co_await bl::NextFrame();
+  ScreenFade::ShowIfAny(0.8f);
   co_await bl::NextFrame();
+  ScreenFade::ShowIfAny(1);
+  ScreenFade::RevealIfAny();
   CloseEverythings();
   OpenPage(hud.Get());
   SwitchSceneEssentials(false);

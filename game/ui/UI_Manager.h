@@ -3,7 +3,9 @@
 // opens and closes pages and dialogs, and drives the switch between the menu and a level: the
 // current level's scene loads in the background while the main menu shows; StartGame enters it
 // two frames after the load is done (at once, or behind the loading page); StartNewLevel brings
-// the menu back, unloads the level and starts loading the level at the saved index.
+// the menu back, unloads the level and starts loading the level at the saved index. The scene's
+// ScreenFade, when it has one, darkens the two frames before a level opens and lets the level,
+// or the menu coming back, fade in; it never moves the switch itself.
 //
 // One per run, in the menu scene. Pages and dialogs are matched by identity, never by type, in
 // every open and close. Everything runs on the main loop.

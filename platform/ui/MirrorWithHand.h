@@ -22,6 +22,9 @@ class MirrorWithHand final : public Behaviour {
   bool IsMirrored() const { return mirrored_; }
   // Reflects or restores the rect to match ScreenLayout.
   void Apply();
+  // A layout has just written the rect's unreflected anchors and position (not its pivot):
+  // reflect them again if the hand wants.
+  void Rewritten();
 
   void OnEnable() override;
   void OnDisable() override;

@@ -47,6 +47,13 @@ void MirrorWithHand::Apply() {
   mirrored_ = wanted;
 }
 
+void MirrorWithHand::Rewritten() {
+  if (mirrored_)
+    if (RectTransform* rt = gameObject().GetComponent<RectTransform>()) rt->pivot.x = 1.f - rt->pivot.x;
+  mirrored_ = false;
+  Apply();
+}
+
 void MirrorWithHand::OnEnable() {
   Apply();
   Ref<MirrorWithHand> self(this);

@@ -8,7 +8,9 @@
 
 #include "game/weapons/Item_FireRate.h"
 #include "platform/core/Time.h"
+#include "content/UiBuild.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace gametest {
 namespace {
@@ -102,6 +104,48 @@ TEST_F(HudTest, TheTotalAndPictureAreTakenAgainAfterTheBattleDrawsTheSpawnListAg
   Frames(2);
   EXPECT_FLOAT_EQ(hud->TotalHealthAtStart(), 100) << "taken again once per opening only";
   EXPECT_FLOAT_EQ(hud->HealthBar()->value(), 0);
+}
+
+TEST_F(HudTest, TheReadOutsCountMonstersStillToBeatAndTheCoinTotal) {
+  bl::Text& left = Menu().CreateObject("Left", &hud->gameObject().transform()).AddComponent<bl::Text>();
+  bl::Text& coins = Menu().CreateObject("Coins", &hud->gameObject().transform()).AddComponent<bl::Text>();
+  hud->monstersLeftText = &left;
+  hud->coinsText = &coins;
+  Enemy_Base& small = Monster("Small", 40);
+  Enemy_Base& splitter = Monster("Splitter", 100, {&small, &small});
+  Enemy_Base& plain = Monster("Plain", 100);
+  SaveOrLoadManager::instance->Coins(40);
+  Open({&splitter, &plain});
+  Frames(1);
+  EXPECT_EQ(left.text, "4") << "a splitter stands for itself and its two halves";
+  EXPECT_EQ(coins.text, "40");
+
+  // Monsters of the battle (each lists itself as it is created), put to sleep at once: only
+  // their health is read.
+  Enemy_Base& husk = Monster("Husk", 0);
+  auto monster = [&](Enemy_Base& kind) -> bl::GameObject& {
+    bl::GameObject* o = bl::Instantiate(kind.gameObject());
+    o->SetActive(false);
+    return *o;
+  };
+  monster(plain);
+  monster(husk);
+  engine->DestroyImmediate(monster(husk));  // the dead go a few seconds after dying
+  Zel::UI::Zel_Page::GetCoinReward(25);
+  Frames(1);
+  EXPECT_EQ(left.text, "2");
+  EXPECT_EQ(coins.text, "65");
+  EXPECT_EQ(SaveOrLoadManager::instance->Coins(), 65) << "the read-out and the saved total agree";
+
+  for (int i = 0; i < 4; ++i) monster(husk);
+  Frames(1);
+  EXPECT_EQ(left.text, "0") << "never below none";
+
+  content::ui::Fitted(coins);  // as the real HUD has it
+  Frames(2);
+  const long before = bl::test::AllocationCount();
+  Frames(30);
+  EXPECT_EQ(bl::test::AllocationCount(), before) << "unchanged read-outs cost no allocation";
 }
 
 TEST_F(HudTest, TheLevelNumberCountsFromOne) {

@@ -28,6 +28,7 @@ class MenuLevelSliderTest : public GameTest {
     for (size_t i = 0; i < slider->levelIcons.size(); ++i) {
       bl::GameObject& icon = Menu().CreateObject("Icon", &o.transform());
       slider->levelIcons[i].image = &icon.AddComponent<bl::Image>();
+      slider->levelNumbers.emplace_back(&Menu().CreateObject("Number", &icon.transform()).AddComponent<bl::Text>());
     }
     LevelIconInProgressbarMenu& main = slider->levelIcons.back();
     main.isMainLevel = true;
@@ -68,6 +69,8 @@ TEST_F(MenuLevelSliderTest, MarksPassedCurrentAndAheadAndPicturesTheRunsMainLeve
       EXPECT_EQ(ColorOf(i), want) << "icon " << i;
     }
     EXPECT_EQ(ColorOf(4), kWhite) << "the main icon keeps its own colour";
+    for (int i = 0; i < 5; ++i)
+      EXPECT_EQ(slider->levelNumbers[static_cast<size_t>(i)]->text, std::to_string(c.wave - 3 + i)) << "icon " << i;
     EXPECT_EQ(Main().mainLevelImageAnimator->IsTriggerSet("Active"), c.current == -1);
   }
 }

@@ -18,7 +18,9 @@
 #include "game/ui/LosePage.h"
 #include "game/ui/MenuLevelSlider_Item.h"
 #include "game/ui/PauseDialog.h"
+#include "game/ui/ScreenFade.h"
 #include "game/ui/WinPage.h"
+#include "game/ui/WinStars.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Image.h"
@@ -122,6 +124,15 @@ TEST_F(PagesFlowTest, AFreshSaveWinsItsFirstLevelAndMovesOn) {
   ASSERT_NE(PlayerControl::instance->virtualCamera.Get(), nullptr);
   EXPECT_EQ(PlayerControl::instance->virtualCamera->priority, 10) << "the end shot is live";
   EXPECT_FALSE(tutorial->gameObject().activeInHierarchy()) << "no tutorial text over the end shot";
+  Frames(90);
+  EXPECT_EQ(TextOf("Win Coin Count Shown"), std::to_string(won.paid)) << "the shown numbers count up to the page's";
+  EXPECT_EQ(TextOf("Win Monster Count Shown"), std::to_string(expected));
+  const WinStars* stars = bl::FindObjectOfType<WinStars>();
+  ASSERT_NE(stars, nullptr);
+  EXPECT_EQ(stars->Shown(), WinStars::EarnedNow());
+  int gold = 0;
+  for (const bl::Ref<bl::Image>& star : stars->stars) gold += star->color == stars->earnedColor ? 1 : 0;
+  EXPECT_EQ(gold, stars->Shown()) << "the earned stars light up";
 
   Press("Next Level Button");
   EXPECT_EQ(Save().Coins(), won.paid + 10);
@@ -129,6 +140,40 @@ TEST_F(PagesFlowTest, AFreshSaveWinsItsFirstLevelAndMovesOn) {
   EXPECT_EQ(Ui().TopPage(), Ui().mainMenu.Get());
   EXPECT_EQ(TextOf("Level Slider Text"), "LEVEL 2");
   EXPECT_EQ(CurrentIcon(), 1);
+}
+
+TEST_F(PagesFlowTest, TheSwitchesBetweenMenuAndLevelFadeWithoutBeingDelayed) {
+  Boot();
+  ScreenFade* fade = ScreenFade::instance.Get();
+  ASSERT_NE(fade, nullptr);
+  EXPECT_GT(fade->Alpha(), 0.f) << "the first menu fades in";
+  ASSERT_TRUE(FramesUntil([&] { return fade->Alpha() == 0; }, 60));
+
+  Press("Start Button");
+  float last = fade->Alpha();
+  EXPECT_GT(last, 0.f) << "the menu darkens at once";
+  int frames = 0;
+  while (Ui().TopPage() != Ui().hud.Get() && frames < 10) {
+    Frames(1);
+    ++frames;
+    if (Ui().TopPage() != Ui().hud.Get()) {
+      EXPECT_GT(fade->Alpha(), last) << "darker each frame before the switch";
+      last = fade->Alpha();
+    }
+  }
+  EXPECT_EQ(frames, 2) << "the level still opens two frames after the press";
+  EXPECT_GT(fade->Alpha(), 0.9f) << "the level starts under the cover";
+  EXPECT_TRUE(fade->Revealing());
+  Frames(40);
+  EXPECT_EQ(fade->Alpha(), 0.f);
+
+  ASSERT_TRUE(FramesUntil([] { return Game() && Game()->GameStarted; }, 60 * 20));
+  Key(bl::Key::P);
+  Press("Restart Button");
+  EXPECT_EQ(Ui().TopPage(), Ui().mainMenu.Get());
+  EXPECT_GT(fade->Alpha(), 0.9f) << "the menu comes back under the cover and fades in";
+  Frames(40);
+  EXPECT_EQ(fade->Alpha(), 0.f);
 }
 
 TEST_F(PagesFlowTest, ALostLevelIsRetriedAndTheNextWinShowsOnlyItsOwnCoins) {
@@ -141,6 +186,9 @@ TEST_F(PagesFlowTest, ALostLevelIsRetriedAndTheNextWinShowsOnlyItsOwnCoins) {
   ASSERT_TRUE(FramesUntil([] { return IsOpen(LosePage::instance.Get()); }, 600));
   EXPECT_EQ(TextOf("Lose Monster Count"), "1");
   EXPECT_EQ(TextOf("Lose Coin Count"), std::to_string(lostCoins));
+  int planned = 0;
+  for (const bl::Ref<Enemy_Base>& entry : Game()->enemyTemplates) planned += Game()->GetThisEnemyCount(*entry);
+  EXPECT_EQ(TextOf("Lose Encouragement"), LosePage::Encouragement(1, planned));
   EXPECT_EQ(Save().Coins(), lostCoins) << "a kill pays at once, lost or not";
 
   Press("Retry Button");

@@ -9,6 +9,7 @@
 #include "game/feedback/SoundManager.h"
 #include "game/ui/Coin_Element.h"
 #include "game/ui/WarningDialog.h"
+#include "game/ui/WinStars.h"
 #include "game/ui/framework/BackBTN_Element.h"
 #include "game/ui/framework/BackKeyListener.h"
 #include "game/ui/framework/Setting_Item.h"
@@ -259,6 +260,31 @@ TEST_F(PagesTest, TheBackKeyPressesOnlyTheTopPagesBackButton) {
   EXPECT_EQ(parts.ui->TopPage(), parts.menu);
   escape();
   EXPECT_EQ(parts.ui->TopPage(), parts.menu) << "the menu has no back button: no quit on a stray key";
+}
+
+TEST(WinPageStars, OneForTheWinOneForStandingWallsOneForAHealthyGunner) {
+  struct Case {
+    bool walls;
+    float health;
+    int stars;
+  };
+  const Case cases[] = {{false, 0.25f, 1}, {true, 0.25f, 2}, {false, 0.5f, 2}, {true, 0.49f, 2}, {true, 1.f, 3}};
+  for (const Case& c : cases)
+    EXPECT_EQ(WinStars::Earned(c.walls, c.health), c.stars) << c.walls << " " << c.health;
+}
+
+TEST(LosePageLine, SaysHowFarThePlayerGotAndCheersANearWin) {
+  struct Case {
+    int beaten, total;
+    const char* line;
+  };
+  const Case cases[] = {
+      {0, 12, "Every try teaches the way. Upgrade your gunner and go again!"},
+      {5, 12, "You beat 5 of 12 monsters. Upgrade your gunner and try again!"},
+      {9, 12, "So close: 9 of 12 monsters down. One more try!"},
+      {3, 0, "Every try teaches the way. Upgrade your gunner and go again!"},  // no spawn list
+  };
+  for (const Case& c : cases) EXPECT_EQ(LosePage::Encouragement(c.beaten, c.total), c.line) << c.beaten << "/" << c.total;
 }
 
 }  // namespace

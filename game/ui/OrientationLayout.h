@@ -1,0 +1,47 @@
+#pragma once
+// Turns a portrait-made screen for a landscape window: while the window is wider than tall, the
+// canvas lays out in a reference of the turned size (so widgets keep their size on the screen
+// instead of shrinking to fit the height of a tall reference), and each listed widget moves to
+// its landscape anchor and offset at its landscape scale. Back in portrait everything returns
+// to what it was built with. Checked every frame before layout; acts only on a change.
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/NotCopied.h"
+#include "platform/core/Ref.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+
+class OrientationLayout final : public bl::Behaviour {
+  BL_COMPONENT(OrientationLayout)
+
+ public:
+  struct Pin {
+    bl::Ref<bl::RectTransform> rect;
+    bl::Vec2 anchor{0.5f};
+    bl::Vec2 position{0};
+    float scale = 1;
+    void VisitRefs(bl::RefVisitor& v) { v(rect); }
+  };
+
+  bl::Ref<bl::Canvas> canvas;  // scene data; its portrait reference is the one it was built with
+  std::vector<Pin> landscape;  // scene data: where each listed widget goes in landscape
+
+  static bool WindowIsLandscape();
+  bool Landscape() const { return state_ == 1; }
+  // Lays out for the orientation now, whatever was applied before.
+  void Apply(bool landscapeWindow);
+
+  void Awake() override;
+  void Update() override;
+  void VisitRefs(bl::RefVisitor& v) override {
+    Behaviour::VisitRefs(v);
+    v(canvas);
+    v(landscape);
+  }
+
+ private:
+  bl::NotCopied<std::vector<Pin>> portrait_;  // the built places, taken when it wakes
+  bl::NotCopied<bl::Vec2> portraitReference_;
+  bl::NotCopied<int, -1> state_;  // -1 nothing applied, 0 portrait, 1 landscape
+};
