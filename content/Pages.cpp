@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/UiBuild.h"
+#include "game/cosmetic/ShotLight.h"
 #include "game/defenders/PlayerControl.h"
 #include "game/flow/TutorialManager.h"
 #include "game/ui/CoinBar_Item.h"
@@ -24,6 +25,7 @@
 #include "game/ui/WinStars.h"
 #include "game/ui/framework/BackKeyListener.h"
 #include "platform/audio/ClipLibrary.h"
+#include "platform/render/Light.h"
 #include "platform/render/VirtualCamera.h"
 #include "platform/ui/SpriteLibrary.h"
 #include "platform/ui/Ui.h"
@@ -33,8 +35,8 @@ namespace content {
 namespace {
 
 using namespace ui;
-constexpr bl::Color kDeepDim{0.03f, 0.04f, 0.08f, 0.45f};
-constexpr bl::Color kCalmDim{0.05f, 0.08f, 0.16f, 0.55f};
+constexpr bl::Color kDeepDim{0.03f, 0.04f, 0.08f, 0.12f};
+constexpr bl::Color kCalmDim{0.05f, 0.08f, 0.16f, 0.35f};
 constexpr bl::Color kConfetti[] = {kGold, kBlue, kGreen, kRed, {0.95f, 0.95f, 1, 1}, {0.8f, 0.45f, 0.95f, 1}};
 constexpr int kConfettiPieces = 36;
 
@@ -255,15 +257,18 @@ void AddWarningDialog(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) 
 void AddSettings(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui);
 
 void AddEndShotCamera(bl::Scene& scene, PlayerControl& player) {
-  if (player.virtualCamera) return;  // the player brings its own
-  // In front of the gunner (short of the walls) looking back at it, pitched so that it stands
-  // between the end pages' title and their result panel: the end pages make it live.
-  bl::GameObject& o = scene.CreateObject("End Shot Camera", &player.transform());
-  o.transform().SetLocalPosition({0, 1.2f, 5.5f});
-  o.transform().LookAt(player.transform().position() + bl::Vec3(0, 0.07f, 0));
-  auto& camera = o.AddComponent<bl::VirtualCamera>();
-  camera.priority = 0;
-  player.virtualCamera = &camera;
+  if (!player.virtualCamera) {  // unless the player brings its own
+    // In front of the gunner (short of the walls) looking back at it, pitched so that it stands
+    // between the end pages' title and their result panel: the end pages make it live.
+    bl::GameObject& o = scene.CreateObject("End Shot Camera", &player.transform());
+    o.transform().SetLocalPosition({0, 1.2f, 5.5f});
+    o.transform().LookAt(player.transform().position() + bl::Vec3(0, 0.07f, 0));
+    auto& camera = o.AddComponent<bl::VirtualCamera>();
+    camera.priority = 0;
+    player.virtualCamera = &camera;
+  }
+  for (bl::GameObject* root : scene.roots())
+    if (root->GetComponent<bl::Light>()) root->AddComponent<ShotLight>().shot = player.virtualCamera.Get();
 }
 
 void AddTutorialSteps(bl::Scene& scene, TutorialManager& tutorial) {

@@ -1,8 +1,11 @@
+#include <cmath>
+
 #include "game/cosmetic/ButtonAnimationContoller.h"
 #include "game/cosmetic/ButtonState.h"
 #include "game/cosmetic/DockButtonBouncing.h"
 #include "game/cosmetic/LookAtCamera.h"
 #include "game/cosmetic/Move.h"
+#include "game/cosmetic/ShotLight.h"
 #include "game/flow/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -67,4 +70,25 @@ void DockButtonBouncing::Start() {
 }
 void DockButtonBouncing::StopBouncing() {
   if (bl::Animator* animator = gameObject().GetComponent<bl::Animator>()) animator->SetTrigger("StopBounce");
+}
+
+// --- ShotLight -------------------------------------------------------------------------------
+
+void ShotLight::LateUpdate() {
+  const bl::VirtualCamera* camera = shot.Get();
+  const bool live = camera && camera->priority > 0;
+  if (live == turned_.get()) {
+    if (!live) return;
+  } else if (live) {
+    battle_ = transform().rotation();
+    turned_ = true;
+  } else {
+    transform().SetRotation(battle_.get());
+    turned_ = false;
+    return;
+  }
+  // Along the camera's view, turned aside and pitched down: the lit faces are the ones it sees.
+  const bl::Vec3 view = camera->transform().forward();
+  const float heading = glm::degrees(std::atan2(view.x, view.z)) - degreesAside;
+  transform().SetEulerAngles({degreesDown, heading, 0});
 }

@@ -9,7 +9,9 @@
 #include "game/cosmetic/DockButtonBouncing.h"
 #include "game/cosmetic/LookAtCamera.h"
 #include "game/cosmetic/Move.h"
+#include "game/cosmetic/ShotLight.h"
 #include "platform/input/Input.h"
+#include "platform/render/VirtualCamera.h"
 #include "platform/ui/UiAnimation.h"
 #include "tests/game/GameFixture.h"
 
@@ -86,6 +88,32 @@ TEST_F(CosmeticTest, ButtonDriversPlayTheirClips) {
     Frames(1);
     EXPECT_EQ(animator.currentStateName(), step.clip);
   }
+}
+
+// The key light comes from behind the close-up camera while it is live (so what it sees is lit)
+// and goes back to its battle angle once the close-up ends.
+TEST_F(CosmeticTest, ShotLightLightsWhatTheCloseUpSeesThenTurnsBack) {
+  bl::Scene& scene = MakeScene();
+  bl::GameObject& lightObject = scene.CreateObject("Light");
+  lightObject.transform().SetEulerAngles({50, -30, 0});
+  const bl::Vec3 battleDirection = lightObject.transform().forward();
+  bl::GameObject& cameraObject = scene.CreateObject("Close-up");
+  cameraObject.transform().SetPosition({0, 2, 5});
+  cameraObject.transform().LookAt(bl::Vec3(0, 1, 0));  // looking back south at the gunner
+  auto& camera = cameraObject.AddComponent<bl::VirtualCamera>();
+  camera.priority = 0;
+  lightObject.AddComponent<ShotLight>().shot = &camera;
+
+  Frames(2);
+  EXPECT_NEAR(glm::dot(lightObject.transform().forward(), battleDirection), 1, 1e-4f) << "idle while the shot is not live";
+  camera.priority = 10;
+  Frames(1);
+  const bl::Vec3 lit = lightObject.transform().forward();
+  EXPECT_GT(glm::dot(lit, cameraObject.transform().forward()), 0.4f) << "falls the way the camera looks";
+  EXPECT_LT(lit.y, -0.5f) << "from above";
+  camera.priority = 0;
+  Frames(1);
+  EXPECT_NEAR(glm::dot(lightObject.transform().forward(), battleDirection), 1, 1e-4f);
 }
 
 }  // namespace
