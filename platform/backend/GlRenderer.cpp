@@ -31,6 +31,7 @@ bool GlRenderer::Impl::Build() {
   BuildLinesBillboardsUi();
   glBindVertexArray(0);
   BuildWhiteTexture();
+  BuildVignetteTexture();
 
   GLint alphaBits = 0;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -59,6 +60,7 @@ void GlRenderer::Impl::Release() {
   for (TextEntry& e : texts)
     if (e.texture) glDeleteTextures(1, &e.texture);
   glDeleteTextures(1, &white);
+  glDeleteTextures(1, &vignette);
   for (Program* p : {&meshProgram, &shadowProgram, &colorProgram, &billboardProgram})
     if (p->id) glDeleteProgram(p->id);
 }
@@ -168,7 +170,7 @@ void GlRenderer::Draw(const DrawList& list, const TextureStore& store) {
 
     glDisable(GL_CULL_FACE);
     if (!list.lines.empty()) m.DrawLines(list, store, viewProj, camForward, perspective);
-    if (!list.billboards.empty()) m.DrawBillboards(list, store, viewProj, camRight, camUp);
+    if (!list.billboards.empty()) m.DrawBillboards(list, store, viewProj, camRight, camUp, camForward);
     glDepthMask(GL_TRUE);
   }
 
@@ -178,7 +180,8 @@ void GlRenderer::Draw(const DrawList& list, const TextureStore& store) {
   glEnable(GL_BLEND);
   glBlendEquation(GL_FUNC_ADD);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  if (!list.uiOrder.empty()) m.DrawUi(list, store, width, height);
+  const bool vignette = list.hasCamera && list.camera.vignette > 0.f;
+  if (!list.uiOrder.empty() || vignette || list.screenFade.a > 0.f) m.DrawUi(list, store, width, height);
 
   // The window's alpha must read opaque (compositors, screenshots).
   if (alphaScratch) {

@@ -29,6 +29,14 @@ bool IsRound(PrimitiveMesh m) {
          m == PrimitiveMesh::Cone;
 }
 
+// 31 bits that sort like the float: farther is larger.
+uint64_t DepthKey(float depth) {
+  uint32_t u;
+  std::memcpy(&u, &depth, sizeof(u));
+  u = (u & 0x80000000u) ? ~u : (u | 0x80000000u);
+  return u >> 1;
+}
+
 void CopyColor(float out[4], const Color& c) {
   out[0] = c.r;
   out[1] = c.g;
@@ -84,6 +92,7 @@ void GlRenderer::Impl::FillMeshes(const DrawList& list, const TextureStore& stor
                                   bool perspective, float halfHeightPx) {
   keys.clear();
   shadows.clear();
+  meshProps.resize(list.meshes.size());
   // Ground offset per unit of height along the light; none for a light that is near level.
   const Vec3 dir = SafeNormalize(list.light.direction);
   const Vec2 shadowLean = dir.y < -0.2f ? Vec2(dir.x, dir.z) / -dir.y : Vec2(0);
@@ -103,10 +112,17 @@ void GlRenderer::Impl::FillMeshes(const DrawList& list, const TextureStore& stor
     const uint64_t meshKey = static_cast<uint64_t>(m.mesh) * kLods + lod;
     const bool mirrored = glm::determinant(r) < 0;
     const bool transparent = m.color.a < 0.999f;
-    // Sort key: transparent (1 bit) | mesh and level (5) | mirrored (1) | texture (25) | index (32).
-    const uint64_t tex = m.texture & 0x1FFFFFF;
-    keys.push_back(static_cast<uint64_t>(transparent) << 63 | meshKey << 58 | static_cast<uint64_t>(mirrored) << 57 |
-                   tex << 32 | i);
+    meshProps[i] = static_cast<uint8_t>(meshKey | static_cast<uint64_t>(mirrored) << 5);
+    // Opaque sort key: 0 | mesh and level (5) | mirrored (1) | texture (25) | index (32), so that
+    // instances of one mesh and texture batch. Transparent: 1 | nearness (31) | index (32): back
+    // to front, batching only neighbours that happen to match.
+    if (transparent) {
+      const float depth = (list.camera.view * Vec4(pos, 1)).z;
+      keys.push_back(1ull << 63 | (0x7FFFFFFFull - DepthKey(depth)) << 32 | i);
+    } else {
+      const uint64_t tex = m.texture & 0x1FFFFFF;
+      keys.push_back(meshKey << 58 | static_cast<uint64_t>(mirrored) << 57 | tex << 32 | i);
+    }
 
     if (m.castsShadow && m.mesh != PrimitiveMesh::Plane && m.mesh != PrimitiveMesh::Quad && pos.y > -0.5f) {
       // Footprint on the ground: the horizontal reach of the unit mesh's axes, moved to where
@@ -138,12 +154,13 @@ void GlRenderer::Impl::FillMeshes(const DrawList& list, const TextureStore& stor
     d.uv[3] = m.textureScale.y;
     d.params[0] = m.unlit ? 1.f : 0.f;
     d.params[1] = d.params[2] = d.params[3] = 0;
-    const uint64_t batchKey = keys[k] >> 32;
+    const uint8_t props = meshProps[keys[k] & 0xFFFFFFFFu];
+    const uint64_t batchKey = (keys[k] >> 63) << 40 | static_cast<uint64_t>(props) << 32 | m.texture;
     if (batchKey != prevKey) {
       Batch b;
       b.first = static_cast<uint32_t>(k);
-      b.mesh = static_cast<uint8_t>((keys[k] >> 58) & 0x1F);
-      b.mirrored = (keys[k] >> 57) & 1;
+      b.mesh = props & 0x1F;
+      b.mirrored = (props >> 5) & 1;
       b.transparent = keys[k] >> 63;
       BeginGl();
       b.texture = Texture(m.texture, store);
@@ -170,6 +187,12 @@ void GlRenderer::Impl::DrawMeshBatches(bool transparentPass, const Mat4& viewPro
   glUniform3f(meshProgram.lightColor, light.x, light.y, light.z);
   glUniform3f(meshProgram.ambient, list.ambient.r, list.ambient.g, list.ambient.b);
   glUniform3f(meshProgram.cameraPos, list.camera.position.x, list.camera.position.y, list.camera.position.z);
+  const CameraView& cam = list.camera;
+  glUniform3f(meshProgram.fogColor, cam.clearColor.r, cam.clearColor.g, cam.clearColor.b);
+  if (cam.fog && cam.fogEnd > cam.fogStart)
+    glUniform2f(meshProgram.fogRange, cam.fogStart, 1.f / (cam.fogEnd - cam.fogStart));
+  else
+    glUniform2f(meshProgram.fogRange, 3.0e38f, 0.f);
   glActiveTexture(GL_TEXTURE0);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
   const auto stride = static_cast<GLsizei>(sizeof(MeshInstanceData));

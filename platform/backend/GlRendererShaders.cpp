@@ -57,6 +57,8 @@ uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;  // start, 1 / (end - start); a start beyond reach turns it off
 layout(location = 0) out vec4 oColor;
 void main() {
   vec3 n = normalize(vNormal);
@@ -66,6 +68,8 @@ void main() {
   lit = mix(lit, base, vUnlit);
   float f = 1.0 - max(dot(n, normalize(uCameraPos - vWorld)), 0.0);
   lit += vRim.rgb * (vRim.a * f * f * f);
+  float fog = clamp((length(uCameraPos - vWorld) - uFogRange.x) * uFogRange.y, 0.0, 1.0);
+  lit = mix(lit, uFogColor, fog);
   oColor = vec4(lit, vColor.a * t.a);
 }
 )";
@@ -187,6 +191,8 @@ void GlRenderer::Impl::Program::Locate() {
   cameraPos = glGetUniformLocation(id, "uCameraPos");
   camRight = glGetUniformLocation(id, "uCamRight");
   camUp = glGetUniformLocation(id, "uCamUp");
+  fogColor = glGetUniformLocation(id, "uFogColor");
+  fogRange = glGetUniformLocation(id, "uFogRange");
 }
 
 bool GlRenderer::Impl::BuildPrograms() {

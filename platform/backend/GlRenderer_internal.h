@@ -68,7 +68,7 @@ struct GlRenderer::Impl {
   struct Program {
     GLuint id = 0;
     GLint viewProj = -1, tex = -1, toLight = -1, lightColor = -1, ambient = -1, cameraPos = -1, camRight = -1,
-          camUp = -1;
+          camUp = -1, fogColor = -1, fogRange = -1;
     void Locate();
   };
 
@@ -110,6 +110,7 @@ struct GlRenderer::Impl {
   GLuint colorVao = 0, colorVbo = 0, colorIbo = 0, quadIbo = 0;
   size_t instanceCap = 0, shadowCap = 0, billboardCap = 0, colorVboCap = 0, colorIboCap = 0, quadIboCap = 0;
   GLuint white = 0;
+  GLuint vignette = 0;  // white, alpha rising from the centre to the corners
 
   std::vector<GpuTexture> textures;  // by TextureId
   std::unique_ptr<backend::TextRasterizer> rasterizer;
@@ -122,6 +123,7 @@ struct GlRenderer::Impl {
 
   // Reused every frame.
   std::vector<uint64_t> keys;
+  std::vector<uint8_t> meshProps;  // per list mesh: mesh and level (5 bits), mirrored (bit 5)
   std::vector<MeshInstanceData> instances;
   std::vector<ShadowData> shadows;
   std::vector<Batch> batches;
@@ -159,6 +161,7 @@ struct GlRenderer::Impl {
   void BuildMeshes();
   void BuildLinesBillboardsUi();
   void BuildWhiteTexture();
+  void BuildVignetteTexture();
   void Release();
 
   // ---- textures and the text cache -----------------------------------------------------------
@@ -180,9 +183,9 @@ struct GlRenderer::Impl {
   void FillLines(const DrawList& list, const TextureStore& store, const Vec3& viewDir, bool perspective);
   void DrawLines(const DrawList& list, const TextureStore& store, const Mat4& viewProj, const Vec3& viewDir,
                  bool perspective);
-  void FillBillboards(const DrawList& list, const TextureStore& store);
+  void FillBillboards(const DrawList& list, const TextureStore& store, const Vec3& camForward);
   void DrawBillboards(const DrawList& list, const TextureStore& store, const Mat4& viewProj, const Vec3& camRight,
-                      const Vec3& camUp);
+                      const Vec3& camUp, const Vec3& camForward);
   void PushQuad(GLuint tex, Vec2 a, Vec2 b, Vec2 uvA, Vec2 uvB, const Color& c);
   void FillUi(const DrawList& list, const TextureStore& store, Vec2 scale);
   void DrawUi(const DrawList& list, const TextureStore& store, int width, int height);
