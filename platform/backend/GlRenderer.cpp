@@ -61,7 +61,7 @@ void GlRenderer::Impl::Release() {
     if (e.texture) glDeleteTextures(1, &e.texture);
   glDeleteTextures(1, &white);
   glDeleteTextures(1, &vignette);
-  for (Program* p : {&meshProgram, &shadowProgram, &colorProgram, &billboardProgram})
+  for (Program* p : {&meshProgram, &plainMeshProgram, &shadowProgram, &colorProgram, &billboardProgram})
     if (p->id) glDeleteProgram(p->id);
 }
 

@@ -178,21 +178,24 @@ void GlRenderer::Impl::DrawMeshBatches(bool transparentPass, const Mat4& viewPro
   bool any = false;
   for (const Batch& b : batches) any |= b.transparent == transparentPass;
   if (!any) return;
-  glUseProgram(meshProgram.id);
-  glUniformMatrix4fv(meshProgram.viewProj, 1, GL_FALSE, &viewProj[0][0]);
   const Vec3 dir = SafeNormalize(list.light.direction);
   const Vec3 toLight = dir == Vec3(0) ? Vec3(0, 1, 0) : -dir;
   const Vec3 light = Vec3(list.light.color) * list.light.intensity;
-  glUniform3f(meshProgram.toLight, toLight.x, toLight.y, toLight.z);
-  glUniform3f(meshProgram.lightColor, light.x, light.y, light.z);
-  glUniform3f(meshProgram.ambient, list.ambient.r, list.ambient.g, list.ambient.b);
-  glUniform3f(meshProgram.cameraPos, list.camera.position.x, list.camera.position.y, list.camera.position.z);
   const CameraView& cam = list.camera;
-  glUniform3f(meshProgram.fogColor, cam.clearColor.r, cam.clearColor.g, cam.clearColor.b);
-  if (cam.fog && cam.fogEnd > cam.fogStart)
-    glUniform2f(meshProgram.fogRange, cam.fogStart, 1.f / (cam.fogEnd - cam.fogStart));
-  else
-    glUniform2f(meshProgram.fogRange, 3.0e38f, 0.f);
+  for (const Program* p : {&meshProgram, &plainMeshProgram}) {
+    glUseProgram(p->id);
+    glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    glUniform3f(p->toLight, toLight.x, toLight.y, toLight.z);
+    glUniform3f(p->lightColor, light.x, light.y, light.z);
+    glUniform3f(p->ambient, list.ambient.r, list.ambient.g, list.ambient.b);
+    glUniform3f(p->cameraPos, cam.position.x, cam.position.y, cam.position.z);
+    glUniform3f(p->fogColor, cam.clearColor.r, cam.clearColor.g, cam.clearColor.b);
+    if (cam.fog && cam.fogEnd > cam.fogStart)
+      glUniform2f(p->fogRange, cam.fogStart, 1.f / (cam.fogEnd - cam.fogStart));
+    else
+      glUniform2f(p->fogRange, 3.0e38f, 0.f);
+  }
+  GLuint current = plainMeshProgram.id;
   glActiveTexture(GL_TEXTURE0);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
   const auto stride = static_cast<GLsizei>(sizeof(MeshInstanceData));
@@ -215,6 +218,8 @@ void GlRenderer::Impl::DrawMeshBatches(bool transparentPass, const Mat4& viewPro
     }
     // Mirrored transforms flip the winding (see the culling note in Draw).
     glFrontFace(b.mirrored ? GL_CCW : GL_CW);
+    const GLuint program = b.texture == white ? plainMeshProgram.id : meshProgram.id;
+    if (program != current) glUseProgram(current = program);
     glBindTexture(GL_TEXTURE_2D, b.texture);
     glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(b.count));
     ++stats.drawCalls;

@@ -104,7 +104,8 @@ struct GlRenderer::Impl {
   bool gles = false;
   bool destAlphaShadows = false;  // the framebuffer has alpha bits for merging shadow discs
 
-  Program meshProgram, shadowProgram, colorProgram, billboardProgram;
+  // plainMeshProgram: the same without the texture read, for untextured batches (most).
+  Program meshProgram, plainMeshProgram, shadowProgram, colorProgram, billboardProgram;
   std::array<std::array<GpuMesh, backend::kLods>, backend::kMeshKinds> meshes{};
   GLuint instanceVbo = 0, shadowVao = 0, shadowVbo = 0, cornerVbo = 0, billboardVao = 0, billboardVbo = 0;
   GLuint colorVao = 0, colorVbo = 0, colorIbo = 0, quadIbo = 0;
