@@ -163,7 +163,8 @@ void BM_WindowBattle(benchmark::State& state) {
   }
 
   std::vector<double> total, engine, cull, fill, gl, swap;
-  int drawCalls = 0, instances = 0, billboards = 0;
+  int drawCalls = 0, instances = 0, billboards = 0, uiDrawCalls = 0, texts = 0;
+  double rasterized = 0;
   double wall = 0, cpu = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
@@ -188,6 +189,9 @@ void BM_WindowBattle(benchmark::State& state) {
       render.Cull();  // the same pass again: same list, timed alone
       cull.push_back(Ms(c0, Clock::now()) );
       drawCalls = b.renderer.Stats().drawCalls;
+      uiDrawCalls = b.renderer.Stats().uiDrawCalls;
+      texts = b.renderer.Stats().texts;
+      rasterized += b.renderer.Stats().textsRasterized;
       instances = b.renderer.Stats().meshInstances;
       billboards = static_cast<int>(render.drawList().billboards.size());
     }
@@ -216,6 +220,9 @@ void BM_WindowBattle(benchmark::State& state) {
   state.counters["gl_ms"] = Median(gl);
   state.counters["swap_ms"] = Median(swap);
   state.counters["draw_calls"] = drawCalls;
+  state.counters["ui_draw_calls"] = uiDrawCalls;
+  state.counters["texts"] = texts;
+  state.counters["texts_rasterized/frame"] = total.empty() ? 0 : rasterized / double(total.size());
   state.counters["instances"] = instances;
   state.counters["particles"] = billboards;
   state.counters["monsters"] = alive;

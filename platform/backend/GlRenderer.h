@@ -22,6 +22,8 @@ struct RenderStats {
   int uiQuads = 0;
   int texts = 0;
   int textCacheSize = 0;
+  int textsRasterized = 0;  // texts not in the cache this frame (drawn into an image and uploaded)
+  int uiDrawCalls = 0;
   bool mergedShadows = false;  // overlapping shadows merge instead of stacking (needs framebuffer alpha)
   double fillSeconds = 0;  // our CPU work: sorting, instance/vertex data, text rasterising
   double glSeconds = 0;    // GL calls issued by Draw (uploads, state, draw calls)

@@ -288,7 +288,9 @@ void GlRenderer::Impl::DrawUi(const DrawList& list, const TextureStore& store, i
     Upload(GL_ARRAY_BUFFER, colorVbo, colorVboCap, vertices.data(), vertices.size() * sizeof(ColorVertex));
     const size_t quadIndexBytes = quadIndices.size() * sizeof(uint32_t);
     if (quadIndexBytes > quadIboCap) Upload(GL_ELEMENT_ARRAY_BUFFER, quadIbo, quadIboCap, quadIndices.data(), quadIndexBytes);
+    const int before = stats.drawCalls;
     DrawColorBatches(quadIbo);
+    stats.uiDrawCalls = stats.drawCalls - before;
   }
 }
 

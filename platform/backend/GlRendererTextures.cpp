@@ -80,6 +80,7 @@ const GlRenderer::Impl::TextEntry* GlRenderer::Impl::Text(const std::string& s, 
   }
   // Miss: rasterise into a free slot, the least recently used one, or a new one.
   int w = 0, h = 0;
+  ++stats.textsRasterized;
   const bool ok = rasterizer->Rasterize(s, size, bold, align, textPixels, w, h);
   uint32_t slot;
   if (it != textIndex.end()) {
