@@ -57,8 +57,8 @@ void GlRenderer::Impl::Release() {
   for (GLuint a : {shadowVao, billboardVao, colorVao}) glDeleteVertexArrays(1, &a);
   for (GpuTexture& t : textures)
     if (t.id) glDeleteTextures(1, &t.id);
-  for (TextEntry& e : texts)
-    if (e.texture) glDeleteTextures(1, &e.texture);
+  for (TextPage& p : pages)
+    if (p.texture) glDeleteTextures(1, &p.texture);
   glDeleteTextures(1, &white);
   glDeleteTextures(1, &vignette);
   for (Program* p : {&meshProgram, &plainMeshProgram, &shadowProgram, &colorProgram, &billboardProgram})
@@ -192,7 +192,8 @@ void GlRenderer::Draw(const DrawList& list, const TextureStore& store) {
   }
   glBindVertexArray(0);
   m.BeginFill();  // closes the GL phase
-  m.stats.textCacheSize = static_cast<int>(m.texts.size());
+  m.stats.textCacheSize = static_cast<int>(m.texts.size() - m.freeTexts.size());
+  m.stats.textPages = static_cast<int>(m.pages.size());
   m.stats.mergedShadows = m.destAlphaShadows;
 }
 

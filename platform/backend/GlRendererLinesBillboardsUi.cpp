@@ -181,7 +181,7 @@ void GlRenderer::Impl::DrawBillboards(const DrawList& list, const TextureStore& 
   if (additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-void GlRenderer::Impl::PushQuad(GLuint tex, Vec2 a, Vec2 b, Vec2 uvA, Vec2 uvB, const Color& c) {
+void GlRenderer::Impl::PushQuad(GLuint tex, Vec2 a, Vec2 b, Vec2 uvA, Vec2 uvB, const Color& c, bool atlas) {
   const auto quad = static_cast<uint32_t>(vertices.size() / 4);
   const float col[4] = {c.r, c.g, c.b, c.a};
   const ColorVertex v[4] = {{{a.x, a.y, 0}, {uvA.x, uvA.y}, {col[0], col[1], col[2], col[3]}},
@@ -189,9 +189,29 @@ void GlRenderer::Impl::PushQuad(GLuint tex, Vec2 a, Vec2 b, Vec2 uvA, Vec2 uvB, 
                             {{b.x, b.y, 0}, {uvB.x, uvB.y}, {col[0], col[1], col[2], col[3]}},
                             {{a.x, b.y, 0}, {uvA.x, uvB.y}, {col[0], col[1], col[2], col[3]}}};
   vertices.insert(vertices.end(), v, v + 4);
-  // Consecutive items with the same texture share a draw call.
-  if (batches.empty() || batches.back().texture != tex) batches.push_back({tex, quad * 6, 0});
-  batches.back().count += 6;
+  // Consecutive items with the same texture share a draw call. Plain quads sample a white texel,
+  // which the white texture and every text page have at the same spot: they join a text page's
+  // batch, and a batch of plain quads becomes the page's when a text follows.
+  const bool plain = tex == white;
+  if (!batches.empty()) {
+    Batch& last = batches.back();
+    if (last.texture == tex || (plain && last.atlas)) {
+      last.count += 6;
+      return;
+    }
+    if (atlas && last.texture == white) {
+      last.texture = tex;
+      last.atlas = true;
+      last.count += 6;
+      return;
+    }
+  }
+  Batch batch;
+  batch.texture = tex;
+  batch.first = quad * 6;
+  batch.count = 6;
+  batch.atlas = atlas;
+  batches.push_back(batch);
 }
 
 void GlRenderer::Impl::FillUi(const DrawList& list, const TextureStore& store, Vec2 scale) {
@@ -230,7 +250,10 @@ void GlRenderer::Impl::FillUi(const DrawList& list, const TextureStore& store, V
       BeginGl();
       const GLuint tex = Texture(q.texture, store);
       BeginFill();
-      PushQuad(tex, ca * scale, cb * scale, uvA + uvSpan * t0, uvA + uvSpan * t1, q.color);
+      if (tex == white)
+        PushQuad(tex, ca * scale, cb * scale, Vec2(kWhiteUv), Vec2(kWhiteUv), q.color);
+      else
+        PushQuad(tex, ca * scale, cb * scale, uvA + uvSpan * t0, uvA + uvSpan * t1, q.color);
       ++stats.uiQuads;
     } else {
       if (item.index >= list.uiTexts.size()) {
@@ -255,11 +278,12 @@ void GlRenderer::Impl::FillUi(const DrawList& list, const TextureStore& store, V
       // Whole pixels: the glyph image then maps texel to pixel and stays sharp.
       x = std::round(x);
       y = std::round(y);
-      PushQuad(e->texture, {x, y}, {x + w, y + h}, {0, 0}, {1, 1}, t.color);
+      PushQuad(e->texture, {x, y}, {x + w, y + h}, e->uvMin, e->uvMax, t.color,
+               !pages[static_cast<size_t>(e->page)].single);
       ++stats.texts;
     }
   }
-  if (list.screenFade.a > 0.f) PushQuad(white, {0, 0}, frame, {0, 0}, {1, 1}, list.screenFade);
+  if (list.screenFade.a > 0.f) PushQuad(white, {0, 0}, frame, Vec2(kWhiteUv), Vec2(kWhiteUv), list.screenFade);
   const size_t quads = vertices.size() / 4;
   if (quadIndices.size() < quads * 6) {
     const size_t have = quadIndices.size() / 6, want = std::max<size_t>(quads, have * 2);

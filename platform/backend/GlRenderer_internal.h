@@ -63,6 +63,7 @@ struct GlRenderer::Impl {
     uint8_t mesh = 0;
     bool mirrored = false;
     bool transparent = false;
+    bool atlas = false;  // UI: drawn from a text page (plain quads may join it)
   };
 
   struct Program {
@@ -86,15 +87,36 @@ struct GlRenderer::Impl {
     bool reported = false;
   };
 
+  // A cached text: its image sits in an atlas page (or, too wide for one, in a page of its own).
   struct TextEntry {
     std::string text;
     int size = 0;
     bool bold = false;
     int align = 0;
-    GLuint texture = 0;
+    GLuint texture = 0;  // the page's texture; 0 = renders to nothing
+    int32_t page = -1;
     int width = 0, height = 0;
+    Vec2 uvMin{0}, uvMax{0};
+    uint64_t lastUsed = 0;
+    bool live = false;
+  };
+
+  // One atlas texture per font size and style, filled shelf by shelf; a full page is wiped for
+  // reuse once no text on it was drawn this frame, else another page is opened. Each page's
+  // corner holds a white block, so plain UI quads share the texts' draw calls.
+  struct TextPage {
+    GLuint texture = 0;
+    int size = 0;
+    bool bold = false;
+    bool single = false;  // holds one text too wide for a shared page
+    int width = 0, height = 0;
+    int penX = 0, shelfY = 0, shelfHeight = 0;
     uint64_t lastUsed = 0;
   };
+  static constexpr int kPageSize = 512;
+  static constexpr int kPageWhite = 4;  // side of the white block at the page's origin
+  // Inside that block on every shared page (and anywhere on the 1 x 1 white texture).
+  static constexpr float kWhiteUv = 1.f / kPageSize;
 
   // ---- state ---------------------------------------------------------------------------------
 
@@ -116,8 +138,11 @@ struct GlRenderer::Impl {
   std::vector<GpuTexture> textures;  // by TextureId
   std::unique_ptr<backend::TextRasterizer> rasterizer;
   std::vector<TextEntry> texts;
+  std::vector<uint32_t> freeTexts;
+  std::vector<TextPage> pages;
   std::unordered_map<uint64_t, uint32_t> textIndex;
   std::vector<uint8_t> textPixels;
+  std::vector<uint8_t> pagePixels;
   int textLimit = 256;
   uint64_t frame = 0;
   bool reportedBadStrip = false, reportedBadUiItem = false;
@@ -168,8 +193,12 @@ struct GlRenderer::Impl {
   // ---- textures and the text cache -----------------------------------------------------------
 
   GLuint Texture(TextureId id, const TextureStore& store);
-  // Cached text image; 0 for text that renders to nothing.
+  // Cached text image; null for text that renders to nothing.
   const TextEntry* Text(const std::string& s, int size, bool bold, int align);
+  // Room for a w x h image in a page for (size, bold): the page, and the spot's corner.
+  int32_t PlaceText(int size, bool bold, int w, int h, int& x, int& y);
+  void ForgetPage(int32_t page);
+  bool IsPage(GLuint texture) const;
 
   // ---- meshes and shadows --------------------------------------------------------------------
 
@@ -187,7 +216,8 @@ struct GlRenderer::Impl {
   void FillBillboards(const DrawList& list, const TextureStore& store, const Vec3& camForward);
   void DrawBillboards(const DrawList& list, const TextureStore& store, const Mat4& viewProj, const Vec3& camRight,
                       const Vec3& camUp, const Vec3& camForward);
-  void PushQuad(GLuint tex, Vec2 a, Vec2 b, Vec2 uvA, Vec2 uvB, const Color& c);
+  // `atlas`: tex is a text page. A plain quad (tex == white, uvs on a white texel) joins any batch.
+  void PushQuad(GLuint tex, Vec2 a, Vec2 b, Vec2 uvA, Vec2 uvB, const Color& c, bool atlas = false);
   void FillUi(const DrawList& list, const TextureStore& store, Vec2 scale);
   void DrawUi(const DrawList& list, const TextureStore& store, int width, int height);
   void DrawColorBatches(GLuint indexBuffer);

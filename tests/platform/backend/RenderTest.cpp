@@ -567,6 +567,63 @@ TEST_F(RenderTest, TextCacheStaysBoundedAndRedrawsCorrectly) {
   renderer_->SetTextCacheLimit(256);
 }
 
+// A HUD-like screen: dark panels, each with a label on it, all of one size.
+DrawList PanelsAndLabels(int count, const std::string& prefix) {
+  DrawList list;
+  list.viewportWidth = kW;
+  list.viewportHeight = kH;
+  list.camera.clearColor = {0, 0, 0, 1};
+  for (int i = 0; i < count; ++i) {
+    UiQuad q;
+    q.min = {10, 10.f + 44.f * i};
+    q.max = {kW - 10.f, 50.f + 44.f * i};
+    q.color = {0, 0, 0.8f, 1};
+    list.AddUiQuad(q);
+    UiText t;
+    t.text = prefix + std::to_string(i * 37);
+    t.min = q.min;
+    t.max = q.max;
+    t.pixelSize = 30;
+    t.color = {1, 1, 0, 1};
+    list.AddUiText(t);
+  }
+  return list;
+}
+
+TEST_F(RenderTest, TextsAndPanelsShareOneAtlasTextureAndDrawCall) {
+  const Frame f = Render(PanelsAndLabels(10, "Coins "));
+  EXPECT_EQ(renderer_->Stats().texts, 10);
+  EXPECT_EQ(renderer_->Stats().uiDrawCalls, 1) << "panels and labels interleave without breaking the batch";
+  EXPECT_EQ(renderer_->Stats().textPages, 1);
+  const auto ink = [](glm::ivec3 c) { return c.r > 200 && c.g > 200 && c.b < 90; };
+  for (int i = 0; i < 10; ++i) {
+    const int y0 = 10 + 44 * i, y1 = y0 + 40;
+    EXPECT_GT(f.Count(0, y0, kW, y1, ink), 60) << "label " << i;
+    // The panel around the label keeps its own colour (no text page texels on it).
+    EXPECT_TRUE(Near(f.At(14, y0 + 2), {0, 0, 204}, 1)) << "panel " << i << glm::to_string(f.At(14, y0 + 2));
+  }
+  // The same image as each text drawn alone, from its own cache entry.
+  const Frame again = Render(PanelsAndLabels(10, "Coins "));
+  EXPECT_EQ(renderer_->Stats().textsRasterized, 0) << "unchanged texts are not drawn afresh";
+  EXPECT_EQ(f.rgba, again.rgba);
+}
+
+TEST_F(RenderTest, AFullAtlasPageIsReusedOnceItsTextsLeaveTheScreen) {
+  const Frame first = Render(PanelsAndLabels(10, "Wave "));
+  // Far more new labels than one page holds, a screen at a time.
+  for (int round = 0; round < 40; ++round) Render(PanelsAndLabels(10, "Score " + std::to_string(round * 1000) + " "));
+  EXPECT_LE(renderer_->Stats().textPages, 2) << "pages are wiped for reuse, not piled up";
+  const Frame back = Render(PanelsAndLabels(10, "Wave "));
+  EXPECT_EQ(first.rgba, back.rgba);
+  // A line wider than a page gets one of its own, and the panels after it stay plain.
+  DrawList wide = PanelsAndLabels(2, "x");
+  wide.uiTexts[0].text = std::string(60, 'W');
+  wide.uiTexts[0].align = TextAlign::Left;
+  const Frame f = Render(wide);
+  EXPECT_TRUE(Near(f.At(14, 56), {0, 0, 204}, 1)) << glm::to_string(f.At(14, 56));
+  EXPECT_GT(f.Count(0, 10, kW, 50, [](glm::ivec3 c) { return c.r > 200 && c.g > 200; }), 500);
+}
+
 TEST_F(RenderTest, AWarmedUpFrameAllocatesNothing) {
   DrawList list = Scene();
   list.linePoints = {{-3, 0.2f, -2}, {0, 0.2f, -2.5f}, {3, 0.2f, -2}};
