@@ -5,7 +5,8 @@
 // add to the count; the gunner cannot be hurt), the allies and the gunner fire, hits, deaths and
 // splits throw particles and damage numbers.
 //
-// BM_WindowBattle/10 is a typical battle, /80 a busy one. Counters: fps (frames over wall time),
+// BM_WindowBattle/10 is a typical battle, /80 a busy one; fog_vignette:1 turns the camera's fog
+// and vignette on at their defaults to show what they cost. Counters: fps (frames over wall time),
 // the median and 90th percentile frame, and the median split of a frame: engine_ms (the game's
 // whole frame, culling included), cull_ms (the culling pass alone, timed by running it once more),
 // fill_ms (the renderer's own CPU work), gl_ms (its GL calls) and swap_ms (the buffer swap, where
@@ -32,6 +33,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/TextureLibrary.h"
 #include "tests/support/VirtualDisplay.h"
@@ -123,6 +125,7 @@ void BM_WindowBattle(benchmark::State& state) {
     return;
   }
   const int monsters = static_cast<int>(state.range(0));
+  const bool look = state.range(1) != 0;
   bl::Log::SetMinimumLevel(bl::LogLevel::Error);
   bench::BenchDir save;
   app::Options options;
@@ -132,13 +135,24 @@ void BM_WindowBattle(benchmark::State& state) {
   options.hasSeed = true;
   options.saveDir = save.SaveFile().parent_path().string();
   app::Game game(options);
+  // Each run has a fresh engine, and the window tells only changes of its size.
+  bl::RenderSystem::Get().SetViewport(b.window.DrawableWidth(), b.window.DrawableHeight());
+  bl::Input& input = bl::Input::Current();
+  input.SetWindowSize(b.window.DrawableWidth(), b.window.DrawableHeight());
   if (!game.Start()) {
     state.SkipWithError(game.Error().c_str());
     return;
   }
-  bl::Input& input = bl::Input::Current();
   bl::RenderSystem& render = bl::RenderSystem::Get();
+  // The camera's fog and vignette, at their defaults, on whatever camera is main.
+  auto dress = [&] {
+    if (bl::Camera* cam = bl::Camera::Main(); cam && look) {
+      cam->fogEnabled = true;
+      cam->vignetteEnabled = true;
+    }
+  };
   auto frame = [&] {
+    dress();
     b.window.PumpEvents(input);
     render.SetViewport(b.window.DrawableWidth(), b.window.DrawableHeight());
     game.Frame(kDelta);
@@ -171,6 +185,7 @@ void BM_WindowBattle(benchmark::State& state) {
     const double cpuStart = ProcessCpuMs();
     for (int i = 0; i < kFrames && GameManager::instance; ++i) {
       TopUp(battle, monsters, next);
+      dress();
       const auto t0 = Clock::now();
       b.window.PumpEvents(input);
       render.SetViewport(b.window.DrawableWidth(), b.window.DrawableHeight());
@@ -203,7 +218,8 @@ void BM_WindowBattle(benchmark::State& state) {
   }
   if (const char* dir = std::getenv("BREACHLINE_SHOTS")) {
     frame();
-    b.renderer.SaveScreenshot(std::string(dir) + "/window_bench_" + std::to_string(monsters) + ".png");
+    b.renderer.SaveScreenshot(std::string(dir) + "/window_bench_" + std::to_string(monsters) + (look ? "_look" : "") +
+                              ".png");
     b.window.Present();
   }
   int alive = 0;
@@ -227,7 +243,13 @@ void BM_WindowBattle(benchmark::State& state) {
   state.counters["particles"] = billboards;
   state.counters["monsters"] = alive;
 }
-BENCHMARK(BM_WindowBattle)->ArgName("monsters")->Arg(10)->Arg(80)->Iterations(1)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_WindowBattle)
+    ->ArgNames({"monsters", "fog_vignette"})
+    ->Args({10, 0})
+    ->Args({10, 1})
+    ->Args({80, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 }  // namespace

@@ -31,7 +31,6 @@ bool GlRenderer::Impl::Build() {
   BuildLinesBillboardsUi();
   glBindVertexArray(0);
   BuildWhiteTexture();
-  BuildVignetteTexture();
 
   GLint alphaBits = 0;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -60,7 +59,6 @@ void GlRenderer::Impl::Release() {
   for (TextPage& p : pages)
     if (p.texture) glDeleteTextures(1, &p.texture);
   glDeleteTextures(1, &white);
-  glDeleteTextures(1, &vignette);
   for (Program* p : {&meshProgram, &plainMeshProgram, &shadowProgram, &colorProgram, &billboardProgram})
     if (p->id) glDeleteProgram(p->id);
 }
@@ -158,7 +156,7 @@ void GlRenderer::Draw(const DrawList& list, const TextureStore& store) {
     Impl::Upload(GL_ARRAY_BUFFER, m.instanceVbo, m.instanceCap, m.instances.data(),
                  m.instances.size() * sizeof(Impl::MeshInstanceData));
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);  // opaque meshes leave alpha alone
-    m.DrawMeshBatches(false, viewProj, list);
+    m.DrawMeshBatches(false, viewProj, list, width, height);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     m.DrawShadows(viewProj);
 
@@ -166,7 +164,7 @@ void GlRenderer::Draw(const DrawList& list, const TextureStore& store) {
     glBlendEquation(GL_FUNC_ADD);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    m.DrawMeshBatches(true, viewProj, list);
+    m.DrawMeshBatches(true, viewProj, list, width, height);
 
     glDisable(GL_CULL_FACE);
     if (!list.lines.empty()) m.DrawLines(list, store, viewProj, camForward, perspective);
@@ -180,8 +178,7 @@ void GlRenderer::Draw(const DrawList& list, const TextureStore& store) {
   glEnable(GL_BLEND);
   glBlendEquation(GL_FUNC_ADD);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  const bool vignette = list.hasCamera && list.camera.vignette > 0.f;
-  if (!list.uiOrder.empty() || vignette || list.screenFade.a > 0.f) m.DrawUi(list, store, width, height);
+  if (!list.uiOrder.empty() || list.screenFade.a > 0.f) m.DrawUi(list, store, width, height);
 
   // The window's alpha must read opaque (compositors, screenshots).
   if (alphaScratch) {

@@ -220,8 +220,6 @@ void GlRenderer::Impl::FillUi(const DrawList& list, const TextureStore& store, V
   stats.uiQuads = 0;
   stats.texts = 0;
   const Vec2 frame = Vec2(static_cast<float>(list.viewportWidth), static_cast<float>(list.viewportHeight)) * scale;
-  if (list.hasCamera && list.camera.vignette > 0.f)
-    PushQuad(vignette, {0, 0}, frame, {0, 0}, {1, 1}, {0, 0, 0, std::min(list.camera.vignette, 1.f)});
   for (const UiItem& item : list.uiOrder) {
     if (item.kind == UiItem::Kind::Quad) {
       if (item.index >= list.uiQuads.size()) {

@@ -174,7 +174,8 @@ void GlRenderer::Impl::FillMeshes(const DrawList& list, const TextureStore& stor
   stats.shadows = static_cast<int>(shadows.size());
 }
 
-void GlRenderer::Impl::DrawMeshBatches(bool transparentPass, const Mat4& viewProj, const DrawList& list) {
+void GlRenderer::Impl::DrawMeshBatches(bool transparentPass, const Mat4& viewProj, const DrawList& list, int width,
+                                       int height) {
   bool any = false;
   for (const Batch& b : batches) any |= b.transparent == transparentPass;
   if (!any) return;
@@ -194,6 +195,8 @@ void GlRenderer::Impl::DrawMeshBatches(bool transparentPass, const Mat4& viewPro
       glUniform2f(p->fogRange, cam.fogStart, 1.f / (cam.fogEnd - cam.fogStart));
     else
       glUniform2f(p->fogRange, 3.0e38f, 0.f);
+    glUniform3f(p->vignette, std::clamp(cam.vignette, 0.f, 1.f), 2.f / static_cast<float>(width),
+                2.f / static_cast<float>(height));
   }
   GLuint current = plainMeshProgram.id;
   glActiveTexture(GL_TEXTURE0);

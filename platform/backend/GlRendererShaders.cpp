@@ -46,7 +46,10 @@ void main() {
   vec3 n = normalize(r * (aNormal / max(s, vec3(1e-12))));
   vec3 toEye = uCameraPos - w.xyz;
   float dist = length(toEye);
-  vec3 light = mix(uAmbient + uLightColor * max(dot(n, uToLight), 0.0), vec3(1.0), iParams.x);
+  // Ambient as from a bright sky and a darker ground: tops read lighter than undersides, which
+  // gives rounded toys their volume on the side away from the key light.
+  vec3 ambient = uAmbient * (0.8 + 0.4 * (0.5 + 0.5 * n.y));
+  vec3 light = mix(ambient + uLightColor * max(dot(n, uToLight), 0.0), vec3(1.0), iParams.x);
   float f = 1.0 - max(dot(n, toEye / max(dist, 1e-6)), 0.0);
   float fog = clamp((dist - uFogRange.x) * uFogRange.y, 0.0, 1.0);
   vMul = vec4(iColor.rgb * light * (1.0 - fog), iColor.a);
@@ -61,14 +64,19 @@ in vec2 vUv;
 in vec4 vMul;
 in vec3 vAdd;
 uniform sampler2D uTex;
+// Strength, and 2 / the frame's size. The ground fills the view, so darkening the world toward
+// the corners frames the picture without a full-screen blend over it.
+uniform vec3 uVignette;
 layout(location = 0) out vec4 oColor;
 void main() {
+  vec2 off = gl_FragCoord.xy * uVignette.yz - 1.0;
+  float keep = 1.0 - uVignette.x * smoothstep(0.2, 1.0, dot(off, off) * 0.5);
 #ifdef PLAIN
   vec4 t = vec4(1.0);
 #else
   vec4 t = texture(uTex, vUv);
 #endif
-  oColor = vec4(t.rgb * vMul.rgb + vAdd, t.a * vMul.a);
+  oColor = vec4((t.rgb * vMul.rgb + vAdd) * keep, t.a * vMul.a);
 }
 )";
 
@@ -191,6 +199,7 @@ void GlRenderer::Impl::Program::Locate() {
   camUp = glGetUniformLocation(id, "uCamUp");
   fogColor = glGetUniformLocation(id, "uFogColor");
   fogRange = glGetUniformLocation(id, "uFogRange");
+  vignette = glGetUniformLocation(id, "uVignette");
 }
 
 bool GlRenderer::Impl::BuildPrograms() {

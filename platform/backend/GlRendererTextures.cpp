@@ -1,7 +1,6 @@
 // Images from the TextureStore uploaded once per version, the plain white texture, and the
 // cache of rasterised texts (least recently used go first).
 #include <algorithm>
-#include <cmath>
 #include <string_view>
 
 #include "platform/backend/GlRenderer_internal.h"
@@ -237,28 +236,6 @@ void GlRenderer::Impl::BuildWhiteTexture() {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-}
-
-void GlRenderer::Impl::BuildVignetteTexture() {
-  // Small and linearly filtered: stretched over the frame it stays smooth.
-  constexpr int kSize = 64;
-  std::vector<uint8_t> px(kSize * kSize * 4, 255);
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x) {
-      const float u = (x + 0.5f) / kSize * 2.f - 1.f, v = (y + 0.5f) / kSize * 2.f - 1.f;
-      // Clear in the middle, rising smoothly to full at the corners.
-      const float r = std::sqrt(u * u + v * v) / std::sqrt(2.f);
-      const float t = std::clamp((r - 0.45f) / 0.55f, 0.f, 1.f);
-      px[(y * kSize + x) * 4 + 3] = static_cast<uint8_t>(std::lround(t * t * (3.f - 2.f * t) * 255.f));
-    }
-  glGenTextures(1, &vignette);
-  glBindTexture(GL_TEXTURE_2D, vignette);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
 }  // namespace bl

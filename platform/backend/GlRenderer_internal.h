@@ -69,7 +69,7 @@ struct GlRenderer::Impl {
   struct Program {
     GLuint id = 0;
     GLint viewProj = -1, tex = -1, toLight = -1, lightColor = -1, ambient = -1, cameraPos = -1, camRight = -1,
-          camUp = -1, fogColor = -1, fogRange = -1;
+          camUp = -1, fogColor = -1, fogRange = -1, vignette = -1;
     void Locate();
   };
 
@@ -133,7 +133,6 @@ struct GlRenderer::Impl {
   GLuint colorVao = 0, colorVbo = 0, colorIbo = 0, quadIbo = 0;
   size_t instanceCap = 0, shadowCap = 0, billboardCap = 0, colorVboCap = 0, colorIboCap = 0, quadIboCap = 0;
   GLuint white = 0;
-  GLuint vignette = 0;  // white, alpha rising from the centre to the corners
 
   std::vector<GpuTexture> textures;  // by TextureId
   std::unique_ptr<backend::TextRasterizer> rasterizer;
@@ -187,7 +186,6 @@ struct GlRenderer::Impl {
   void BuildMeshes();
   void BuildLinesBillboardsUi();
   void BuildWhiteTexture();
-  void BuildVignetteTexture();
   void Release();
 
   // ---- textures and the text cache -----------------------------------------------------------
@@ -204,7 +202,7 @@ struct GlRenderer::Impl {
 
   void FillMeshes(const DrawList& list, const TextureStore& store, const Mat4& viewProj, bool perspective,
                   float halfHeightPx);
-  void DrawMeshBatches(bool transparentPass, const Mat4& viewProj, const DrawList& list);
+  void DrawMeshBatches(bool transparentPass, const Mat4& viewProj, const DrawList& list, int width, int height);
   void DrawShadows(const Mat4& viewProj);
 
   // ---- lines, billboards and UI --------------------------------------------------------------

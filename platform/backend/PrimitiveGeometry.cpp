@@ -174,7 +174,7 @@ MeshData BuildPrimitive(PrimitiveMesh mesh, int segments, int rings) {
     case PrimitiveMesh::Plane: {
       // A grid rather than one quad: fog and light are worked out per vertex, and a ground that
       // fills the view needs vertices across it for the fog to follow the distance.
-      constexpr int kCells = 10;
+      constexpr int kCells = 16;
       const Vec3 n{0, 1, 0};
       const auto first = static_cast<uint16_t>(m.vertices.size());
       for (int row = 0; row <= kCells; ++row)

@@ -34,7 +34,8 @@ class Camera final : public Behaviour {
   bool fogEnabled = false;
   float fogStart = 30.f;
   float fogEnd = 90.f;
-  // A soft darkening toward the frame's corners, strength 0..1 (0.35 reads as a gentle frame).
+  // A soft darkening of the world toward the frame's corners, strength 0..1 (0.35 reads as a
+  // gentle frame); the UI is not darkened.
   bool vignetteEnabled = false;
   float vignetteStrength = 0.35f;
 

@@ -32,7 +32,8 @@ struct CameraView {
   bool fog = false;
   float fogStart = 30.f;
   float fogEnd = 90.f;
-  // Darkens the frame's corners (0 = none, 1 = black corners); drawn under the UI.
+  // Darkens the world toward the frame's corners (0 = none, 1 = black corners); not the UI,
+  // nor the clear colour where no ground covers it.
   float vignette = 0.f;
 };
 

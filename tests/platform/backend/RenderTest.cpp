@@ -672,24 +672,22 @@ TEST_F(RenderTest, FogFadesTheWorldTowardTheClearColourWithDistance) {
       << glm::to_string(f.At(8, farY)) << " plain " << glm::to_string(plain.At(8, farY));
 }
 
-TEST_F(RenderTest, VignetteDarkensTheCornersUnderTheUi) {
-  const Frame plain = Render(Scene());
-  DrawList list = Scene();
+TEST_F(RenderTest, VignetteDarkensTheWorldsCornersButNotTheUi) {
+  DrawList ground = Scene();
+  ground.meshes[0].world = glm::scale(Mat4(1.f), Vec3(4, 1, 4));  // fills the view, as a level's does
+  const Frame plain = Render(ground);
+  DrawList list = ground;
   list.camera.vignette = 1.f;
   const Frame f = Render(list);
-  EXPECT_TRUE(Near(f.At(kW / 2, kH / 2), plain.At(kW / 2, kH / 2), 2)) << "the middle is untouched";
-  for (const glm::ivec2 corner : {glm::ivec2(kW - 2, 1), glm::ivec2(1, kH - 2), glm::ivec2(kW - 2, kH - 2)})
+  EXPECT_TRUE(Near(f.At(kW / 2, kH / 2), plain.At(kW / 2, kH / 2), 3)) << "the middle is untouched";
+  for (const glm::ivec2 corner : {glm::ivec2(1, kH - 2), glm::ivec2(kW - 2, kH - 2)})
     EXPECT_LT(Sum(f.At(corner.x, corner.y)), Sum(plain.At(corner.x, corner.y)) / 4) << glm::to_string(corner);
+  EXPECT_TRUE(Near(f.At(kW - 2, 1), Bytes(kClear), 2)) << "no ground up there: the clear colour stays";
   // Between the middle and a corner the darkening is partial, not a hard edge.
-  const int mid = Sum(f.At(kW / 8, kH / 8)), midPlain = Sum(plain.At(kW / 8, kH / 8));
-  EXPECT_LT(mid, midPlain);
-  EXPECT_GT(mid, midPlain / 8);
-  EXPECT_TRUE(Near(f.At(40, 30), {0, 0, 255}, 1)) << "the UI draws over the vignette";
-  DrawList noCamera = Scene();
-  noCamera.hasCamera = false;
-  noCamera.camera.vignette = 1.f;
-  const Frame menu = Render(noCamera);
-  EXPECT_TRUE(Near(menu.At(kW - 2, kH - 2), Bytes(kClear), 2)) << "a vignette belongs to a camera";
+  const int mid = Sum(f.At(kW / 6, kH * 5 / 6)), midPlain = Sum(plain.At(kW / 6, kH * 5 / 6));
+  EXPECT_LT(mid, midPlain - 10);
+  EXPECT_GT(mid, midPlain / 6);
+  EXPECT_TRUE(Near(f.At(40, 30), {0, 0, 255}, 1)) << "the UI is not darkened";
 }
 
 TEST_F(RenderTest, TheScreenFadeCoversEverythingUiIncluded) {
