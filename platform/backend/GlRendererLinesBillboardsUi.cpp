@@ -156,6 +156,8 @@ void GlRenderer::Impl::DrawBillboards(const DrawList& list, const TextureStore& 
   glUniformMatrix4fv(billboardProgram.viewProj, 1, GL_FALSE, &viewProj[0][0]);
   glUniform3f(billboardProgram.camRight, camRight.x, camRight.y, camRight.z);
   glUniform3f(billboardProgram.camUp, camUp.x, camUp.y, camUp.z);
+  billboardProgram.SetFog(list.camera);
+  glUniform1f(billboardProgram.additive, 0.f);
   Upload(GL_ARRAY_BUFFER, billboardVbo, billboardCap, billboards.data(),
          billboards.size() * sizeof(BillboardData));
   glBindVertexArray(billboardVao);
@@ -166,6 +168,7 @@ void GlRenderer::Impl::DrawBillboards(const DrawList& list, const TextureStore& 
       // Additive: colour * alpha added; destination alpha (shadow scratch) untouched.
       if (additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
       else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glUniform1f(billboardProgram.additive, additive ? 1.f : 0.f);
     }
     glBindTexture(GL_TEXTURE_2D, b.texture);
     // Corners come from the shared square; per-instance data starts at the batch.

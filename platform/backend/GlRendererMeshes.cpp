@@ -88,6 +88,15 @@ void GlRenderer::Impl::BuildMeshes() {
   Attrib(1, 4, sizeof(ShadowData), 0, 1);
 }
 
+void GlRenderer::Impl::Program::SetFog(const CameraView& cam) const {
+  glUniform3f(cameraPos, cam.position.x, cam.position.y, cam.position.z);
+  glUniform3f(fogColor, cam.clearColor.r, cam.clearColor.g, cam.clearColor.b);
+  if (cam.fog && cam.fogEnd > cam.fogStart)
+    glUniform2f(fogRange, cam.fogStart, 1.f / (cam.fogEnd - cam.fogStart));
+  else
+    glUniform2f(fogRange, 3.0e38f, 0.f);
+}
+
 void GlRenderer::Impl::FillMeshes(const DrawList& list, const TextureStore& store, const Mat4& viewProj,
                                   bool perspective, float halfHeightPx) {
   keys.clear();
@@ -189,12 +198,7 @@ void GlRenderer::Impl::DrawMeshBatches(bool transparentPass, const Mat4& viewPro
     glUniform3f(p->toLight, toLight.x, toLight.y, toLight.z);
     glUniform3f(p->lightColor, light.x, light.y, light.z);
     glUniform3f(p->ambient, list.ambient.r, list.ambient.g, list.ambient.b);
-    glUniform3f(p->cameraPos, cam.position.x, cam.position.y, cam.position.z);
-    glUniform3f(p->fogColor, cam.clearColor.r, cam.clearColor.g, cam.clearColor.b);
-    if (cam.fog && cam.fogEnd > cam.fogStart)
-      glUniform2f(p->fogRange, cam.fogStart, 1.f / (cam.fogEnd - cam.fogStart));
-    else
-      glUniform2f(p->fogRange, 3.0e38f, 0.f);
+    p->SetFog(cam);
     glUniform3f(p->vignette, std::clamp(cam.vignette, 0.f, 1.f), 2.f / static_cast<float>(width),
                 2.f / static_cast<float>(height));
   }

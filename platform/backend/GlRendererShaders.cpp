@@ -125,12 +125,17 @@ layout(location = 2) in vec4 iColor;
 uniform mat4 uViewProj;
 uniform vec3 uCamRight;
 uniform vec3 uCamUp;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;  // as the meshes'
+uniform float uAdditive;  // 1: fog fades the added light instead of tinting it
 out vec2 vUv;
 out vec4 vColor;
 void main() {
   vec3 p = iPosSize.xyz + (uCamRight * aCorner.x + uCamUp * aCorner.y) * (0.5 * iPosSize.w);
   vUv = vec2(aCorner.x * 0.5 + 0.5, 0.5 - aCorner.y * 0.5);
-  vColor = iColor;
+  float fog = clamp((length(uCameraPos - iPosSize.xyz) - uFogRange.x) * uFogRange.y, 0.0, 1.0);
+  vColor = vec4(mix(iColor.rgb, uFogColor, fog * (1.0 - uAdditive)), iColor.a * (1.0 - fog * uAdditive));
   gl_Position = uViewProj * vec4(p, 1.0);
 }
 )";
@@ -200,6 +205,7 @@ void GlRenderer::Impl::Program::Locate() {
   fogColor = glGetUniformLocation(id, "uFogColor");
   fogRange = glGetUniformLocation(id, "uFogRange");
   vignette = glGetUniformLocation(id, "uVignette");
+  additive = glGetUniformLocation(id, "uAdditive");
 }
 
 bool GlRenderer::Impl::BuildPrograms() {

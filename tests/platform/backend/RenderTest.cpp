@@ -650,6 +650,13 @@ TEST_F(RenderTest, FogFadesTheWorldTowardTheClearColourWithDistance) {
   all.camera.fog = true;
   all.camera.fogStart = 0.1f;
   all.camera.fogEnd = 0.2f;
+  Billboard spark;  // particles fade too: a blended one into the clear colour, an added one to nothing
+  spark.position = {-1, 2, 0};
+  spark.size = 1;
+  spark.color = {1, 0, 0, 1};
+  all.billboards = {spark, spark};
+  all.billboards[1].position = {1, 2, 0};
+  all.billboards[1].additive = true;
   const Frame hidden = Render(all);
   EXPECT_EQ(hidden.Count(0, 0, kW, 415, IsRed) + hidden.Count(0, 0, kW, 415, IsGreen), 0)
       << "everything past the fog's end is clear colour";
