@@ -19,7 +19,9 @@ struct LodLevel {
   int segments, rings;
   float minPixels;  // used from this on-screen radius up
 };
-constexpr LodLevel kLodLevels[kLods] = {{32, 16, 40.f}, {16, 8, 10.f}, {8, 6, 4.f}, {6, 4, 0.f}};
+// A battle's limbs and heads are 5-20 pixels across on a phone: there 8 or 16 sides still read as
+// round, and each triangle fewer is set-up work the software rasteriser skips.
+constexpr LodLevel kLodLevels[kLods] = {{32, 16, 60.f}, {16, 8, 20.f}, {8, 6, 6.f}, {6, 4, 0.f}};
 constexpr float kShadowMaxHeight = 6.f;  // shadows fade out as the caster rises to this height
 constexpr float kShadowDarkness = 0.45f;
 constexpr float kShadowMaxLean = 2.f;  // world units a shadow may slide from under its caster
