@@ -11,7 +11,9 @@
 // whole frame, culling included), cull_ms (the culling pass alone, timed by running it once more),
 // fill_ms (the renderer's own CPU work), gl_ms (its GL calls) and swap_ms (the buffer swap, where
 // the software rasteriser finishes the frame); cpu_ms is the process's CPU time per frame over
-// every thread (the rasteriser's too), steadier than wall time on a busy machine. Set BREACHLINE_SHOTS=<dir> to keep a frame of each.
+// every thread (the rasteriser's too), steadier than wall time on a busy machine. On software GL
+// the rasteriser's threads do most of the work; the GL calls mostly wait for them. Set
+// BREACHLINE_SHOTS=<dir> to keep a frame of each case.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -202,7 +204,7 @@ void BM_WindowBattle(benchmark::State& state) {
       gl.push_back(b.renderer.Stats().glSeconds * 1e3);
       const auto c0 = Clock::now();
       render.Cull();  // the same pass again: same list, timed alone
-      cull.push_back(Ms(c0, Clock::now()) );
+      cull.push_back(Ms(c0, Clock::now()));
       drawCalls = b.renderer.Stats().drawCalls;
       uiDrawCalls = b.renderer.Stats().uiDrawCalls;
       texts = b.renderer.Stats().texts;
