@@ -1,5 +1,5 @@
 // Frame cost of the GL backend on a private Xvfb (software GL): 300 characters of 8 primitives,
-// 2,000 bullets, a ground and a HUD at 540 x 960. Counters split each frame into our buffer
+// 2,000 bullets, a ground and a HUD at 540 x 960; effects:1 adds particles and transparent meshes. Counters split each frame into our buffer
 // filling (fill_ms), the GL calls Draw issues (gl_ms) and the swap (swap_ms), where a software
 // rasteriser does most of its work. Set BREACHLINE_SHOTS=<dir> to save the benchmark's frame.
 #include <benchmark/benchmark.h>
@@ -47,6 +47,27 @@ void AddCharacter(DrawList& list, Vec3 at, float yaw, Color body) {
   list.meshes.push_back(Part(PrimitiveMesh::Cylinder, local({0.13f, 0.3f, 0}, {0.16f, 0.3f, 0.16f}), dark));
   list.meshes.push_back(Part(PrimitiveMesh::Box, local({0.33f, 0.95f, 0.35f}, {0.1f, 0.12f, 0.5f}), dark));
   list.meshes.push_back(Part(PrimitiveMesh::Cone, local({0, 1.78f, 0}, {0.3f, 0.25f, 0.3f}), body));
+}
+
+// Particles and see-through things on top of the scene: 3,000 billboards (every other one
+// additive) in clouds over the field, and 300 transparent spheres; all drawn back to front.
+void AddEffects(DrawList& list) {
+  for (int i = 0; i < 3000; ++i) {
+    Billboard b;
+    const int cloud = i / 100;
+    b.position = {-12.f + float(cloud % 6) * 5.f + float(i % 10) * 0.1f, 1.f + float(i % 7) * 0.2f,
+                  -6.f + float(cloud / 6) * 5.f + float(i % 13) * 0.1f};
+    b.size = 0.3f;
+    b.color = {1, 0.6f, 0.2f, 0.7f};
+    b.additive = i % 2 == 1;
+    list.billboards.push_back(b);
+  }
+  for (int i = 0; i < 300; ++i) {
+    MeshInstance m = Part(PrimitiveMesh::Sphere, Trs({-14.f + float(i % 30), 0.5f, -8.f + float(i / 30) * 2.f}, Vec3(0.8f)),
+                          {0.3f, 0.6f, 1, 0.4f});
+    m.castsShadow = false;
+    list.meshes.push_back(m);
+  }
 }
 
 DrawList BuildScene(bool shadows) {
@@ -146,7 +167,8 @@ void BM_Frame(benchmark::State& state) {
     state.SkipWithError(b.error.c_str());
     return;
   }
-  const DrawList list = BuildScene(state.range(0) != 0);
+  DrawList list = BuildScene(state.range(0) != 0);
+  if (state.range(1) != 0) AddEffects(list);
   // Warm up: first-use uploads and text rasterising are not per-frame costs.
   for (int i = 0; i < 3; ++i) {
     b.renderer.Draw(list, b.textures);
@@ -154,7 +176,8 @@ void BM_Frame(benchmark::State& state) {
   }
   if (const char* dir = std::getenv("BREACHLINE_SHOTS")) {
     b.renderer.Draw(list, b.textures);
-    b.renderer.SaveScreenshot(std::string(dir) + "/render_bench_" + std::to_string(state.range(0)) + ".png");
+    b.renderer.SaveScreenshot(std::string(dir) + "/render_bench_" + std::to_string(state.range(0)) + "_" +
+                              std::to_string(state.range(1)) + ".png");
     b.window.Present();
   }
   double fill = 0, gl = 0, swap = 0;
@@ -176,7 +199,8 @@ void BM_Frame(benchmark::State& state) {
   state.counters["draw_calls"] = drawCalls;
   state.counters["instances"] = double(b.renderer.Stats().meshInstances);
 }
-BENCHMARK(BM_Frame)->ArgName("shadows")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(BM_Frame)->ArgNames({"shadows", "effects"})->Args({1, 0})->Args({0, 0})->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()
     ->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -56,10 +56,10 @@ void GlRenderer::Impl::Release() {
   for (GLuint a : {shadowVao, billboardVao, colorVao}) glDeleteVertexArrays(1, &a);
   for (GpuTexture& t : textures)
     if (t.id) glDeleteTextures(1, &t.id);
-  for (TextEntry& e : texts)
-    if (e.texture) glDeleteTextures(1, &e.texture);
+  for (TextPage& p : pages)
+    if (p.texture) glDeleteTextures(1, &p.texture);
   glDeleteTextures(1, &white);
-  for (Program* p : {&meshProgram, &shadowProgram, &colorProgram, &billboardProgram})
+  for (Program* p : {&meshProgram, &plainMeshProgram, &shadowProgram, &colorProgram, &billboardProgram})
     if (p->id) glDeleteProgram(p->id);
 }
 
@@ -156,7 +156,7 @@ void GlRenderer::Draw(const DrawList& list, const TextureStore& store) {
     Impl::Upload(GL_ARRAY_BUFFER, m.instanceVbo, m.instanceCap, m.instances.data(),
                  m.instances.size() * sizeof(Impl::MeshInstanceData));
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);  // opaque meshes leave alpha alone
-    m.DrawMeshBatches(false, viewProj, list);
+    m.DrawMeshBatches(false, viewProj, list, width, height);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     m.DrawShadows(viewProj);
 
@@ -164,11 +164,11 @@ void GlRenderer::Draw(const DrawList& list, const TextureStore& store) {
     glBlendEquation(GL_FUNC_ADD);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    m.DrawMeshBatches(true, viewProj, list);
+    m.DrawMeshBatches(true, viewProj, list, width, height);
 
     glDisable(GL_CULL_FACE);
     if (!list.lines.empty()) m.DrawLines(list, store, viewProj, camForward, perspective);
-    if (!list.billboards.empty()) m.DrawBillboards(list, store, viewProj, camRight, camUp);
+    if (!list.billboards.empty()) m.DrawBillboards(list, store, viewProj, camRight, camUp, camForward);
     glDepthMask(GL_TRUE);
   }
 
@@ -178,7 +178,7 @@ void GlRenderer::Draw(const DrawList& list, const TextureStore& store) {
   glEnable(GL_BLEND);
   glBlendEquation(GL_FUNC_ADD);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  if (!list.uiOrder.empty()) m.DrawUi(list, store, width, height);
+  if (!list.uiOrder.empty() || list.screenFade.a > 0.f) m.DrawUi(list, store, width, height);
 
   // The window's alpha must read opaque (compositors, screenshots).
   if (alphaScratch) {
@@ -189,7 +189,8 @@ void GlRenderer::Draw(const DrawList& list, const TextureStore& store) {
   }
   glBindVertexArray(0);
   m.BeginFill();  // closes the GL phase
-  m.stats.textCacheSize = static_cast<int>(m.texts.size());
+  m.stats.textCacheSize = static_cast<int>(m.texts.size() - m.freeTexts.size());
+  m.stats.textPages = static_cast<int>(m.pages.size());
   m.stats.mergedShadows = m.destAlphaShadows;
 }
 

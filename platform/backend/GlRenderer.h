@@ -2,7 +2,8 @@
 // Draws a DrawList with OpenGL 3.3 core or OpenGL ES 3.0 in the Window's context: primitive
 // meshes instanced per (mesh, texture) with a directional light, ambient, rim and blob shadows,
 // ribbons, billboards, then the UI in list order. Buffers are kept between frames, so once the
-// scene has warmed up drawing allocates nothing (new texts are rasterised once and cached).
+// scene has warmed up drawing allocates nothing (new texts are rasterised once and cached in an
+// atlas texture per font size, so a screen of texts and panels takes a few draw calls).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,6 +23,9 @@ struct RenderStats {
   int uiQuads = 0;
   int texts = 0;
   int textCacheSize = 0;
+  int textPages = 0;        // atlas textures holding the cached texts
+  int textsRasterized = 0;  // texts not in the cache this frame (drawn into an image and uploaded)
+  int uiDrawCalls = 0;
   bool mergedShadows = false;  // overlapping shadows merge instead of stacking (needs framebuffer alpha)
   double fillSeconds = 0;  // our CPU work: sorting, instance/vertex data, text rasterising
   double glSeconds = 0;    // GL calls issued by Draw (uploads, state, draw calls)

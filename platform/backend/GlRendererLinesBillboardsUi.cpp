@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "platform/backend/GlRenderer_internal.h"
 #include "platform/core/Log.h"
@@ -111,40 +112,64 @@ void GlRenderer::Impl::DrawColorBatches(GLuint indexBuffer) {
   }
 }
 
-void GlRenderer::Impl::FillBillboards(const DrawList& list, const TextureStore& store) {
+void GlRenderer::Impl::FillBillboards(const DrawList& list, const TextureStore& store, const Vec3& camForward) {
   batches.clear();
-  order.clear();
+  keys.clear();
   billboards.clear();
-  for (uint32_t i = 0; i < list.billboards.size(); ++i) order.push_back(i);
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    const TextureId ta = list.billboards[a].texture, tb = list.billboards[b].texture;
-    return ta != tb ? ta < tb : a < b;
-  });
-  for (uint32_t bi : order) {
-    const Billboard& b = list.billboards[bi];
+  // Blended ones back to front; additive ones after them, by texture (their sum has no order).
+  for (uint32_t i = 0; i < list.billboards.size(); ++i) {
+    const Billboard& b = list.billboards[i];
+    if (b.additive) {
+      keys.push_back(1ull << 63 | static_cast<uint64_t>(b.texture & 0x7FFFFFFF) << 32 | i);
+    } else {
+      const float depth = glm::dot(b.position - list.camera.position, camForward);
+      uint32_t u;
+      std::memcpy(&u, &depth, sizeof(u));
+      u = (u & 0x80000000u) ? ~u : (u | 0x80000000u);
+      keys.push_back(static_cast<uint64_t>(0x7FFFFFFFu - (u >> 1)) << 32 | i);
+    }
+  }
+  std::sort(keys.begin(), keys.end());
+  for (const uint64_t key : keys) {
+    const Billboard& b = list.billboards[key & 0xFFFFFFFFu];
     billboards.push_back({{b.position.x, b.position.y, b.position.z}, b.size, {b.color.r, b.color.g, b.color.b, b.color.a}});
     BeginGl();
     const GLuint tex = Texture(b.texture, store);
     BeginFill();
-    if (batches.empty() || batches.back().texture != tex)
-      batches.push_back({tex, static_cast<uint32_t>(billboards.size() - 1), 0});
+    if (batches.empty() || batches.back().texture != tex || batches.back().transparent != b.additive) {
+      Batch batch;
+      batch.texture = tex;
+      batch.first = static_cast<uint32_t>(billboards.size() - 1);
+      batch.transparent = b.additive;  // here: the additive flag
+      batches.push_back(batch);
+    }
     ++batches.back().count;
   }
 }
 
 void GlRenderer::Impl::DrawBillboards(const DrawList& list, const TextureStore& store, const Mat4& viewProj,
-                                      const Vec3& camRight, const Vec3& camUp) {
+                                      const Vec3& camRight, const Vec3& camUp, const Vec3& camForward) {
   BeginFill();
-  FillBillboards(list, store);
+  FillBillboards(list, store, camForward);
   BeginGl();
   glUseProgram(billboardProgram.id);
   glUniformMatrix4fv(billboardProgram.viewProj, 1, GL_FALSE, &viewProj[0][0]);
   glUniform3f(billboardProgram.camRight, camRight.x, camRight.y, camRight.z);
   glUniform3f(billboardProgram.camUp, camUp.x, camUp.y, camUp.z);
+  billboardProgram.SetFog(list.camera);
+  glUniform1f(billboardProgram.additive, 0.f);
   Upload(GL_ARRAY_BUFFER, billboardVbo, billboardCap, billboards.data(),
          billboards.size() * sizeof(BillboardData));
   glBindVertexArray(billboardVao);
+  bool additive = false;
   for (const Batch& b : batches) {
+    if (b.transparent != additive) {
+      additive = b.transparent;
+      // Additive: colour * alpha added; destination alpha (shadow scratch) untouched.
+      if (additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+      else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glUniform1f(billboardProgram.additive, additive ? 1.f : 0.f);
+    }
     glBindTexture(GL_TEXTURE_2D, b.texture);
     // Corners come from the shared square; per-instance data starts at the batch.
     glBindBuffer(GL_ARRAY_BUFFER, billboardVbo);
@@ -156,9 +181,10 @@ void GlRenderer::Impl::DrawBillboards(const DrawList& list, const TextureStore& 
     glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, static_cast<GLsizei>(b.count));
     ++stats.drawCalls;
   }
+  if (additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-void GlRenderer::Impl::PushQuad(GLuint tex, Vec2 a, Vec2 b, Vec2 uvA, Vec2 uvB, const Color& c) {
+void GlRenderer::Impl::PushQuad(GLuint tex, Vec2 a, Vec2 b, Vec2 uvA, Vec2 uvB, const Color& c, bool atlas) {
   const auto quad = static_cast<uint32_t>(vertices.size() / 4);
   const float col[4] = {c.r, c.g, c.b, c.a};
   const ColorVertex v[4] = {{{a.x, a.y, 0}, {uvA.x, uvA.y}, {col[0], col[1], col[2], col[3]}},
@@ -166,9 +192,29 @@ void GlRenderer::Impl::PushQuad(GLuint tex, Vec2 a, Vec2 b, Vec2 uvA, Vec2 uvB, 
                             {{b.x, b.y, 0}, {uvB.x, uvB.y}, {col[0], col[1], col[2], col[3]}},
                             {{a.x, b.y, 0}, {uvA.x, uvB.y}, {col[0], col[1], col[2], col[3]}}};
   vertices.insert(vertices.end(), v, v + 4);
-  // Consecutive items with the same texture share a draw call.
-  if (batches.empty() || batches.back().texture != tex) batches.push_back({tex, quad * 6, 0});
-  batches.back().count += 6;
+  // Consecutive items with the same texture share a draw call. Plain quads sample a white texel,
+  // which the white texture and every text page have at the same spot: they join a text page's
+  // batch, and a batch of plain quads becomes the page's when a text follows.
+  const bool plain = tex == white;
+  if (!batches.empty()) {
+    Batch& last = batches.back();
+    if (last.texture == tex || (plain && last.atlas)) {
+      last.count += 6;
+      return;
+    }
+    if (atlas && last.texture == white) {
+      last.texture = tex;
+      last.atlas = true;
+      last.count += 6;
+      return;
+    }
+  }
+  Batch batch;
+  batch.texture = tex;
+  batch.first = quad * 6;
+  batch.count = 6;
+  batch.atlas = atlas;
+  batches.push_back(batch);
 }
 
 void GlRenderer::Impl::FillUi(const DrawList& list, const TextureStore& store, Vec2 scale) {
@@ -176,6 +222,7 @@ void GlRenderer::Impl::FillUi(const DrawList& list, const TextureStore& store, V
   batches.clear();
   stats.uiQuads = 0;
   stats.texts = 0;
+  const Vec2 frame = Vec2(static_cast<float>(list.viewportWidth), static_cast<float>(list.viewportHeight)) * scale;
   for (const UiItem& item : list.uiOrder) {
     if (item.kind == UiItem::Kind::Quad) {
       if (item.index >= list.uiQuads.size()) {
@@ -204,7 +251,10 @@ void GlRenderer::Impl::FillUi(const DrawList& list, const TextureStore& store, V
       BeginGl();
       const GLuint tex = Texture(q.texture, store);
       BeginFill();
-      PushQuad(tex, ca * scale, cb * scale, uvA + uvSpan * t0, uvA + uvSpan * t1, q.color);
+      if (tex == white)
+        PushQuad(tex, ca * scale, cb * scale, Vec2(kWhiteUv), Vec2(kWhiteUv), q.color);
+      else
+        PushQuad(tex, ca * scale, cb * scale, uvA + uvSpan * t0, uvA + uvSpan * t1, q.color);
       ++stats.uiQuads;
     } else {
       if (item.index >= list.uiTexts.size()) {
@@ -229,10 +279,12 @@ void GlRenderer::Impl::FillUi(const DrawList& list, const TextureStore& store, V
       // Whole pixels: the glyph image then maps texel to pixel and stays sharp.
       x = std::round(x);
       y = std::round(y);
-      PushQuad(e->texture, {x, y}, {x + w, y + h}, {0, 0}, {1, 1}, t.color);
+      PushQuad(e->texture, {x, y}, {x + w, y + h}, e->uvMin, e->uvMax, t.color,
+               !pages[static_cast<size_t>(e->page)].single);
       ++stats.texts;
     }
   }
+  if (list.screenFade.a > 0.f) PushQuad(white, {0, 0}, frame, Vec2(kWhiteUv), Vec2(kWhiteUv), list.screenFade);
   const size_t quads = vertices.size() / 4;
   if (quadIndices.size() < quads * 6) {
     const size_t have = quadIndices.size() / 6, want = std::max<size_t>(quads, have * 2);
@@ -261,7 +313,9 @@ void GlRenderer::Impl::DrawUi(const DrawList& list, const TextureStore& store, i
     Upload(GL_ARRAY_BUFFER, colorVbo, colorVboCap, vertices.data(), vertices.size() * sizeof(ColorVertex));
     const size_t quadIndexBytes = quadIndices.size() * sizeof(uint32_t);
     if (quadIndexBytes > quadIboCap) Upload(GL_ELEMENT_ARRAY_BUFFER, quadIbo, quadIboCap, quadIndices.data(), quadIndexBytes);
+    const int before = stats.drawCalls;
     DrawColorBatches(quadIbo);
+    stats.uiDrawCalls = stats.drawCalls - before;
   }
 }
 

@@ -19,7 +19,9 @@ struct LodLevel {
   int segments, rings;
   float minPixels;  // used from this on-screen radius up
 };
-constexpr LodLevel kLodLevels[kLods] = {{32, 16, 40.f}, {16, 8, 10.f}, {8, 6, 4.f}, {6, 4, 0.f}};
+// A battle's limbs and heads are 5-20 pixels across on a phone: there 8 or 16 sides still read as
+// round, and each triangle fewer is set-up work the software rasteriser skips.
+constexpr LodLevel kLodLevels[kLods] = {{32, 16, 60.f}, {16, 8, 20.f}, {8, 6, 6.f}, {6, 4, 0.f}};
 constexpr float kShadowMaxHeight = 6.f;  // shadows fade out as the caster rises to this height
 constexpr float kShadowDarkness = 0.45f;
 constexpr float kShadowMaxLean = 2.f;  // world units a shadow may slide from under its caster
@@ -27,6 +29,14 @@ constexpr float kShadowMaxLean = 2.f;  // world units a shadow may slide from un
 bool IsRound(PrimitiveMesh m) {
   return m == PrimitiveMesh::Sphere || m == PrimitiveMesh::Capsule || m == PrimitiveMesh::Cylinder ||
          m == PrimitiveMesh::Cone;
+}
+
+// 31 bits that sort like the float: farther is larger.
+uint64_t DepthKey(float depth) {
+  uint32_t u;
+  std::memcpy(&u, &depth, sizeof(u));
+  u = (u & 0x80000000u) ? ~u : (u | 0x80000000u);
+  return u >> 1;
 }
 
 void CopyColor(float out[4], const Color& c) {
@@ -80,10 +90,20 @@ void GlRenderer::Impl::BuildMeshes() {
   Attrib(1, 4, sizeof(ShadowData), 0, 1);
 }
 
+void GlRenderer::Impl::Program::SetFog(const CameraView& cam) const {
+  glUniform3f(cameraPos, cam.position.x, cam.position.y, cam.position.z);
+  glUniform3f(fogColor, cam.clearColor.r, cam.clearColor.g, cam.clearColor.b);
+  if (cam.fog && cam.fogEnd > cam.fogStart)
+    glUniform2f(fogRange, cam.fogStart, 1.f / (cam.fogEnd - cam.fogStart));
+  else
+    glUniform2f(fogRange, 3.0e38f, 0.f);
+}
+
 void GlRenderer::Impl::FillMeshes(const DrawList& list, const TextureStore& store, const Mat4& viewProj,
                                   bool perspective, float halfHeightPx) {
   keys.clear();
   shadows.clear();
+  meshProps.resize(list.meshes.size());
   // Ground offset per unit of height along the light; none for a light that is near level.
   const Vec3 dir = SafeNormalize(list.light.direction);
   const Vec2 shadowLean = dir.y < -0.2f ? Vec2(dir.x, dir.z) / -dir.y : Vec2(0);
@@ -103,10 +123,17 @@ void GlRenderer::Impl::FillMeshes(const DrawList& list, const TextureStore& stor
     const uint64_t meshKey = static_cast<uint64_t>(m.mesh) * kLods + lod;
     const bool mirrored = glm::determinant(r) < 0;
     const bool transparent = m.color.a < 0.999f;
-    // Sort key: transparent (1 bit) | mesh and level (5) | mirrored (1) | texture (25) | index (32).
-    const uint64_t tex = m.texture & 0x1FFFFFF;
-    keys.push_back(static_cast<uint64_t>(transparent) << 63 | meshKey << 58 | static_cast<uint64_t>(mirrored) << 57 |
-                   tex << 32 | i);
+    meshProps[i] = static_cast<uint8_t>(meshKey | static_cast<uint64_t>(mirrored) << 5);
+    // Opaque sort key: 0 | mesh and level (5) | mirrored (1) | texture (25) | index (32), so that
+    // instances of one mesh and texture batch. Transparent: 1 | nearness (31) | index (32): back
+    // to front, batching only neighbours that happen to match.
+    if (transparent) {
+      const float depth = (list.camera.view * Vec4(pos, 1)).z;
+      keys.push_back(1ull << 63 | (0x7FFFFFFFull - DepthKey(depth)) << 32 | i);
+    } else {
+      const uint64_t tex = m.texture & 0x1FFFFFF;
+      keys.push_back(meshKey << 58 | static_cast<uint64_t>(mirrored) << 57 | tex << 32 | i);
+    }
 
     if (m.castsShadow && m.mesh != PrimitiveMesh::Plane && m.mesh != PrimitiveMesh::Quad && pos.y > -0.5f) {
       // Footprint on the ground: the horizontal reach of the unit mesh's axes, moved to where
@@ -138,12 +165,13 @@ void GlRenderer::Impl::FillMeshes(const DrawList& list, const TextureStore& stor
     d.uv[3] = m.textureScale.y;
     d.params[0] = m.unlit ? 1.f : 0.f;
     d.params[1] = d.params[2] = d.params[3] = 0;
-    const uint64_t batchKey = keys[k] >> 32;
+    const uint8_t props = meshProps[keys[k] & 0xFFFFFFFFu];
+    const uint64_t batchKey = (keys[k] >> 63) << 40 | static_cast<uint64_t>(props) << 32 | m.texture;
     if (batchKey != prevKey) {
       Batch b;
       b.first = static_cast<uint32_t>(k);
-      b.mesh = static_cast<uint8_t>((keys[k] >> 58) & 0x1F);
-      b.mirrored = (keys[k] >> 57) & 1;
+      b.mesh = props & 0x1F;
+      b.mirrored = (props >> 5) & 1;
       b.transparent = keys[k] >> 63;
       BeginGl();
       b.texture = Texture(m.texture, store);
@@ -157,19 +185,26 @@ void GlRenderer::Impl::FillMeshes(const DrawList& list, const TextureStore& stor
   stats.shadows = static_cast<int>(shadows.size());
 }
 
-void GlRenderer::Impl::DrawMeshBatches(bool transparentPass, const Mat4& viewProj, const DrawList& list) {
+void GlRenderer::Impl::DrawMeshBatches(bool transparentPass, const Mat4& viewProj, const DrawList& list, int width,
+                                       int height) {
   bool any = false;
   for (const Batch& b : batches) any |= b.transparent == transparentPass;
   if (!any) return;
-  glUseProgram(meshProgram.id);
-  glUniformMatrix4fv(meshProgram.viewProj, 1, GL_FALSE, &viewProj[0][0]);
   const Vec3 dir = SafeNormalize(list.light.direction);
   const Vec3 toLight = dir == Vec3(0) ? Vec3(0, 1, 0) : -dir;
   const Vec3 light = Vec3(list.light.color) * list.light.intensity;
-  glUniform3f(meshProgram.toLight, toLight.x, toLight.y, toLight.z);
-  glUniform3f(meshProgram.lightColor, light.x, light.y, light.z);
-  glUniform3f(meshProgram.ambient, list.ambient.r, list.ambient.g, list.ambient.b);
-  glUniform3f(meshProgram.cameraPos, list.camera.position.x, list.camera.position.y, list.camera.position.z);
+  const CameraView& cam = list.camera;
+  for (const Program* p : {&meshProgram, &plainMeshProgram}) {
+    glUseProgram(p->id);
+    glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    glUniform3f(p->toLight, toLight.x, toLight.y, toLight.z);
+    glUniform3f(p->lightColor, light.x, light.y, light.z);
+    glUniform3f(p->ambient, list.ambient.r, list.ambient.g, list.ambient.b);
+    p->SetFog(cam);
+    glUniform3f(p->vignette, std::clamp(cam.vignette, 0.f, 1.f), 2.f / static_cast<float>(width),
+                2.f / static_cast<float>(height));
+  }
+  GLuint current = plainMeshProgram.id;
   glActiveTexture(GL_TEXTURE0);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
   const auto stride = static_cast<GLsizei>(sizeof(MeshInstanceData));
@@ -192,6 +227,8 @@ void GlRenderer::Impl::DrawMeshBatches(bool transparentPass, const Mat4& viewPro
     }
     // Mirrored transforms flip the winding (see the culling note in Draw).
     glFrontFace(b.mirrored ? GL_CCW : GL_CW);
+    const GLuint program = b.texture == white ? plainMeshProgram.id : meshProgram.id;
+    if (program != current) glUseProgram(current = program);
     glBindTexture(GL_TEXTURE_2D, b.texture);
     glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(b.count));
     ++stats.drawCalls;

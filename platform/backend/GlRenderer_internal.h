@@ -63,13 +63,16 @@ struct GlRenderer::Impl {
     uint8_t mesh = 0;
     bool mirrored = false;
     bool transparent = false;
+    bool atlas = false;  // UI: drawn from a text page (plain quads may join it)
   };
 
   struct Program {
     GLuint id = 0;
     GLint viewProj = -1, tex = -1, toLight = -1, lightColor = -1, ambient = -1, cameraPos = -1, camRight = -1,
-          camUp = -1;
+          camUp = -1, fogColor = -1, fogRange = -1, vignette = -1, additive = -1;
     void Locate();
+    // The camera's fog (off unless it is on), for the programs that apply it.
+    void SetFog(const CameraView& cam) const;
   };
 
   struct GpuMesh {
@@ -86,15 +89,36 @@ struct GlRenderer::Impl {
     bool reported = false;
   };
 
+  // A cached text: its image sits in an atlas page (or, too wide for one, in a page of its own).
   struct TextEntry {
     std::string text;
     int size = 0;
     bool bold = false;
     int align = 0;
-    GLuint texture = 0;
+    GLuint texture = 0;  // the page's texture; 0 = renders to nothing
+    int32_t page = -1;
     int width = 0, height = 0;
+    Vec2 uvMin{0}, uvMax{0};
+    uint64_t lastUsed = 0;
+    bool live = false;
+  };
+
+  // One atlas texture per font size and style, filled shelf by shelf; a full page is wiped for
+  // reuse once no text on it was drawn this frame, else another page is opened. Each page's
+  // corner holds a white block, so plain UI quads share the texts' draw calls.
+  struct TextPage {
+    GLuint texture = 0;
+    int size = 0;
+    bool bold = false;
+    bool single = false;  // holds one text too wide for a shared page
+    int width = 0, height = 0;
+    int penX = 0, shelfY = 0, shelfHeight = 0;
     uint64_t lastUsed = 0;
   };
+  static constexpr int kPageSize = 512;
+  static constexpr int kPageWhite = 4;  // side of the white block at the page's origin
+  // Inside that block on every shared page (and anywhere on the 1 x 1 white texture).
+  static constexpr float kWhiteUv = 1.f / kPageSize;
 
   // ---- state ---------------------------------------------------------------------------------
 
@@ -104,7 +128,8 @@ struct GlRenderer::Impl {
   bool gles = false;
   bool destAlphaShadows = false;  // the framebuffer has alpha bits for merging shadow discs
 
-  Program meshProgram, shadowProgram, colorProgram, billboardProgram;
+  // plainMeshProgram: the same without the texture read, for untextured batches (most).
+  Program meshProgram, plainMeshProgram, shadowProgram, colorProgram, billboardProgram;
   std::array<std::array<GpuMesh, backend::kLods>, backend::kMeshKinds> meshes{};
   GLuint instanceVbo = 0, shadowVao = 0, shadowVbo = 0, cornerVbo = 0, billboardVao = 0, billboardVbo = 0;
   GLuint colorVao = 0, colorVbo = 0, colorIbo = 0, quadIbo = 0;
@@ -114,14 +139,18 @@ struct GlRenderer::Impl {
   std::vector<GpuTexture> textures;  // by TextureId
   std::unique_ptr<backend::TextRasterizer> rasterizer;
   std::vector<TextEntry> texts;
+  std::vector<uint32_t> freeTexts;
+  std::vector<TextPage> pages;
   std::unordered_map<uint64_t, uint32_t> textIndex;
   std::vector<uint8_t> textPixels;
+  std::vector<uint8_t> pagePixels;
   int textLimit = 256;
   uint64_t frame = 0;
   bool reportedBadStrip = false, reportedBadUiItem = false;
 
   // Reused every frame.
   std::vector<uint64_t> keys;
+  std::vector<uint8_t> meshProps;  // per list mesh: mesh and level (5 bits), mirrored (bit 5)
   std::vector<MeshInstanceData> instances;
   std::vector<ShadowData> shadows;
   std::vector<Batch> batches;
@@ -164,14 +193,18 @@ struct GlRenderer::Impl {
   // ---- textures and the text cache -----------------------------------------------------------
 
   GLuint Texture(TextureId id, const TextureStore& store);
-  // Cached text image; 0 for text that renders to nothing.
+  // Cached text image; null for text that renders to nothing.
   const TextEntry* Text(const std::string& s, int size, bool bold, int align);
+  // Room for a w x h image in a page for (size, bold): the page, and the spot's corner.
+  int32_t PlaceText(int size, bool bold, int w, int h, int& x, int& y);
+  void ForgetPage(int32_t page);
+  bool IsPage(GLuint texture) const;
 
   // ---- meshes and shadows --------------------------------------------------------------------
 
   void FillMeshes(const DrawList& list, const TextureStore& store, const Mat4& viewProj, bool perspective,
                   float halfHeightPx);
-  void DrawMeshBatches(bool transparentPass, const Mat4& viewProj, const DrawList& list);
+  void DrawMeshBatches(bool transparentPass, const Mat4& viewProj, const DrawList& list, int width, int height);
   void DrawShadows(const Mat4& viewProj);
 
   // ---- lines, billboards and UI --------------------------------------------------------------
@@ -180,10 +213,11 @@ struct GlRenderer::Impl {
   void FillLines(const DrawList& list, const TextureStore& store, const Vec3& viewDir, bool perspective);
   void DrawLines(const DrawList& list, const TextureStore& store, const Mat4& viewProj, const Vec3& viewDir,
                  bool perspective);
-  void FillBillboards(const DrawList& list, const TextureStore& store);
+  void FillBillboards(const DrawList& list, const TextureStore& store, const Vec3& camForward);
   void DrawBillboards(const DrawList& list, const TextureStore& store, const Mat4& viewProj, const Vec3& camRight,
-                      const Vec3& camUp);
-  void PushQuad(GLuint tex, Vec2 a, Vec2 b, Vec2 uvA, Vec2 uvB, const Color& c);
+                      const Vec3& camUp, const Vec3& camForward);
+  // `atlas`: tex is a text page. A plain quad (tex == white, uvs on a white texel) joins any batch.
+  void PushQuad(GLuint tex, Vec2 a, Vec2 b, Vec2 uvA, Vec2 uvB, const Color& c, bool atlas = false);
   void FillUi(const DrawList& list, const TextureStore& store, Vec2 scale);
   void DrawUi(const DrawList& list, const TextureStore& store, int width, int height);
   void DrawColorBatches(GLuint indexBuffer);

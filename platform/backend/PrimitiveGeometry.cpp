@@ -172,12 +172,17 @@ MeshData BuildPrimitive(PrimitiveMesh mesh, int segments, int rings) {
       Cone(b, segments);
       break;
     case PrimitiveMesh::Plane: {
+      // A grid rather than one quad: fog and light are worked out per vertex, and a ground that
+      // fills the view needs vertices across it for the fog to follow the distance.
+      constexpr int kCells = 16;
       const Vec3 n{0, 1, 0};
-      const uint16_t a = b.Vertex({-5, 0, 5}, n, {0, 0});
-      const uint16_t c = b.Vertex({5, 0, 5}, n, {1, 0});
-      const uint16_t d = b.Vertex({5, 0, -5}, n, {1, 1});
-      const uint16_t e = b.Vertex({-5, 0, -5}, n, {0, 1});
-      b.Quad(a, c, d, e);
+      const auto first = static_cast<uint16_t>(m.vertices.size());
+      for (int row = 0; row <= kCells; ++row)
+        for (int col = 0; col <= kCells; ++col) {
+          const float u = static_cast<float>(col) / kCells, v = static_cast<float>(row) / kCells;
+          b.Vertex({-5.f + 10.f * u, 0, 5.f - 10.f * v}, n, {u, v});
+        }
+      b.ConnectRings(first, kCells, kCells);
       break;
     }
     case PrimitiveMesh::Quad:

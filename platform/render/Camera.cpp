@@ -51,6 +51,10 @@ CameraView Camera::View() const {
   v.position = transform().position();
   v.clearColor = clearColor;
   v.clearsColor = clearsColor;
+  v.fog = fogEnabled && std::isfinite(fogStart) && std::isfinite(fogEnd) && fogEnd > fogStart;
+  v.fogStart = v.fog ? std::max(0.f, fogStart) : fogStart;
+  v.fogEnd = v.fog ? std::max(v.fogStart + 1e-3f, fogEnd) : fogEnd;
+  v.vignette = vignetteEnabled && std::isfinite(vignetteStrength) ? std::clamp(vignetteStrength, 0.f, 1.f) : 0.f;
   return v;
 }
 

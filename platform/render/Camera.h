@@ -29,6 +29,15 @@ class Camera final : public Behaviour {
   Color clearColor{0.19f, 0.3f, 0.47f, 1};
   bool clearsColor = true;  // false: draw over what is there (no clear of colour)
   float depth = 0.f;
+  // Distance fog toward clearColor, from fogStart (nothing) to fogEnd (all clear colour), in
+  // world units from the eye. Off by default; the defaults suit a steep camera over a 60 m field.
+  bool fogEnabled = false;
+  float fogStart = 30.f;
+  float fogEnd = 90.f;
+  // A soft darkening of the world toward the frame's corners, strength 0..1 (0.35 reads as a
+  // gentle frame); the UI is not darkened.
+  bool vignetteEnabled = false;
+  float vignetteStrength = 0.35f;
 
   // The main camera of the current engine, or nullptr when none is on.
   static Camera* Main();

@@ -28,6 +28,13 @@ struct CameraView {
   Vec3 position{0};
   Color clearColor{0.19f, 0.3f, 0.47f, 1};
   bool clearsColor = true;
+  // Linear distance fog from the eye toward clearColor: none before fogStart, full at fogEnd.
+  bool fog = false;
+  float fogStart = 30.f;
+  float fogEnd = 90.f;
+  // Darkens the world toward the frame's corners (0 = none, 1 = black corners); not the UI,
+  // nor the clear colour where no ground covers it.
+  float vignette = 0.f;
 };
 
 struct DirectionalLight {
@@ -36,6 +43,8 @@ struct DirectionalLight {
   float intensity = 1.f;
 };
 
+// A mesh whose colour alpha is below 1 is transparent: drawn after every opaque mesh, back to
+// front from the camera, without writing depth.
 struct MeshInstance {
   Mat4 world{1.f};
   PrimitiveMesh mesh = PrimitiveMesh::Box;
@@ -64,12 +73,15 @@ struct LineStrip {
   int sortingOrder = 0;
 };
 
-// A camera-facing square, for particles.
+// A camera-facing square, for particles. Blended ones are drawn back to front after the
+// transparent meshes and lines; additive ones (sparks, flashes: they brighten what is behind and
+// need no order) come last.
 struct Billboard {
   Vec3 position{0};
   float size = 0.1f;
   Color color{1, 1, 1, 1};
   TextureId texture = 0;
+  bool additive = false;
 };
 
 // UI, in window pixels with the origin at the top-left, drawn in list order after the world.
@@ -119,6 +131,8 @@ struct DrawList {
   std::vector<UiItem> uiOrder;
   int viewportWidth = 1080;
   int viewportHeight = 1920;
+  // A colour laid over the whole frame, UI included (alpha 0 = nothing), for fades.
+  Color screenFade{0, 0, 0, 0};
 
   void Clear() {
     hasCamera = false;

@@ -40,6 +40,9 @@ class ParticleEffect final : public Behaviour, public FeedbackReceiver {
   std::shared_ptr<Material> material;  // optional: colour tint and texture
   bool playOnEnable = false;
   bool useUnscaledTime = false;
+  // Adds light instead of covering what is behind: sparks, muzzle flashes, glows. Colour alpha
+  // then scales the added light.
+  bool additive = false;
 
   void Play();
   // Ends the effect at once: no more releases, every particle gone.

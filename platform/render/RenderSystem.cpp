@@ -1,6 +1,7 @@
 #include "platform/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -71,6 +72,12 @@ RenderSystem::~RenderSystem() {
 void RenderSystem::SetViewport(int width, int height) {
   list_.viewportWidth = std::max(1, width);
   list_.viewportHeight = std::max(1, height);
+}
+
+void RenderSystem::SetScreenFade(const Color& color) {
+  Color c = color;
+  for (int i = 0; i < 4; ++i) c[i] = std::isfinite(c[i]) ? std::clamp(c[i], 0.f, 1.f) : 0.f;
+  list_.screenFade = c;
 }
 
 Camera* RenderSystem::MainCamera() const {
@@ -266,6 +273,7 @@ void RenderSystem::Cull() {
         bb.size = std::max(0.f, Lerp(b.sizeStart, b.sizeEnd, t) * q.sizeScale);
         bb.color = glm::mix(b.colorStart, b.colorEnd, t) * tint;
         bb.texture = tex;
+        bb.additive = p->additive;
         list_.billboards.push_back(bb);
       }
     }

@@ -35,6 +35,10 @@ class RenderSystem final : public EngineSystem {
   int viewportWidth() const { return list_.viewportWidth; }
   int viewportHeight() const { return list_.viewportHeight; }
   Color ambient{0.45f, 0.45f, 0.5f, 1};
+  // A colour laid over the whole frame, UI included; its alpha is the coverage (0 = none,
+  // 1 = only the colour shows). It stays across scene loads, so a fade can span one.
+  void SetScreenFade(const Color& color);
+  const Color& screenFade() const { return list_.screenFade; }
 
   Camera* MainCamera() const;
   Light* MainLight() const;

@@ -418,6 +418,90 @@ TEST_F(RenderTest, RibbonsAndBillboardsAreVisible) {
   EXPECT_GT(cyan, 600);     // a square a metre wide, facing the camera
 }
 
+// Two see-through things over the middle of the frame, the near one red, the far one green;
+// each is drawn the same whichever comes first in the list.
+TEST_F(RenderTest, TransparentMeshesAndBillboardsBlendBackToFront) {
+  const auto redOverGreen = [](glm::ivec3 c) { return c.r > c.g + 40; };
+  struct Case {
+    const char* what;
+    bool billboards;
+    bool nearFirst;
+  };
+  const Case cases[] = {{"meshes, near listed first", false, true},
+                        {"meshes, far listed first", false, false},
+                        {"billboards, near listed first", true, true},
+                        {"billboards, far listed first", true, false}};
+  for (const Case& c : cases) {
+    DrawList list = Scene();
+    list.meshes.resize(1);  // just the ground
+    list.uiOrder.clear();
+    const Vec3 nearAt{0, 2.4f, -3.5f}, farAt{0, 2.f, 0.5f};
+    const Color red{1, 0, 0, 0.6f}, green{0, 1, 0, 0.6f};
+    for (int i = 0; i < 2; ++i) {
+      const bool nearOne = (i == 0) == c.nearFirst;
+      if (c.billboards) {
+        Billboard b;
+        b.position = nearOne ? nearAt : farAt;
+        b.size = nearOne ? 1.2f : 2.5f;
+        b.color = nearOne ? red : green;
+        list.billboards.push_back(b);
+      } else {
+        MeshInstance m = Mesh(PrimitiveMesh::Sphere, nearOne ? nearAt : farAt, Vec3(nearOne ? 1.f : 2.5f),
+                              nearOne ? red : green);
+        m.castsShadow = false;
+        list.meshes.push_back(m);
+      }
+    }
+    const Frame f = Render(list);
+    int x0 = kW, x1 = 0;
+    for (int x = 0; x < kW; ++x)
+      if (redOverGreen(f.At(x, kH / 2)) || redOverGreen(f.At(x, kH / 2 - 20)) || redOverGreen(f.At(x, kH / 2 + 20))) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+      }
+    int y = 0;
+    for (int yy = 0; yy < kH && !y; ++yy)
+      if (redOverGreen(f.At(kW / 2, yy))) y = yy;
+    ASSERT_GT(y, 0) << c.what;
+    // The near red lies over the green: inside the red disc green shows through, but red leads.
+    int redLed = 0, seen = 0;
+    for (int yy = y + 4; yy < y + 24; ++yy) {
+      const glm::ivec3 px = f.At(kW / 2, yy);
+      seen += px.g > 40;
+      redLed += px.r > px.g + 40;
+    }
+    EXPECT_EQ(redLed, 20) << c.what << " " << glm::to_string(f.At(kW / 2, y + 10));
+    EXPECT_EQ(seen, 20) << c.what << ": the green behind shows through";
+  }
+}
+
+TEST_F(RenderTest, AdditiveBillboardsBrightenWhatIsBehind) {
+  DrawList list = Scene();
+  list.meshes.resize(1);
+  list.uiOrder.clear();
+  list.meshes[0].color = {0, 0.5f, 0, 1};
+  const Frame ground = Render(list);
+  Billboard b;
+  b.position = {0, 0.6f, 0};
+  b.size = 1.5f;
+  b.color = {1, 0, 0, 0.8f};
+  list.billboards = {b};
+  const Frame blended = Render(list);
+  list.billboards[0].additive = true;
+  const Frame added = Render(list);
+  int cx = 0, cy = 0, n = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      if (blended.At(x, y).r > 150) cx += x, cy += y, ++n;
+  ASSERT_GT(n, 100);
+  cx /= n;
+  cy /= n;
+  const glm::ivec3 under = ground.At(cx, cy), cover = blended.At(cx, cy), sum = added.At(cx, cy);
+  EXPECT_LT(cover.g, under.g / 2) << "a blended square covers the ground";
+  EXPECT_NEAR(sum.g, under.g, 3) << "an additive one keeps it";
+  EXPECT_NEAR(sum.r, under.r + 204, 3) << "and adds its light, scaled by alpha";
+}
+
 TEST_F(RenderTest, BadReferencesAreSkippedWithOneLogLineEach) {
   DrawList list = Scene();
   list.meshes[1].texture = 999;  // not in the store: plain colour
@@ -483,6 +567,63 @@ TEST_F(RenderTest, TextCacheStaysBoundedAndRedrawsCorrectly) {
   renderer_->SetTextCacheLimit(256);
 }
 
+// A HUD-like screen: dark panels, each with a label on it, all of one size.
+DrawList PanelsAndLabels(int count, const std::string& prefix) {
+  DrawList list;
+  list.viewportWidth = kW;
+  list.viewportHeight = kH;
+  list.camera.clearColor = {0, 0, 0, 1};
+  for (int i = 0; i < count; ++i) {
+    UiQuad q;
+    q.min = {10, 10.f + 44.f * i};
+    q.max = {kW - 10.f, 50.f + 44.f * i};
+    q.color = {0, 0, 0.8f, 1};
+    list.AddUiQuad(q);
+    UiText t;
+    t.text = prefix + std::to_string(i * 37);
+    t.min = q.min;
+    t.max = q.max;
+    t.pixelSize = 30;
+    t.color = {1, 1, 0, 1};
+    list.AddUiText(t);
+  }
+  return list;
+}
+
+TEST_F(RenderTest, TextsAndPanelsShareOneAtlasTextureAndDrawCall) {
+  const Frame f = Render(PanelsAndLabels(10, "Coins "));
+  EXPECT_EQ(renderer_->Stats().texts, 10);
+  EXPECT_EQ(renderer_->Stats().uiDrawCalls, 1) << "panels and labels interleave without breaking the batch";
+  EXPECT_EQ(renderer_->Stats().textPages, 1);
+  const auto ink = [](glm::ivec3 c) { return c.r > 200 && c.g > 200 && c.b < 90; };
+  for (int i = 0; i < 10; ++i) {
+    const int y0 = 10 + 44 * i, y1 = y0 + 40;
+    EXPECT_GT(f.Count(0, y0, kW, y1, ink), 60) << "label " << i;
+    // The panel around the label keeps its own colour (no text page texels on it).
+    EXPECT_TRUE(Near(f.At(14, y0 + 2), {0, 0, 204}, 1)) << "panel " << i << glm::to_string(f.At(14, y0 + 2));
+  }
+  // The same image as each text drawn alone, from its own cache entry.
+  const Frame again = Render(PanelsAndLabels(10, "Coins "));
+  EXPECT_EQ(renderer_->Stats().textsRasterized, 0) << "unchanged texts are not drawn afresh";
+  EXPECT_EQ(f.rgba, again.rgba);
+}
+
+TEST_F(RenderTest, AFullAtlasPageIsReusedOnceItsTextsLeaveTheScreen) {
+  const Frame first = Render(PanelsAndLabels(10, "Wave "));
+  // Far more new labels than one page holds, a screen at a time.
+  for (int round = 0; round < 40; ++round) Render(PanelsAndLabels(10, "Score " + std::to_string(round * 1000) + " "));
+  EXPECT_LE(renderer_->Stats().textPages, 2) << "pages are wiped for reuse, not piled up";
+  const Frame back = Render(PanelsAndLabels(10, "Wave "));
+  EXPECT_EQ(first.rgba, back.rgba);
+  // A line wider than a page gets one of its own, and the panels after it stay plain.
+  DrawList wide = PanelsAndLabels(2, "x");
+  wide.uiTexts[0].text = std::string(60, 'W');
+  wide.uiTexts[0].align = TextAlign::Left;
+  const Frame f = Render(wide);
+  EXPECT_TRUE(Near(f.At(14, 56), {0, 0, 204}, 1)) << glm::to_string(f.At(14, 56));
+  EXPECT_GT(f.Count(0, 10, kW, 50, [](glm::ivec3 c) { return c.r > 200 && c.g > 200; }), 500);
+}
+
 TEST_F(RenderTest, AWarmedUpFrameAllocatesNothing) {
   DrawList list = Scene();
   list.linePoints = {{-3, 0.2f, -2}, {0, 0.2f, -2.5f}, {3, 0.2f, -2}};
@@ -493,11 +634,92 @@ TEST_F(RenderTest, AWarmedUpFrameAllocatesNothing) {
   Billboard b;
   list.billboards = {b, b, b};
   list.billboards[1].texture = 5;  // unknown: logged once in warm-up
+  list.camera.vignette = 0.3f;
+  list.camera.fog = true;
+  list.screenFade = {0, 0, 0, 0.5f};
   for (int i = 0; i < 3; ++i) Render(list);
   const long before = test::AllocationCount();
   renderer_->Draw(list, textures);
   EXPECT_EQ(test::AllocationCount() - before, 0);
   window_->Present();
+}
+
+TEST_F(RenderTest, FogFadesTheWorldTowardTheClearColourWithDistance) {
+  const Frame plain = Render(Scene());
+  DrawList all = Scene();
+  all.camera.fog = true;
+  all.camera.fogStart = 0.1f;
+  all.camera.fogEnd = 0.2f;
+  Billboard spark;  // particles fade too: a blended one into the clear colour, an added one to nothing
+  spark.position = {-1, 2, 0};
+  spark.size = 1;
+  spark.color = {1, 0, 0, 1};
+  all.billboards = {spark, spark};
+  all.billboards[1].position = {1, 2, 0};
+  all.billboards[1].additive = true;
+  const Frame hidden = Render(all);
+  EXPECT_EQ(hidden.Count(0, 0, kW, 415, IsRed) + hidden.Count(0, 0, kW, 415, IsGreen), 0)
+      << "everything past the fog's end is clear colour";
+  EXPECT_TRUE(Near(hidden.At(kW / 2, 300), Bytes(kClear), 2)) << glm::to_string(hidden.At(kW / 2, 300));
+  EXPECT_TRUE(Near(hidden.At(40, 30), {0, 0, 255}, 1)) << "the UI is not fogged";
+
+  DrawList partial = Scene();
+  partial.camera.fog = true;
+  partial.camera.fogStart = 8.f;
+  partial.camera.fogEnd = 16.f;
+  const Frame f = Render(partial);
+  // The ground's near edge (bottom of the frame) is inside the start; its far part is not.
+  EXPECT_TRUE(Near(f.At(kW / 2, kH - 3), plain.At(kW / 2, kH - 3), 2));
+  int farY = 0;
+  for (int y = 0; y < kH && !farY; ++y)
+    if (!Near(plain.At(8, y), Bytes(kClear), 6)) farY = y + 3;  // the first ground rows
+  ASSERT_GT(farY, 0);
+  const auto distance = [](glm::ivec3 a, glm::ivec3 b) { return Sum(glm::abs(a - b)); };
+  EXPECT_LT(distance(f.At(8, farY), Bytes(kClear)), distance(plain.At(8, farY), Bytes(kClear)) / 2)
+      << glm::to_string(f.At(8, farY)) << " plain " << glm::to_string(plain.At(8, farY));
+}
+
+TEST_F(RenderTest, VignetteDarkensTheWorldsCornersButNotTheUi) {
+  DrawList ground = Scene();
+  ground.meshes[0].world = glm::scale(Mat4(1.f), Vec3(4, 1, 4));  // fills the view, as a level's does
+  const Frame plain = Render(ground);
+  DrawList list = ground;
+  list.camera.vignette = 1.f;
+  const Frame f = Render(list);
+  EXPECT_TRUE(Near(f.At(kW / 2, kH / 2), plain.At(kW / 2, kH / 2), 3)) << "the middle is untouched";
+  for (const glm::ivec2 corner : {glm::ivec2(1, kH - 2), glm::ivec2(kW - 2, kH - 2)})
+    EXPECT_LT(Sum(f.At(corner.x, corner.y)), Sum(plain.At(corner.x, corner.y)) / 4) << glm::to_string(corner);
+  EXPECT_TRUE(Near(f.At(kW - 2, 1), Bytes(kClear), 2)) << "no ground up there: the clear colour stays";
+  // Between the middle and a corner the darkening is partial, not a hard edge.
+  const int mid = Sum(f.At(kW / 6, kH * 5 / 6)), midPlain = Sum(plain.At(kW / 6, kH * 5 / 6));
+  EXPECT_LT(mid, midPlain - 10);
+  EXPECT_GT(mid, midPlain / 6);
+  EXPECT_TRUE(Near(f.At(40, 30), {0, 0, 255}, 1)) << "the UI is not darkened";
+}
+
+TEST_F(RenderTest, TheScreenFadeCoversEverythingUiIncluded) {
+  const Frame plain = Render(Scene());
+  struct Case {
+    const char* what;
+    Color fade;
+  };
+  const Case cases[] = {{"opaque black", {0, 0, 0, 1}}, {"half red", {1, 0, 0, 0.5f}}, {"none", {1, 1, 1, 0}}};
+  for (const Case& c : cases) {
+    DrawList list = Scene();
+    list.screenFade = c.fade;
+    const Frame f = Render(list);
+    for (const glm::ivec2 at : {glm::ivec2(40, 30), glm::ivec2(kW / 2, kH / 2), glm::ivec2(kW - 5, 3)}) {
+      const Vec3 under = Vec3(plain.At(at.x, at.y));
+      const glm::ivec3 want(glm::round(glm::mix(under, Vec3(c.fade) * 255.f, c.fade.a)));
+      EXPECT_TRUE(Near(f.At(at.x, at.y), want, 3)) << c.what << " at " << glm::to_string(at) << ": "
+                                                   << glm::to_string(f.At(at.x, at.y));
+    }
+  }
+  DrawList empty;  // a frame with nothing else still fades
+  empty.viewportWidth = kW;
+  empty.viewportHeight = kH;
+  empty.screenFade = {0, 1, 0, 1};
+  EXPECT_TRUE(Near(Render(empty).At(kW / 2, kH / 2), {0, 255, 0}, 1));
 }
 
 TEST_F(RenderTest, ScreenshotIsAValidPngOfTheFrame) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
@@ -299,6 +300,60 @@ TEST_F(CullingTest, ScreenPointsUseTheViewportWithATopLeftOrigin) {
   const Vec3 hit = ray.origin + ray.direction * ((10.f - ray.origin.z) / ray.direction.z);
   EXPECT_NEAR(hit.x, 1.f, 1e-3f);
   EXPECT_NEAR(hit.y, 1.f, 1e-3f);
+}
+
+TEST_F(CullingTest, FogAndVignetteReachTheListOnlyWhenOnAndSane) {
+  Camera& cam = MakeCamera(Vec3(0));
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* what;
+    bool fogOn;
+    float start, end;
+    bool vignetteOn;
+    float strength;
+    bool fog;
+    float vignette;
+  };
+  const Case cases[] = {
+      {"both off (the default)", false, 30, 90, false, 0.35f, false, 0.f},
+      {"both on", true, 20, 60, true, 0.4f, true, 0.4f},
+      {"fog ending before it starts", true, 60, 20, false, 0.35f, false, 0.f},
+      {"fog with a NaN end", true, 20, nan, false, 0.35f, false, 0.f},
+      {"fog starting behind the eye", true, -5, 40, false, 0.35f, true, 0.f},
+      {"vignette past full strength", false, 30, 90, true, 3.f, false, 1.f},
+      {"NaN vignette", false, 30, 90, true, nan, false, 0.f},
+  };
+  for (const Case& c : cases) {
+    cam.fogEnabled = c.fogOn;
+    cam.fogStart = c.start;
+    cam.fogEnd = c.end;
+    cam.vignetteEnabled = c.vignetteOn;
+    cam.vignetteStrength = c.strength;
+    Frames(1);
+    const CameraView& v = RenderSystem::Get().drawList().camera;
+    EXPECT_EQ(v.fog, c.fog) << c.what;
+    EXPECT_FLOAT_EQ(v.vignette, c.vignette) << c.what;
+    if (c.fog) {
+      EXPECT_GE(v.fogStart, 0.f) << c.what;
+      EXPECT_GT(v.fogEnd, v.fogStart) << c.what;
+    }
+  }
+}
+
+TEST_F(CullingTest, TheScreenFadeIsClampedAndOutlivesTheScene) {
+  RenderSystem& rs = RenderSystem::Get();
+  EXPECT_EQ(rs.drawList().screenFade.a, 0.f) << "no fade until asked";
+  rs.SetScreenFade({2.f, -1.f, std::numeric_limits<float>::quiet_NaN(), 0.5f});
+  EXPECT_EQ(rs.screenFade(), Color(1, 0, 0, 0.5f));
+  MakeCamera(Vec3(0));
+  Frames(2);
+  engine->UnloadScene(*scene);
+  MakeScene("Next");
+  Frames(2);
+  EXPECT_EQ(rs.drawList().screenFade, Color(1, 0, 0, 0.5f)) << "a fade spans a scene change";
+  rs.SetScreenFade({0, 0, 0, 0});
+  Frames(1);
+  EXPECT_EQ(rs.drawList().screenFade.a, 0.f);
 }
 
 }  // namespace

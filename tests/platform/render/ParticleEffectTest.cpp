@@ -108,5 +108,20 @@ TEST_F(ParticleEffectTest, AFeedbackHitBurstsAtThePositionScaledByIntensity) {
   Frames(1);
 }
 
+TEST_F(ParticleEffectTest, TheBlendModeOfEachEffectReachesItsBillboards) {
+  GameObject& o = scene->CreateObject("Flash");
+  o.transform().SetPosition({1, 0, 10});
+  ParticleEffect& flash = o.AddComponent<ParticleEffect>();
+  flash.burst = fx->burst;
+  flash.additive = true;
+  fx->Play();
+  flash.Play();
+  Frames(1);
+  int additive = 0, blended = 0;
+  for (const Billboard& b : RenderSystem::Get().drawList().billboards) (b.additive ? additive : blended)++;
+  EXPECT_EQ(additive, 10);
+  EXPECT_EQ(blended, 10);
+}
+
 }  // namespace
 }  // namespace bl
