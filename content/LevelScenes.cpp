@@ -212,6 +212,13 @@ void BuildLevel(bl::Scene& scene, const FieldLook& look) {
   auto& camera = cameraObject.AddComponent<bl::Camera>();
   camera.depth = 1;
   camera.clearColor = look.surroundings;
+  // The far field melts into the land around it, and the corners darken a little so the eye
+  // stays on the walls and the gunner.
+  camera.fogEnabled = true;
+  camera.fogStart = 30;
+  camera.fogEnd = 80;
+  camera.vignetteEnabled = true;
+  camera.vignetteStrength = 0.3f;
   cameraObject.AddComponent<bl::CameraBrain>();
 
   bl::GameObject& lightObject = scene.CreateObject("Directional Light");
