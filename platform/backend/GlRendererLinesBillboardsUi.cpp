@@ -95,6 +95,9 @@ void GlRenderer::Impl::DrawLines(const DrawList& list, const TextureStore& store
   if (!indices.empty()) {
     glUseProgram(colorProgram.id);
     glUniformMatrix4fv(colorProgram.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    // The element buffer binding belongs to the bound vertex array: bind ours first, or the
+    // upload replaces the index buffer of whichever mesh was drawn last.
+    glBindVertexArray(colorVao);
     Upload(GL_ARRAY_BUFFER, colorVbo, colorVboCap, vertices.data(), vertices.size() * sizeof(ColorVertex));
     Upload(GL_ELEMENT_ARRAY_BUFFER, colorIbo, colorIboCap, indices.data(), indices.size() * sizeof(uint32_t));
     DrawColorBatches(colorIbo);
@@ -310,6 +313,7 @@ void GlRenderer::Impl::DrawUi(const DrawList& list, const TextureStore& store, i
     ortho[3][1] = 1.f;
     glUseProgram(colorProgram.id);
     glUniformMatrix4fv(colorProgram.viewProj, 1, GL_FALSE, &ortho[0][0]);
+    glBindVertexArray(colorVao);  // before the element upload, as in DrawLines
     Upload(GL_ARRAY_BUFFER, colorVbo, colorVboCap, vertices.data(), vertices.size() * sizeof(ColorVertex));
     const size_t quadIndexBytes = quadIndices.size() * sizeof(uint32_t);
     if (quadIndexBytes > quadIboCap) Upload(GL_ELEMENT_ARRAY_BUFFER, quadIbo, quadIboCap, quadIndices.data(), quadIndexBytes);

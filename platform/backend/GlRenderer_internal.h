@@ -177,7 +177,8 @@ struct GlRenderer::Impl {
 
   bool ContextAlive() const { return !context.expired(); }
 
-  // Grows a GL buffer to hold `bytes` (never shrinks) and uploads them.
+  // Grows a GL buffer to hold `bytes` (never shrinks) and uploads them. An element buffer binds
+  // into the current vertex array: bind the one that owns it first.
   static void Upload(GLenum target, GLuint buffer, size_t& capacity, const void* data, size_t bytes);
   static void Attrib(GLuint loc, int size, GLsizei stride, size_t offset, GLuint divisor);
 

@@ -475,6 +475,53 @@ TEST_F(RenderTest, TransparentMeshesAndBillboardsBlendBackToFront) {
   }
 }
 
+// What is drawn after the transparent meshes (ribbons, the UI) uploads its own index buffer.
+// That must not land in the vertex array of the last transparent mesh drawn, or every later
+// frame draws that mesh kind, opaque ones included, from the wrong indices.
+TEST_F(RenderTest, WhatFollowsATransparentBoxLeavesBoxesDrawable) {
+  struct Case {
+    const char* what;
+    void (*add)(DrawList&);
+  };
+  const Case cases[] = {
+      {"a ribbon",
+       [](DrawList& list) {
+         const auto first = uint32_t(list.linePoints.size());
+         list.linePoints.insert(list.linePoints.end(), {{-3, 0.2f, -2}, {3, 0.2f, -2}});
+         LineStrip strip;
+         strip.firstPoint = first;
+         strip.pointCount = 2;
+         list.lines.push_back(strip);
+       }},
+      // More quads than any other frame here, so the quad index buffer has to grow.
+      {"a UI with more quads than ever",
+       [](DrawList& list) {
+         for (int i = 0; i < 6000; ++i) {
+           UiQuad q;
+           q.min = {float(i % 20), float(kH - 4)};
+           q.max = q.min + Vec2(1);
+           list.AddUiQuad(q);
+         }
+       }},
+  };
+  // Wrong indices may still hit some of the box's corners: only the clean image will do.
+  const Frame clean = Render(Scene());
+  for (const Case& c : cases) {
+    DrawList withGlass = Scene();
+    MeshInstance glass = Mesh(PrimitiveMesh::Box, {1.5f, 3.f, 1}, {0.6f, 0.6f, 0.05f}, {0, 1, 1, 0.5f});
+    glass.castsShadow = false;
+    withGlass.meshes.push_back(glass);
+    c.add(withGlass);
+    Render(withGlass);
+    const Frame f = Render(Scene());
+    EXPECT_GT(f.Count(0, 0, kW / 2, kH, IsRed), 800) << "the opaque red box after " << c.what;
+    int changed = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) changed += !Near(f.At(x, y), clean.At(x, y), 1);
+    EXPECT_EQ(changed, 0) << "pixels unlike the clean frame after " << c.what;
+  }
+}
+
 TEST_F(RenderTest, AdditiveBillboardsBrightenWhatIsBehind) {
   DrawList list = Scene();
   list.meshes.resize(1);
