@@ -163,10 +163,19 @@ void Engine::QueueStart(Behaviour& b) {
   startQueue_.push_back(b.Handle());
 }
 
+namespace {
+// Keeps the larger of two emptied buffers (a nested pass may have left one of its own).
+void KeepSpare(std::vector<ObjectHandle>& spare, std::vector<ObjectHandle>& used) {
+  used.clear();
+  if (used.capacity() > spare.capacity()) spare = std::move(used);
+}
+}  // namespace
+
 void Engine::RunStarts() {
   // Starts may create objects whose behaviours start in this same pass.
   while (!startQueue_.empty()) {
-    std::vector<ObjectHandle> batch;
+    std::vector<ObjectHandle> batch = std::move(spareStartBatch_);
+    batch.clear();
     batch.swap(startQueue_);
     for (const ObjectHandle& h : batch) {
       auto* b = static_cast<Behaviour*>(registry_.Resolve(h));
@@ -180,6 +189,7 @@ void Engine::RunStarts() {
       }
       if (b->IsAlive() && b->enabledCalled_) AddToUpdateList(*b);
     }
+    KeepSpare(spareStartBatch_, batch);
   }
 }
 
@@ -473,7 +483,8 @@ void Engine::DestroyImmediate(Component& component) {
 
 void Engine::ProcessDestroyQueue() {
   while (!destroyQueue_.empty()) {
-    std::vector<ObjectHandle> batch;
+    std::vector<ObjectHandle> batch = std::move(spareDestroyBatch_);
+    batch.clear();
     batch.swap(destroyQueue_);
     for (const ObjectHandle& h : batch) {
       Object* o = registry_.Resolve(h);
@@ -481,6 +492,7 @@ void Engine::ProcessDestroyQueue() {
       if (auto* go = dynamic_cast<GameObject*>(o)) DestroyNow(*go);
       else DestroyComponentNow(*static_cast<Component*>(o));
     }
+    KeepSpare(spareDestroyBatch_, batch);
   }
 }
 
