@@ -17,6 +17,11 @@ void FeedbackPlayer::VisitRefs(RefVisitor& v) {
   v(receivers);
 }
 
+void FeedbackPlayer::Awake() {
+  // A monster is made at a quiet moment; its first hit comes in the thick of the battle.
+  scratch_.reserve(std::max<size_t>(receivers.size(), 8));
+}
+
 void FeedbackPlayer::Update() {
   if (!punching_) return;
   Transform* target = punchTarget.Get();

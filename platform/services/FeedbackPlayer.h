@@ -31,6 +31,7 @@ class FeedbackPlayer final : public Behaviour {
   void Play(const Vec3& position, float intensity = 1.f);
   int playCount() const { return plays_; }
 
+  void Awake() override;
   void Update() override;
   // An object switched off mid-punch comes back at its own size.
   void OnDisable() override;
