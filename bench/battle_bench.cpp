@@ -42,6 +42,7 @@
 #include "game/flow/GameServices.h"
 #include "game/flow/SaveOrLoadManager.h"
 #include "game/ui/UI_Manager.h"
+#include "game/weapons/BulletPool.h"
 #include "game/weapons/Bullet_Base.h"
 #include "platform/core/Engine.h"
 #include "tests/support/AllocationCounter.h"
@@ -65,23 +66,25 @@ constexpr int kFrames = 600;
 constexpr int kBullets = 2000;
 
 // Keeps `kBullets` rifle bullets in flight: each new one starts on a ring around the monsters'
-// square and flies at a random point inside it, at the height of the monsters' middle.
+// square and flies at a random point inside it, at the height of the monsters' middle. They come
+// from the level's bullet pool, as the guns' do, so a spent one is parked and taken back rather
+// than made anew.
 class BulletStream {
  public:
   BulletStream(const Bullet_Base& kind, const bl::Vec3& centre) : kind_(kind), centre_(centre) { live_.reserve(kBullets); }
 
   int TopUp() {
-    std::erase_if(live_, [](const bl::Ref<Bullet_Base>& b) { return !b; });
+    std::erase_if(live_, [](const bl::Ref<Bullet_Base>& b) { return !b || b->Parked(); });
     int fired = 0;
-    GameManager* game = GameManager::instance.Get();
+    BulletPool* pool = BulletPool::Get();
     while (live_.size() < kBullets) {
       const float a = bl::Random::Range(0.f, 6.2831853f);
       const bl::Vec3 from = centre_ + bl::Vec3(std::cos(a) * 16, 0.9f, std::sin(a) * 16);
       const bl::Vec3 to = centre_ + bl::Vec3(bl::Random::Range(-10.f, 10.f), 0.9f, bl::Random::Range(-10.f, 10.f));
-      Bullet_Base* b = bl::Instantiate(kind_, from, bl::IdentityRotation());
+      Bullet_Base* b = pool ? pool->TakeBullet(kind_, from) : nullptr;
+      if (!b) return fired;
       b->transform().LookAt(to);
       b->SetDamage(1, false);
-      if (game) game->MoveObjectToGameScene(b->gameObject());
       live_.emplace_back(b);
       ++fired;
     }
@@ -93,6 +96,12 @@ class BulletStream {
   bl::Vec3 centre_;
   std::vector<bl::Ref<Bullet_Base>> live_;
 };
+
+// Parked bullets wait in the pool, out of the battle.
+size_t BulletsInFlight() {
+  std::vector<Bullet_Base*> all = bl::FindObjectsOfType<Bullet_Base>();
+  return static_cast<size_t>(std::count_if(all.begin(), all.end(), [](const Bullet_Base* b) { return !b->Parked(); }));
+}
 
 template <class Pred>
 bool RunUntil(bl::Engine& engine, Pred done, int maxFrames) {
@@ -163,7 +172,7 @@ void BM_RealBattle(benchmark::State& state) {
       if (i % 60 == 0) {  // outside the frame's time and allocations
         state.PauseTiming();
         for (const bl::Ref<Enemy_Base>& e : game.allEnemies) monsters += e && e->isAlive();
-        bullets += static_cast<double>(bl::FindObjectsOfType<Bullet_Base>().size());
+        bullets += static_cast<double>(BulletsInFlight());
         state.ResumeTiming();
       }
     }
@@ -251,7 +260,7 @@ void BM_BattleFrame(benchmark::State& state) {
   state.counters["p90_ms"] = times[times.size() * 9 / 10];
   state.counters["allocs/frame"] = static_cast<double>(allocs) / kFrames;
   state.counters["bullets_fired/frame"] = static_cast<double>(fired) / kFrames;
-  state.counters["bullets_alive"] = static_cast<double>(bl::FindObjectsOfType<Bullet_Base>().size());
+  state.counters["bullets_alive"] = static_cast<double>(BulletsInFlight());
   state.counters["allies"] = static_cast<double>(allies);
   state.counters["attacking"] = moving;
   state.counters["stunned"] = stunned;

@@ -4,6 +4,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Time.h"
 
 void SoundManager::Awake() {
   instance = this;
@@ -12,6 +13,17 @@ void SoundManager::Awake() {
     if (SoundManager* s = self.Get()) s->ApplyVolumes();
   });
   ApplyVolumes();
+  playing_.reserve(64);  // a busy battle's overlapping sounds, without growing mid-fight
+}
+
+void SoundManager::Update() {
+  const double now = bl::Time::Now();
+  std::erase_if(playing_.get(), [now](const Playing& p) {
+    if (now < p.removeAt) return false;
+    // Gone already when the object it played on was destroyed meanwhile.
+    if (bl::AudioSource* s = p.source.Get()) bl::Destroy(*s);
+    return true;
+  });
 }
 
 void SoundManager::OnDestroy() {
@@ -56,13 +68,7 @@ void SoundManager::PlaySound2D(const bl::AudioClipPtr& clip) {
 
 void SoundManager::Play(bl::AudioSource& source) {
   source.Play();
-  StartRoutine(destroyAudiuoSource(bl::Ref<bl::AudioSource>(source), source.clip->length()));
-}
-
-bl::Routine SoundManager::destroyAudiuoSource(bl::Ref<bl::AudioSource> source, float seconds) {
-  co_await bl::WaitSeconds(seconds);
-  // Gone already when the object it played on was destroyed meanwhile.
-  if (bl::AudioSource* s = source.Get()) bl::Destroy(*s);
+  playing_.push_back({bl::Ref<bl::AudioSource>(source), bl::Time::Now() + source.clip->length()});
 }
 
 bool SoundManager::ChangeActiveState() {

@@ -1,13 +1,16 @@
 #pragma once
 // The one sound service, on an object of the menu scene that lives for the whole run. Every play
 // makes its own audio source and removes it once the clip has had its length of scaled time, so
-// sounds overlap freely; flat sounds collect on the service's own object. While `mute` is set
+// sounds overlap freely; flat sounds collect on the service's own object. The removals wait in
+// one list checked each frame (not a routine per sound), so a battle's stream of sounds costs
+// no more than the sources themselves. While `mute` is set
 // nothing plays. An absent clip, object or service skips the play.
 //
 // It also sets the audio engine's bus volumes from the player's comfort settings (effects and
 // music, followed through their `changed` event); while muted the music bus is silent too, so the
 // ambient loops stop being heard along with everything else.
 #include <string_view>
+#include <vector>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -39,11 +42,16 @@ class SoundManager final : public bl::Behaviour {
   void PlayClick();
 
   void Awake() override;
+  void Update() override;
   void OnDestroy() override;
 
  private:
   void ApplyVolumes();
   bl::NotCopied<int> comfortListener_;
   void Play(bl::AudioSource& source);
-  bl::Routine destroyAudiuoSource(bl::Ref<bl::AudioSource> source, float seconds);
+  struct Playing {
+    bl::Ref<bl::AudioSource> source;
+    double removeAt = 0;  // scaled time
+  };
+  bl::NotCopied<std::vector<Playing>> playing_;
 };

@@ -13,8 +13,39 @@ namespace bl {
 
 namespace {
 constexpr double kEndTolerance = 1e-6;
+
+// Per thread, so that engines on separate threads never share it; released with the thread.
+struct SpareSources {
+  static constexpr std::size_t kKept = 256;  // more than a battle has sounding at once
+  std::vector<void*> blocks;
+  SpareSources() { blocks.reserve(kKept); }
+  ~SpareSources() {
+    for (void* p : blocks) ::operator delete(p);
+    blocks.clear();
+    gone = true;
+  }
+  static inline thread_local bool gone = false;  // a source freed after the list itself
+};
+thread_local SpareSources spareSources;
 float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 }  // namespace
+
+void* AudioSource::operator new(std::size_t size) {
+  if (!SpareSources::gone && size == sizeof(AudioSource) && !spareSources.blocks.empty()) {
+    void* p = spareSources.blocks.back();
+    spareSources.blocks.pop_back();
+    return p;
+  }
+  return ::operator new(size);
+}
+
+void AudioSource::operator delete(void* p, std::size_t size) noexcept {
+  if (!SpareSources::gone && size == sizeof(AudioSource) && spareSources.blocks.size() < SpareSources::kKept) {
+    spareSources.blocks.push_back(p);
+    return;
+  }
+  ::operator delete(p);
+}
 
 void AudioSource::Play() {
   if (!clip) {

@@ -10,6 +10,7 @@
 //   Custom:      `customRolloff` points (distance / maxDistance, gain), linear between them;
 //                empty = 1 at 0 down to 0 at maxDistance along a smooth curve.
 // Beyond maxDistance the attenuation stays at its maxDistance value.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -48,6 +49,11 @@ class AudioSource final : public Behaviour {
 
   void OnEnable() override;
   void OnDisable() override;
+
+  // The sound service adds a source for every sound and removes it after the clip, several a
+  // frame in a battle: the memory of removed sources is kept for the next ones.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
 
  private:
   friend class AudioSystem;

@@ -123,6 +123,15 @@ void Engine::Unsubscribe(EngineSystem& system) {
 // ---------------------------------------------------------------------------------------------
 // Lifecycle
 
+namespace {
+// Keeps the larger of two emptied buffers (a nested pass may have left one of its own).
+template <class T>
+void KeepSpare(std::vector<T>& spare, std::vector<T>& used) {
+  used.clear();
+  if (used.capacity() > spare.capacity()) spare = std::move(used);
+}
+}  // namespace
+
 void Engine::CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
   out.push_back(&root);
   for (Transform* child : root.transform().children()) CollectSubtree(child->gameObject(), out);
@@ -166,7 +175,8 @@ void Engine::QueueStart(Behaviour& b) {
 void Engine::RunStarts() {
   // Starts may create objects whose behaviours start in this same pass.
   while (!startQueue_.empty()) {
-    std::vector<ObjectHandle> batch;
+    std::vector<ObjectHandle> batch = std::move(spareStartBatch_);
+    batch.clear();
     batch.swap(startQueue_);
     for (const ObjectHandle& h : batch) {
       auto* b = static_cast<Behaviour*>(registry_.Resolve(h));
@@ -180,6 +190,7 @@ void Engine::RunStarts() {
       }
       if (b->IsAlive() && b->enabledCalled_) AddToUpdateList(*b);
     }
+    KeepSpare(spareStartBatch_, batch);
   }
 }
 
@@ -249,9 +260,11 @@ void Engine::OnActiveChanged(GameObject& object) {
   if (((parent ? parent->gameObject().activeInHierarchy_ : true) && object.activeSelf_) == object.activeInHierarchy_)
     return;
   Delivery delivery(*this);
-  std::vector<GameObject*> objects;
+  std::vector<GameObject*> objects = std::move(spareSubtree_);
+  objects.clear();
   CollectSubtree(object, objects);
-  std::vector<std::pair<ObjectHandle, bool>> before;
+  std::vector<std::pair<ObjectHandle, bool>> before = std::move(spareWasActive_);
+  before.clear();
   before.reserve(objects.size());
   for (GameObject* o : objects) before.emplace_back(o->Handle(), o->activeInHierarchy());
   RefreshActive(object);
@@ -269,6 +282,8 @@ void Engine::OnActiveChanged(GameObject& object) {
       });
     }
   }
+  KeepSpare(spareSubtree_, objects);
+  KeepSpare(spareWasActive_, before);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -473,7 +488,8 @@ void Engine::DestroyImmediate(Component& component) {
 
 void Engine::ProcessDestroyQueue() {
   while (!destroyQueue_.empty()) {
-    std::vector<ObjectHandle> batch;
+    std::vector<ObjectHandle> batch = std::move(spareDestroyBatch_);
+    batch.clear();
     batch.swap(destroyQueue_);
     for (const ObjectHandle& h : batch) {
       Object* o = registry_.Resolve(h);
@@ -481,6 +497,7 @@ void Engine::ProcessDestroyQueue() {
       if (auto* go = dynamic_cast<GameObject*>(o)) DestroyNow(*go);
       else DestroyComponentNow(*static_cast<Component*>(o));
     }
+    KeepSpare(spareDestroyBatch_, batch);
   }
 }
 
@@ -512,7 +529,8 @@ void Engine::DestroyNow(GameObject& object) {
 
 void Engine::DestroyTrees(std::span<GameObject* const> roots, Scene* wholeScene) {
   Delivery delivery(*this);
-  std::vector<GameObject*> objects;
+  std::vector<GameObject*> objects = std::move(spareSubtree_);
+  objects.clear();
   for (GameObject* root : roots) CollectSubtree(*root, objects);
   // From here the trees are fixed: their objects refuse every change (see Engine.h).
   for (GameObject* o : objects) o->destroying_ = true;
@@ -543,6 +561,7 @@ void Engine::DestroyTrees(std::span<GameObject* const> roots, Scene* wholeScene)
   if (wholeScene) wholeScene->roots_.clear();
   for (GameObject* o : objects)
     if (o->IsAlive()) Bury(*o);
+  KeepSpare(spareSubtree_, objects);
 }
 
 void Engine::Bury(GameObject& object) {

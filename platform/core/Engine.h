@@ -242,6 +242,13 @@ class Engine {
   bool updateListHasHoles_ = false;
   std::vector<ObjectHandle> startQueue_;
   std::vector<ObjectHandle> destroyQueue_;
+  // The buffers of the last batches taken off the two queues, handed back to them so that a
+  // frame that starts or destroys something does not allocate a fresh queue.
+  std::vector<ObjectHandle> spareStartBatch_;
+  std::vector<ObjectHandle> spareDestroyBatch_;
+  // The same for the lists of an activation change or a destruction (a nested one makes its own).
+  std::vector<GameObject*> spareSubtree_;
+  std::vector<std::pair<ObjectHandle, bool>> spareWasActive_;
   // Asked for while lifecycle calls were being delivered; run once the outermost delivery ends.
   struct Deferred {
     ObjectHandle target;

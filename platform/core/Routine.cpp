@@ -1,11 +1,79 @@
 #include "platform/core/Routine.h"
 
+#include <array>
 #include <exception>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 namespace bl {
+
+namespace {
+
+// Small blocks kept by size class (multiples of 64 bytes), per thread so that engines on
+// separate threads never share a list; larger blocks go straight to the heap.
+class BlockRecycler {
+ public:
+  static constexpr std::size_t kStep = 64, kClasses = 16, kKeptPerClass = 128;
+
+  BlockRecycler() {
+    for (auto& list : free_) list.reserve(kKeptPerClass);
+  }
+  ~BlockRecycler() {
+    for (auto& list : free_)
+      for (void* p : list) ::operator delete(p);
+    gone = true;
+  }
+  void* Take(std::size_t size) {
+    if (size == 0 || size > kStep * kClasses) return ::operator new(size);
+    std::vector<void*>& list = free_[(size - 1) / kStep];
+    if (list.empty()) return ::operator new(((size - 1) / kStep + 1) * kStep);
+    void* p = list.back();
+    list.pop_back();
+    return p;
+  }
+  void Give(void* p, std::size_t size) noexcept {
+    if (size != 0 && size <= kStep * kClasses) {
+      std::vector<void*>& list = free_[(size - 1) / kStep];
+      if (list.size() < kKeptPerClass) {
+        list.push_back(p);
+        return;
+      }
+    }
+    ::operator delete(p);
+  }
+  static inline thread_local bool gone = false;  // a block freed after the recycler itself
+
+ private:
+  std::array<std::vector<void*>, kClasses> free_;
+};
+
+thread_local BlockRecycler recycler;
+
+void* TakeBlock(std::size_t size) { return BlockRecycler::gone ? ::operator new(size) : recycler.Take(size); }
+void GiveBlock(void* p, std::size_t size) noexcept {
+  if (BlockRecycler::gone) ::operator delete(p);
+  else recycler.Give(p, size);
+}
+
+// Routine states are shared with their handles; their blocks come from the recycler too.
+template <class T>
+struct Recycling {
+  using value_type = T;
+  Recycling() = default;
+  template <class U>
+  Recycling(const Recycling<U>&) noexcept {}
+  T* allocate(std::size_t n) { return static_cast<T*>(TakeBlock(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { GiveBlock(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const Recycling<U>&) const noexcept { return true; }
+};
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) { return TakeBlock(size); }
+void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept { GiveBlock(p, size); }
 
 Routine& Routine::operator=(Routine&& o) noexcept {
   if (this != &o) {
@@ -86,7 +154,7 @@ void RoutineScheduler::WaitSecondsFrom(RoutineState& s, float seconds) {
 RoutineHandle RoutineScheduler::Start(Behaviour& owner, Routine routine) {
   Routine::Handle h = routine.Release();
   if (!h) return {};
-  auto state = std::make_shared<RoutineState>();
+  auto state = std::allocate_shared<RoutineState>(Recycling<RoutineState>());
   state->top = h;
   state->current = h;
   state->owner = &owner;
@@ -126,11 +194,14 @@ void RoutineScheduler::Stop(const RoutineHandle& handle) {
 
 void RoutineScheduler::StopAll(const Behaviour& owner) {
   if (owner.routineCount_ <= 0) return;
-  // Finish may compact the list; collect first.
-  std::vector<std::shared_ptr<RoutineState>> mine;
+  // Finish may compact the list; collect first. A stop from inside a stop takes a list of its own.
+  std::vector<std::shared_ptr<RoutineState>> mine = std::move(spareStopList_);
+  mine.clear();
   for (auto& s : routines_)
     if (s->owner == &owner && s->top) mine.push_back(s);
   for (auto& s : mine) Finish(*s);
+  mine.clear();
+  if (mine.capacity() > spareStopList_.capacity()) spareStopList_ = std::move(mine);
 }
 
 void RoutineScheduler::Step(uint64_t frame, double scaledTime) {

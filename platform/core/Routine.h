@@ -9,6 +9,7 @@
 // `co_await WaitSeconds(s)` resumes in a later frame once s seconds of scaled time have passed
 // (time scale 0 freezes it); `co_await NextFrame()` resumes in the next frame; `co_await
 // OtherRoutine()` runs the other routine to its end inside this one.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -37,6 +38,10 @@ class Routine {
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
+    // Battles start short routines by the dozen (shakes, flashes, removals): their frames are
+    // recycled by size rather than freed.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
   };
 
   Routine() = default;

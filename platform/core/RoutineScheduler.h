@@ -42,6 +42,7 @@ class RoutineScheduler {
   void RunUntilSuspended(RoutineState& s);
   void Compact();
   std::vector<std::shared_ptr<RoutineState>> routines_;
+  std::vector<std::shared_ptr<RoutineState>> spareStopList_;  // StopAll's list, kept for the next
   bool stepping_ = false;
 };
 

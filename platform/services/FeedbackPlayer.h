@@ -1,6 +1,7 @@
 #pragma once
 // A feedback-effects player: Play(position, intensity) gives a short scale punch to its target
-// (grow by punchScale x intensity and settle back over punchDuration seconds of scaled time) and
+// (grow by punchScale x intensity and settle back over punchDuration seconds of scaled time,
+// driven by the player's own Update so a hit allocates nothing) and
 // hands a FeedbackHit to its receivers - particle effects burst at the position, renderers
 // flash. Receivers are the listed `receivers`, or, when the list is empty, every
 // FeedbackReceiver behaviour that is on, on this object or its descendants, at the time of the
@@ -30,10 +31,18 @@ class FeedbackPlayer final : public Behaviour {
   void Play(const Vec3& position, float intensity = 1.f);
   int playCount() const { return plays_; }
 
+  void Awake() override;
+  void Update() override;
+  // An object switched off mid-punch comes back at its own size.
+  void OnDisable() override;
   void VisitRefs(RefVisitor& v) override;
 
  private:
+  void EndPunch();
   NotCopied<Vec3, 1> baseScale_;
+  NotCopied<Vec3, 1> punchFrom_;
+  NotCopied<Vec3, 1> punchPeak_;
+  NotCopied<float> punchElapsed_;
   NotCopied<bool> punching_;
   NotCopied<bool> reportedBadIntensity_;
   NotCopied<int> plays_;

@@ -11,6 +11,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/ui/Button.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -149,6 +150,29 @@ TEST_F(SoundManagerTest, ClipsPlayByNameFromTheLibrary) {
   SoundManager::SetLoadSetting(true);
   SoundManager::PlayByName("coin");
   EXPECT_EQ(Sources(service->gameObject()), 2) << "muted";
+}
+
+// A battle plays several sounds a frame (shots, hits, deaths), many overlapping: once warm, the
+// plays and the removals after each clip allocate nothing.
+TEST_F(SoundManagerTest, WarmSoundsAllocateNothing) {
+  bl::GameObject& monster = scene->CreateObject("Monster");
+  const auto burst = [&](int frames) {
+    for (int frame = 0; frame < frames; ++frame) {
+      for (int i = 0; i < 3; ++i) SoundManager::PlaySound2D(clip);
+      SoundManager::PlaySound(clip, &monster, 0.7f, bl::AudioRolloffMode::Linear, 0.85f, 60);
+      Frames(1);
+    }
+  };
+  burst(60);  // the clip is 30 frames long: plays and removals are both under way
+  const long before = bl::test::AllocationCount();
+  burst(120);
+  const long allocations = bl::test::AllocationCount() - before;
+  EXPECT_EQ(allocations, 0);
+  const int sounding = Sources(monster);
+  EXPECT_GE(sounding, 28) << "the sounds of the clip's last half second overlap";
+  EXPECT_EQ(Sources(service->gameObject()), 3 * sounding);
+  Frames(40);
+  EXPECT_EQ(Sources(service->gameObject()) + Sources(monster), 0) << "and all are removed after it";
 }
 
 // The game's scene helpers for ambient loops and button clicks.

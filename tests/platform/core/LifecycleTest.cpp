@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/Spy.h"
 
@@ -200,6 +201,56 @@ TEST_F(LifecycleTest, TenThousandBehavioursRunEveryFrame) {
   for (int i = 0; i < 10000; ++i) GameObject::Create("o").AddComponent<Counter>().count = &count;
   Frames(3);
   EXPECT_EQ(count, 30000);
+}
+
+// A battle switches health bars and effects off and on, wakes parked objects and destroys spent
+// ones every frame: once warm, none of that may allocate in the engine's own bookkeeping.
+TEST_F(LifecycleTest, WarmFramesThatSwitchStartAndDestroyAllocateNothing) {
+  MakeScene();
+  static int enables, starts;
+  enables = starts = 0;
+  struct Tally : Behaviour {
+    BL_COMPONENT(Tally)
+   public:
+    void OnEnable() override { ++enables; }
+    void Start() override { ++starts; }
+  };
+  const auto make = [](const char* name, Transform* parent) -> GameObject& {
+    GameObject& o = GameObject::Create(name, parent);
+    o.AddComponent<Tally>();
+    return o;
+  };
+  GameObject& bar = make("Bar", nullptr);
+  for (int i = 0; i < 3; ++i) make("Part", &bar.transform());
+  // Freed object slots are kept in a list of their own; let it reach its size first.
+  std::vector<GameObject*> spent, sleeping;
+  for (int i = 0; i < 300; ++i) Destroy(make("Old", nullptr));
+  Frames(1);
+  for (int i = 0; i < 300; ++i) spent.push_back(&make("Spent", nullptr));
+  for (int i = 0; i < 300; ++i) {
+    GameObject& o = make("Sleeping", nullptr);
+    o.SetActive(false);
+    sleeping.push_back(&o);
+  }
+  Frames(1);
+  size_t next = 0;
+  const auto frame = [&] {
+    bar.SetActive(false);
+    bar.SetActive(true);
+    for (int i = 0; i < 4; ++i, ++next) {
+      sleeping[next]->SetActive(true);
+      Destroy(*spent[next]);
+    }
+    Frames(1);
+  };
+  for (int i = 0; i < 5; ++i) frame();
+  const int enablesBefore = enables, startsBefore = starts;
+  const long before = AllocationCount();
+  for (int i = 0; i < 60; ++i) frame();
+  EXPECT_EQ(AllocationCount() - before, 0);
+  EXPECT_EQ(enables - enablesBefore, 60 * (4 + 4));
+  EXPECT_EQ(starts - startsBefore, 60 * 4);
+  EXPECT_EQ(engine->FindObjectsOfType<Tally>().size(), 4u + 300u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/EngineFixture.h"
 
 namespace bl::test {
@@ -118,6 +119,49 @@ TEST_F(RoutineTest, DestroyedOrInactiveOwnerRefusesAndDestroyEndsRoutines) {
   EXPECT_FALSE(idle.StartRoutine(idle.Timed(1.f)).IsRunning());
   EXPECT_TRUE(idle.steps.empty());
   EXPECT_TRUE(log.Contains("Idle"));
+}
+
+// Routines that keep no records of their own, so an allocation check sees only the scheduler's.
+class Pulse : public Behaviour {
+  BL_COMPONENT(Pulse)
+ public:
+  int beats = 0;
+  Routine Beat(float seconds) {
+    co_await WaitSeconds(seconds);
+    co_await Settle();
+    ++beats;
+  }
+  Routine Settle() { co_await NextFrame(); }
+};
+
+// Short routines start by the dozen in a battle (shakes, flashes); once warm, starting, nesting,
+// finishing and stopping them allocates nothing, and the handle of an ended one stays ended.
+TEST_F(RoutineTest, WarmRoutinesAllocateNothing) {
+  Pulse& pulse = GameObject::Create("Pulse").AddComponent<Pulse>();
+  const auto frame = [&](int i) {
+    RoutineHandle h = pulse.StartRoutine(pulse.Beat(0.05f * static_cast<float>(i % 3)));
+    pulse.StartRoutine(pulse.Beat(0.1f));
+    if (i % 4 == 0) pulse.StopRoutine(h);
+    if (i % 10 == 0) {  // ends every routine it owns
+      pulse.gameObject().SetActive(false);
+      pulse.gameObject().SetActive(true);
+    }
+    Frames(1);
+  };
+  // A handle keeps its routine's record (not the frame) until it goes: take it before warming.
+  RoutineHandle ended = pulse.StartRoutine(pulse.Beat(0));
+  Frames(2);
+  ASSERT_FALSE(ended.IsRunning());
+  for (int i = 0; i < 120; ++i) frame(i);  // the same pattern: the lists reach their size
+  const int beatsBefore = pulse.beats;
+  const long before = AllocationCount();
+  for (int i = 0; i < 120; ++i) frame(i);
+  EXPECT_EQ(AllocationCount() - before, 0);
+  EXPECT_GT(pulse.beats - beatsBefore, 60) << "many ran to their end";
+  EXPECT_FALSE(ended.IsRunning());
+  Frames(10);
+  pulse.gameObject().SetActive(false);
+  EXPECT_EQ(engine->Routines().Count(), 0u);
 }
 
 }  // namespace

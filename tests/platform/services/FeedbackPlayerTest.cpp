@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/render/FeedbackReceiver.h"
 #include "platform/services/FeedbackPlayer.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/EngineFixture.h"
 
 namespace bl {
@@ -16,6 +18,15 @@ class HitRecorder : public Behaviour, public FeedbackReceiver {
  public:
   std::vector<FeedbackHit> hits;
   void OnFeedback(const FeedbackHit& hit) override { hits.push_back(hit); }
+};
+
+// Counts hits without keeping them, so an allocation check sees only the player's own.
+class HitCounter : public Behaviour, public FeedbackReceiver {
+  BL_COMPONENT(HitCounter)
+
+ public:
+  int hits = 0;
+  void OnFeedback(const FeedbackHit&) override { ++hits; }
 };
 
 class FeedbackPlayerTest : public test::EngineTest {
@@ -117,6 +128,63 @@ TEST_F(FeedbackPlayerTest, APlayerWithoutTargetOrReceiversDoesNothingHarmful) {
   player->Play(Vec3(0), 1.f);  // its punch target is gone
   Frames(30);
   EXPECT_EQ(burst->hits.size(), 1u);
+}
+
+TEST_F(FeedbackPlayerTest, APunchFollowsScaledTimeAndEndsWhenSwitchedOff) {
+  player->punchDuration = 0.3f;
+  player->Play(Vec3(0), 1.f);
+  Frames(3);
+  const Vec3 mid = model->localScale();
+  ASSERT_GT(mid.x, 1.f);
+  Time::SetTimeScale(0);
+  Frames(30);
+  EXPECT_EQ(model->localScale(), mid) << "a paused game holds the punch";
+  Time::SetTimeScale(1);
+  Frames(2);
+  EXPECT_NE(model->localScale(), mid);
+
+  Transform& monster = *model->parent();
+  monster.gameObject().SetActive(false);
+  EXPECT_EQ(model->localScale(), Vec3(1)) << "an object switched off mid-punch keeps its own size";
+  monster.gameObject().SetActive(true);
+  Frames(30);
+  EXPECT_EQ(model->localScale(), Vec3(1));
+
+  player->SetEnabled(false);
+  player->Play(Vec3(0), 1.f);
+  Frames(5);
+  EXPECT_EQ(model->localScale(), Vec3(1)) << "a switched-off player does not punch";
+  EXPECT_EQ(burst->hits.size(), 2u) << "but its receivers still get the hit";
+}
+
+// A battle hits monsters many times a frame: once warm, neither the punches (started, overlapping,
+// settling) nor handing the hits out may allocate, with receivers searched or listed.
+TEST_F(FeedbackPlayerTest, WarmHitsAllocateNothing) {
+  Destroy(burst->gameObject());
+  HitCounter& searched = scene->CreateObject("Sparks", &player->transform()).AddComponent<HitCounter>();
+  GameObject& other = scene->CreateObject("Other");
+  Transform& otherModel = scene->CreateObject("Model", &other.transform()).transform();
+  FeedbackPlayer& listing = other.AddComponent<FeedbackPlayer>();
+  listing.punchTarget = &otherModel;
+  HitCounter& listed = scene->CreateObject("Flash").AddComponent<HitCounter>();
+  listing.receivers = {Ref<Behaviour>(&listed)};
+  Frames(1);
+  player->Play(Vec3(0), 1.f);
+  listing.Play(Vec3(0), 1.f);
+  Frames(30);
+
+  const long before = test::AllocationCount();
+  for (int frame = 0; frame < 240; ++frame) {
+    if (frame % 3 == 0) player->Play({1, 0, 1}, 1.5f);
+    if (frame % 20 == 0) listing.Play({1, 0, 1}, 1.f);
+    Frames(1);
+  }
+  Frames(30);
+  EXPECT_EQ(test::AllocationCount() - before, 0);
+  EXPECT_EQ(searched.hits, 81);
+  EXPECT_EQ(listed.hits, 13);
+  EXPECT_EQ(model->localScale(), Vec3(1)) << "every punch settled";
+  EXPECT_EQ(otherModel.localScale(), Vec3(1));
 }
 
 }  // namespace
