@@ -167,7 +167,9 @@ float AudioMixer::limiterGain() const {
   return (knee + (ceiling - knee) * std::tanh((envelope_ - knee) / (ceiling - knee))) / envelope_;
 }
 
-bool AudioMixer::MixVoice(Voice& v, int frames) {
+bool AudioMixer::MixVoice(Voice& v, int frames, float duckFrom, float duckTo) {
+  const bool music = v.clip->bus == AudioBus::Music;
+  const float duckStep = (duckTo - duckFrom) / static_cast<float>(frames);
   const std::vector<float>& s = v.clip->samples;
   const size_t n = s.size();
   const double length = static_cast<double>(n);
@@ -186,6 +188,7 @@ bool AudioMixer::MixVoice(Voice& v, int frames) {
       x *= static_cast<float>(v.fade) / kFadeFrames;
       if (--v.fade == 0) return false;
     }
+    if (music) x *= duckFrom + duckStep * static_cast<float>(i);
     out[i * 2] += x * v.left;
     out[i * 2 + 1] += x * v.right;
     v.position += v.step;
@@ -218,13 +221,19 @@ void AudioMixer::Mix(float* out, int frames) {
   for (int done = 0; done < frames;) {
     const int n = std::min(kBlock, frames - done);
     std::fill(block_.begin(), block_.begin() + n * 2, 0.f);
+    bool ducking = false;
+    for (const Voice& v : voices_) ducking = ducking || (v.active && v.clip->ducksMusic);
+    const float duckTarget = ducking ? std::clamp(settings_.duckLevel, 0.f, 1.f) : 1.f;
+    const float duckStep = static_cast<float>(n) / (std::max(0.01f, settings_.duckSeconds) * static_cast<float>(settings_.sampleRate));
+    const float duckFrom = duck_;
+    duck_ += std::clamp(duckTarget - duck_, -duckStep, duckStep);
     for (Voice& v : voices_)
-      if (v.active && !MixVoice(v, n)) {
+      if (v.active && !MixVoice(v, n, duckFrom, duck_)) {
         v.active = false;
         v.clip.reset();
       }
     for (Voice& t : tails_)
-      if (t.active && !MixVoice(t, n)) {
+      if (t.active && !MixVoice(t, n, duckFrom, duck_)) {
         t.active = false;
         t.clip.reset();
       }

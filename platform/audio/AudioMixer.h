@@ -10,6 +10,8 @@
 //   shot, not twenty times as loud.
 // - Each start of a clip with a pitch variation plays at a slightly different rate, chosen from
 //   the start's serial number (deterministic).
+// - While a clip that ducks music plays, music-bus voices glide down to `duckLevel`, and back up
+//   after it.
 // - A soft limiter on the sum: below the knee the mix passes untouched; above it the level is
 //   bent smoothly toward the ceiling (instant attack, slow release), so the output never
 //   exceeds the ceiling and loud passages are turned down rather than flat-topped.
@@ -34,6 +36,8 @@ struct MixerSettings {
   float limiterKnee = 0.6f;   // level where the limiter starts to bend
   float limiterCeiling = 0.95f;
   float limiterReleaseSeconds = 0.15f;
+  float duckLevel = 0.35f;
+  float duckSeconds = 0.25f;  // for the whole glide
 };
 
 class AudioMixer final : public AudioOutput {
@@ -82,7 +86,7 @@ class AudioMixer final : public AudioOutput {
   int ChooseVictim() const;
   void StartTail(Voice& v);
   // Adds a voice into the block; false once it has finished.
-  bool MixVoice(Voice& v, int frames);
+  bool MixVoice(Voice& v, int frames, float duckFrom, float duckTo);
   void Limit(float* out, int frames);
 
   MixerSettings settings_;
@@ -93,6 +97,7 @@ class AudioMixer final : public AudioOutput {
   uint32_t serial_ = 0;
   bool suspended_ = false;
   float envelope_ = 0;
+  float duck_ = 1;
   float release_ = 0.9999f;
   Counters counters_;
 };

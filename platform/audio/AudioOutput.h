@@ -30,6 +30,8 @@ struct AudioClipData {
   // Each start plays up to this fraction faster or slower (and higher or lower), so a sound
   // repeated many times a second does not sound mechanical.
   float pitchVariation = 0;
+  // While it plays, the music bus steps back (an end chord over the battle's loop).
+  bool ducksMusic = false;
   float Length() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0.f; }
 };
 

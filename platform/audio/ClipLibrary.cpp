@@ -333,6 +333,7 @@ AudioClipData ClipLibrary::Synthesize(std::string_view name, int rate) {
                                         {"allyshot", 0.08f}, {"hit", 0.08f}, {"wall_hit", 0.06f},
                                         {"monster_death", 0.05f}, {"split", 0.04f}, {"prop_break", 0.06f}})
     if (name == clip) d.pitchVariation = variation;
+  d.ducksMusic = name == "win" || name == "lose";
   return d;
 }
 

@@ -263,3 +263,35 @@ TEST(AudioMixer, RepeatsOfAClipVaryInPitchWithinItsRange) {
 
 }  // namespace
 }  // namespace bl
+
+namespace bl {
+namespace {
+
+TEST(AudioMixer, AnEndChordDucksTheMusicAndLetsItBack) {
+  MixerSettings s = Unity();
+  s.duckLevel = 0.25f;
+  s.duckSeconds = 0.1f;
+  AudioMixer mixer(s);
+  AudioClipData loop;
+  loop.name = "loop";
+  loop.samples.assign(1000, 0.4f);
+  loop.bus = AudioBus::Music;
+  mixer.Play(std::make_shared<const AudioClipData>(std::move(loop)), 1, 1, true);
+  AudioClipData chord;
+  chord.name = "chord";
+  chord.samples.assign(kRate / 2, 0.f);  // silent itself: what is heard is the loop
+  chord.ducksMusic = true;
+  auto chordClip = std::make_shared<const AudioClipData>(std::move(chord));
+  EXPECT_FLOAT_EQ(Mix(mixer, 100)[0], 0.4f);
+  mixer.Play(chordClip, 1, 1, false);
+  const std::vector<float> during = Mix(mixer, kRate / 4);
+  EXPECT_LT(during[2], 0.4f) << "the glide starts at once";
+  EXPECT_GT(during[2], 0.38f) << "without a jump";
+  for (size_t i = 2; i < during.size(); i += 2) ASSERT_LE(during[i], during[i - 2] + 1e-6f);
+  EXPECT_NEAR(during[during.size() - 2], 0.1f, 1e-4f) << "held at the duck level";
+  Mix(mixer, kRate / 4 + kRate / 5);  // the chord ends, the loop comes back
+  EXPECT_NEAR(Mix(mixer, 10)[0], 0.4f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace bl

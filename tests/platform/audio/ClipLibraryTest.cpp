@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <string>
 
 #include "platform/audio/ClipLibrary.h"
 #include "tests/support/EngineFixture.h"
@@ -106,6 +107,8 @@ TEST_F(ClipLibraryTest, EveryClipTheGameNamesIsBuiltInWithItsBusAndPriority) {
     EXPECT_LE(c->length(), e.maxSeconds) << e.name;
     EXPECT_EQ(c->data()->bus, e.bus) << e.name;
     EXPECT_EQ(c->data()->priority, e.priority) << e.name;
+    const std::string name = e.name;
+    EXPECT_EQ(c->data()->ducksMusic, name == "win" || name == "lose") << e.name << ": only end chords duck the loop";
     const std::vector<float>& s = c->data()->samples;
     float peak = 0;
     double square = 0;
