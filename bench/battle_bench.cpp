@@ -32,13 +32,13 @@
 #include <random>
 #include <vector>
 
+#include "bench/BenchBattle.h"
 #include "content/Content.h"
 #include "content/LevelCatalogue.h"
 #include "content/PhysicsLayers.h"
 #include "game/defenders/PlayerControl.h"
 #include "game/enemies/Enemy_Base.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/LevelManager.h"
 #include "game/flow/GameServices.h"
 #include "game/flow/SaveOrLoadManager.h"
 #include "game/ui/UI_Manager.h"
@@ -194,23 +194,9 @@ void BM_BattleFrame(benchmark::State& state) {
   bl::Log::SetMinimumLevel(bl::LogLevel::Error);
   bl::Engine engine;
   engine.Seed(11);
-  content::RegisterTemplatesAndLevels(engine);
-  // The game's own catalogue, so that the walls staff themselves with allies.
-  content::LevelCatalogue catalogue = content::LoadLevelCatalogue(content::FindDataFile("levels.json"), engine);
-  if (!catalogue.ok()) {
-    state.SkipWithError(catalogue.error.c_str());
-    return;
-  }
-  engine.RegisterScene("Bench Menu", [levels = catalogue.levels](bl::Scene& scene) {
-    scene.CreateObject("Save").AddComponent<SaveOrLoadManager>();
-    scene.CreateObject("Levels").AddComponent<LevelManager>().allLevels = levels;
-  });
-  engine.LoadScene("Bench Menu");
-  engine.LoadScene("Level01");
-  GameManager& game = *GameManager::instance;
-  game.GameStarted = true;
-  PlayerControl::instance->maxInvinsibleTime = 1e9f;
-  engine.Frame(kDelta);
+  GameManager* started = bench::StartLevelOneBattle(engine, state, kDelta);
+  if (!started) return;
+  GameManager& game = *started;
   for (const bl::Ref<Wall_Base>& wall : game.allWalls) {
     wall->maxHealth = 1 << 30;
     wall->Health(1 << 30);

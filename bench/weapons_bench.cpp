@@ -14,13 +14,11 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/BenchBattle.h"
 #include "content/Content.h"
-#include "content/LevelCatalogue.h"
 #include "game/defenders/PlayerControl.h"
 #include "game/enemies/Enemy_Base.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/LevelManager.h"
-#include "game/flow/SaveOrLoadManager.h"
 #include "game/weapons/BulletPool.h"
 #include "game/weapons/Bullet_Base.h"
 #include "platform/core/Engine.h"
@@ -76,22 +74,9 @@ void BM_BulletStream(benchmark::State& state) {
   bl::Log::SetMinimumLevel(bl::LogLevel::Error);
   bl::Engine engine;
   engine.Seed(11);
-  content::RegisterTemplatesAndLevels(engine);
-  content::LevelCatalogue catalogue = content::LoadLevelCatalogue(content::FindDataFile("levels.json"), engine);
-  if (!catalogue.ok()) {
-    state.SkipWithError(catalogue.error.c_str());
-    return;
-  }
-  engine.RegisterScene("Bench Menu", [levels = catalogue.levels](bl::Scene& scene) {
-    scene.CreateObject("Save").AddComponent<SaveOrLoadManager>();
-    scene.CreateObject("Levels").AddComponent<LevelManager>().allLevels = levels;
-  });
-  engine.LoadScene("Bench Menu");
-  engine.LoadScene("Level01");
-  GameManager& game = *GameManager::instance;
-  game.GameStarted = true;
-  PlayerControl::instance->maxInvinsibleTime = 1e9f;
-  engine.Frame(kDelta);
+  GameManager* started = bench::StartLevelOneBattle(engine, state, kDelta);
+  if (!started) return;
+  GameManager& game = *started;
 
   bl::GameObject& kind = *engine.Templates().Find("Monster_Grunt");
   Enemy_Base& enemyKind = *kind.GetComponent<Enemy_Base>();
