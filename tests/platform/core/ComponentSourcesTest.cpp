@@ -216,8 +216,8 @@ Record::Record(const Record& other) {}
 }
 
 TEST(ComponentSourcesTest, NoComponentClassOfTheGameWritesItsOwnCopy) {
-  // This file lies at tests/platform/core/ under the project's root.
-  const std::filesystem::path root = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "..";
+  // The build names the source tree: __FILE__ may be relative (a compiler cache rewrites paths).
+  const std::filesystem::path root = BL_SOURCE_ROOT;
   std::vector<Source> sources;
   for (const char* dir : {"platform", "game", "content"}) {
     ASSERT_TRUE(std::filesystem::is_directory(root / dir)) << (root / dir);
