@@ -28,6 +28,7 @@ class Behaviour : public Component {
   // Copies carry the data of the original but none of its lifecycle state or routines.
   Behaviour(const Behaviour&) = default;
   ~Behaviour() override;
+  Behaviour* AsBehaviour() final { return this; }
 
   bool IsEnabled() const { return enabled_; }
   // Enabling a behaviour that is being destroyed is refused with a log line.
