@@ -173,15 +173,6 @@ std::string FindSplitLoop(const Enemy_Base& root) {
 
 namespace {
 
-// What the catalogue's authoring command leaves behind, done once as the file is read: the authored
-// entries followed by `count` copies of them. A copy has its own template array and environment
-// list but shares the environment records of its original.
-void AppendRepeats(std::vector<std::shared_ptr<LevelInfo>>& levels, int count) {
-  const size_t authored = levels.size();
-  levels.reserve(authored * static_cast<size_t>(1 + count));
-  for (int r = 0; r < count; ++r)
-    for (size_t i = 0; i < authored; ++i) levels.push_back(std::make_shared<LevelInfo>(*levels[i]));
-}
 
 }  // namespace
 
@@ -216,7 +207,8 @@ LevelCatalogue ParseLevelCatalogue(std::string_view text, DataChecker& data, bl:
     return result;
   }
   result.authoredCount = static_cast<int>(result.levels.size());
-  AppendRepeats(result.levels, result.repeatCountForLevels);
+  // What the catalogue's authoring command leaves behind, done once as the file is read.
+  LevelInfo::AppendRepeats(result.levels, result.repeatCountForLevels);
   return result;
 }
 
