@@ -288,11 +288,11 @@ void AddTutorialSteps(bl::Scene& scene, TutorialManager& tutorial) {
   bl::Text& text = Label(scene, panel, "Tutorial Text", "", {0.5f, 0.5f}, {840, 150}, 52, true);
   text.wordWrap = true;
   tutorial.mainTxt = &text;
-  // One short thing to do per step; a split brings the next.
+  // One short thing to do per step; doing it brings the next.
   tutorial.tutorialSequences = {
-      {"Drag on the lower half of the screen to walk; your gunner shoots by itself.", TutorialAction::Walk},
-      {"Big monsters split in two. Step back and keep shooting!", TutorialAction::AvoidEnemy},
-      {"Stand still to set off a blast around you.", TutorialAction::AvoidEnemy},
+      {"Drag on the lower half of the screen to walk; your gunner shoots by itself.", TutorialAction::Walk, 1.5f},
+      {"Let go to stand still: the damage you dealt goes off as a blast around you.", TutorialAction::Blast},
+      {"Walk over a glowing power-up to pick it up.", TutorialAction::PickUp},
   };
 }
 

@@ -76,4 +76,5 @@ void DamageInRange::ReleaseTheDamage() {
       enemy->ApplyPushBack(static_cast<float>(pushBackForce), damageAmount);
   calculatedScale = bl::Vec3(startSize);
   bl::Engine::Current().Tweens().ScaleTo(transform(), calculatedScale, kShrinkSeconds);
+  TutorialManager::Report(TutorialAction::Blast);
 }
