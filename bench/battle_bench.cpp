@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "bench/BenchBattle.h"
+#include "content/GameData.h"
 #include "content/Content.h"
 #include "content/LevelCatalogue.h"
 #include "content/PhysicsLayers.h"
@@ -134,18 +135,17 @@ void BM_RealBattle(benchmark::State& state) {
   bl::Engine engine;
   engine.Seed(5);
   engine.System<GameServices>();
-  content::RegisterTemplatesAndLevels(engine);
-  content::LevelCatalogue catalogue = content::LoadLevelCatalogue(content::FindDataFile("levels.json"), engine);
-  if (!catalogue.ok() || catalogue.levels.size() <= levelIndex) {
-    state.SkipWithError(catalogue.ok() ? "the catalogue is too short" : catalogue.error.c_str());
+  const content::GameData data = content::LoadGameData(engine);
+  if (!data.ok() || data.levels.size() <= levelIndex) {
+    state.SkipWithError(data.ok() ? "the catalogue is too short" : data.Message().c_str());
     return;
   }
   if (busy) {
-    LevelInfo& level = *catalogue.levels[levelIndex];
+    LevelInfo& level = *data.levels[levelIndex];
     level.spawnMinDelay = 0.2f;
     level.SpawnMaxDelay(0.4f);
   }
-  content::RegisterMenuScene(engine, catalogue.levels);
+  content::RegisterMenuScene(engine, data);
   engine.LoadScene(content::kMenuScene, false);
   if (!RunUntil(engine, [] { return SaveOrLoadManager::instance != nullptr; }, 10)) {
     state.SkipWithError("no save store");
