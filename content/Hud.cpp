@@ -15,6 +15,7 @@
 #include "platform/core/Engine.h"
 #include "platform/render/TextureLibrary.h"
 #include "platform/ui/Ui.h"
+#include "game/ui/HUDItem.h"
 
 namespace content {
 

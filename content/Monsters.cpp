@@ -32,6 +32,7 @@
 #include "platform/render/VirtualCamera.h"
 #include "platform/services/FeedbackPlayer.h"
 #include "platform/ui/Ui.h"
+#include "game/enemies/CharacterAnimatorController.h"
 
 namespace content {
 

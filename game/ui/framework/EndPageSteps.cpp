@@ -3,6 +3,8 @@
 #include "game/flow/GameManager.h"
 #include "platform/core/Time.h"
 #include "platform/ui/SpriteLibrary.h"
+#include "game/flow/TutorialManager.h"
+#include "game/enemies/Enemy_Base.h"
 
 namespace endpage {
 

@@ -23,6 +23,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "tests/game/GameFixture.h"
+#include "game/defenders/Wall_Base.h"
 
 namespace gametest {
 namespace {

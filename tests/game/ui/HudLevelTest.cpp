@@ -10,6 +10,8 @@
 #include "platform/core/Time.h"
 #include "platform/ui/SpriteLibrary.h"
 #include "tests/game/defenders/DummiesFixture.h"
+#include "game/ui/HUDItem.h"
+#include "game/enemies/Enemy_Base.h"
 
 namespace gametest {
 namespace {
