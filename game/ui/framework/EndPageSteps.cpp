@@ -2,7 +2,6 @@
 
 #include "game/flow/GameManager.h"
 #include "platform/core/Time.h"
-#include "platform/ui/SpriteLibrary.h"
 #include "game/flow/TutorialManager.h"
 #include "game/enemies/Enemy_Base.h"
 
@@ -12,7 +11,7 @@ void ShowFirstMonster(bl::Image* image) {
   GameManager* game = GameManager::instance.Get();
   if (!image || !game || game->enemyTemplates.empty()) return;
   if (const Enemy_Base* first = game->enemyTemplates.front().Get())
-    image->SetSprite(first->monsterImage != 0 ? first->monsterImage : bl::SpriteLibrary::Find(bl::sprites::kMonsterPortrait));
+    if (first->monsterImage != 0) image->SetSprite(first->monsterImage);
 }
 
 void EndShot(bl::VirtualCamera* camera) {
