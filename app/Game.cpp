@@ -39,6 +39,10 @@ bool Game::Start() {
   const bl::SaveLocation location = bl::SaveLocation::Resolve(options_.saveDir);
   GameServices& services = engine_->System<GameServices>();
   services.saveStore = bl::KeyValueStore::Open(location.SaveFile());
+  if (!options_.commitLog.empty() && !services.saveStore.LogCommitsTo(options_.commitLog)) {
+    error_ = "--commit-log '" + options_.commitLog + "' cannot be written";
+    return false;
+  }
   if (location.IsUsable()) services.analytics = std::make_unique<bl::AnalyticsClient>(location.AnalyticsLog());
 
   std::error_code ec;

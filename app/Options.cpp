@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <set>
 
 #include "app/ScreenShow.h"
 
@@ -35,6 +36,7 @@ std::string Usage() {
          "                      (with --screenshot, --frames N counts the frames after the screen is up)\n"
          "  --level N           with --show: the level to play, from 1\n"
          "  --no-focus-pause    keep running at full speed while unfocused or minimised\n"
+         "  --commit-log FILE   append a line to FILE before and after each save write (for crash tests)\n"
          "  --version           print the version\n"
          "  --help              this list\n";
 }
@@ -42,11 +44,22 @@ std::string Usage() {
 ParseResult ParseOptions(const std::vector<std::string>& args) {
   ParseResult r;
   Options& o = r.options;
+  std::set<std::string> seen;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    // Every flag once: with last-one-wins a second --save-dir would quietly win over the first.
+    if (!seen.insert(a == "-h" ? "--help" : a).second) {
+      r.error = a + " is given twice; give each flag once";
+      return r;
+    }
     auto value = [&](const char* flag) -> const std::string* {
       if (i + 1 >= args.size()) {
         r.error = std::string(flag) + " needs a value";
+        return nullptr;
+      }
+      // An empty value is a mistake (an unset shell variable), never "use the default".
+      if (args[i + 1].empty()) {
+        r.error = std::string(flag) + " needs a value, not an empty one";
         return nullptr;
       }
       // "--save-dir --headless" is a forgotten value, not a folder named "--headless".
@@ -110,6 +123,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         ok = false;
       }
     } else if (a == "--level") ok = number("--level", 1, 100000, o.level);
+    else if (a == "--commit-log") ok = text("--commit-log", o.commitLog);
     else {
       r.error = "unknown flag '" + a + "'";
       ok = false;

@@ -3,6 +3,7 @@
 // square), the first spawn point, the allies' parent, the dormant tutorial and the battle manager
 // wired to them; the gunner, the breakable props, the dressing, the walls and the field allies.
 // "Level01" is a green meadow, "Level02" a dry sand canyon, "Level03" snow.
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,13 @@
 #include "content/Skins.h"
 #include "content/Sounds.h"
 #include "game/defenders/PlayerControl.h"
+#include "game/defenders/Wall_Base.h"
 #include "game/feedback/Mox_CameraShack.h"
+#include "game/flow/BattleCameraFraming.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/TutorialManager.h"
 #include "platform/anim/CharacterRig.h"
+#include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -68,6 +72,35 @@ struct FieldLook {
 // monsters' entry; a landscape screen sees more of the field's sides.
 constexpr bl::Vec3 kBattleCameraPosition{0, 18, -11.1f};
 constexpr bl::Vec3 kBattleCameraTarget{0, 0, 1.5f};
+
+// What the battle camera keeps on screen in every window shape: both ends of every wall with
+// the allies on top, the gunner's base across the play area's south edge, the field allies, and
+// the monsters' entry (its far side only between the top and the bottom: the spawn square is
+// wider than any phone).
+void AddBattleFraming(bl::Scene& scene, bl::GameObject& battleCamera, bl::Camera& camera, std::span<const bl::Vec3> allies) {
+  auto& framing = battleCamera.AddComponent<BattleCameraFraming>();
+  framing.fogCamera = &camera;
+  framing.fogStartAtBase = camera.fogStart;
+  framing.fogEndAtBase = camera.fogEnd;
+  framing.baseDistance = glm::length(kBattleCameraTarget - kBattleCameraPosition);
+  for (bl::GameObject* root : scene.roots())
+    for (Wall_Base* wall : root->GetComponentsInChildren<Wall_Base>()) {
+      const auto* box = wall->gameObject().GetComponent<bl::BoxCollider>();
+      const float half = box ? box->size().x / 2 : 2.f;
+      for (const float side : {-1.f, 1.f}) {
+        const bl::Vec3 end = wall->transform().position() + wall->transform().right() * (half * side);
+        framing.keep.push_back({end});
+        framing.keep.push_back({end + bl::Vec3(0, 2.6f, 0)});  // an ally's head on the wall
+      }
+    }
+  const float south = kPlayAreaSouth, halfWidth = PortraitHalfWidth(south) - kPlayAreaInset;
+  for (const float side : {-1.f, 1.f}) framing.keep.push_back({{side * halfWidth, 0, south}});
+  framing.keep.push_back({{0, 1.8f, kGunnerStart.z}});
+  for (const bl::Vec3& ally : allies) framing.keep.push_back({ally + bl::Vec3(0, 1.8f, 0)});
+  framing.keep.push_back({kFirstSpawn + bl::Vec3(0, 2.5f, 0), false});
+  framing.keep.push_back({kMonstersCentre + bl::Vec3(0, 0, 10), false});
+  framing.keep.push_back({kMonstersCentre, false});  // the middle of their side, kept by a short window too
+}
 
 // The key light comes from the upper left-front of the view, so shadows fall back and right.
 constexpr bl::Vec3 kLightAngles{52, 32, 0};
@@ -266,6 +299,7 @@ void BuildLevel(bl::Scene& scene, const FieldLook& look) {
 
   PlaceWalls(scene, look.walls);
   PlaceFieldAllies(scene, look.fieldAllies);
+  AddBattleFraming(scene, battleCamera, camera, look.fieldAllies);
   AddBattleAmbience(scene);
 }
 

@@ -279,25 +279,28 @@ void AddEndShotCamera(bl::Scene& scene, PlayerControl& player) {
 void AddTutorialSteps(bl::Scene& scene, TutorialManager& tutorial) {
   // A canvas of its own under the tutorial's object, so the steps show and hide with the
   // tutorial; drawn under the menu scene's canvas, so the pause dialog and the end pages cover
-  // it. The panel sits under the HUD's top rows, over the monsters' side of the field, and takes
-  // no pointer.
+  // it. The panel sits between the walls and the gunner, where the field is emptiest while the
+  // tutorial runs: clear of the monsters' lane, the walls and the gunner in either orientation.
+  // It takes no pointer.
   bl::GameObject& canvasObject = Widget(scene, tutorial.gameObject(), "Tutorial Canvas");
   auto& canvas = canvasObject.AddComponent<bl::Canvas>();
   canvas.sortOrder = -1;
-  canvasObject.AddComponent<OrientationLayout>().canvas = &canvas;  // turns with the window
-  bl::GameObject& panel = Pinned(scene, canvasObject, "Tutorial Panel", {0.5f, 1}, {900, 170}, {0, -580});
+  auto& turn = canvasObject.AddComponent<OrientationLayout>();  // turns with the window
+  turn.canvas = &canvas;
+  bl::GameObject& panel = Pinned(scene, canvasObject, "Tutorial Panel", {0.5f, 0.5f}, {900, 190}, {0, -450});
+  turn.landscape.push_back({panel.GetComponent<bl::RectTransform>(), {0.5f, 0.5f}, {0, -190}, 0.8f});
   Rounded(panel, {0.05f, 0.07f, 0.12f, 0.72f}).raycastTarget = false;
   tutorial.stepPop = &panel.AddComponent<PopIn>();
   tutorial.stepPop->from = 0.85f;
   tutorial.stepPop->duration = 0.3f;
-  bl::Text& text = Label(scene, panel, "Tutorial Text", "", {0.5f, 0.5f}, {840, 150}, 52, true);
+  bl::Text& text = Label(scene, panel, "Tutorial Text", "", {0.5f, 0.5f}, {850, 170}, 46, true);
   text.wordWrap = true;
   tutorial.mainTxt = &text;
-  // One short thing to do per step; a split brings the next.
+  // One short thing to do per step; doing it brings the next.
   tutorial.tutorialSequences = {
-      {"Drag on the lower half of the screen to walk; your gunner shoots by itself.", TutorialAction::Walk},
-      {"Big monsters split in two. Step back and keep shooting!", TutorialAction::AvoidEnemy},
-      {"Stand still to set off a blast around you.", TutorialAction::AvoidEnemy},
+      {"Drag on the lower half of the screen to walk; your gunner shoots by itself.", TutorialAction::Walk, 1.5f},
+      {"Let go to stand still: the damage you dealt goes off as a blast around you.", TutorialAction::Blast},
+      {"Walk over a glowing power-up to pick it up.", TutorialAction::PickUp},
   };
 }
 

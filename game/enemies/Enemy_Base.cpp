@@ -558,6 +558,6 @@ void Enemy_Base::DuplicateAfterDie() {
     if (!parent && game) game->MoveObjectToGameScene(copy->gameObject());
     copy->StartChasePlayer();
   }
-  if (game && game->tutorial) game->tutorial->PlaySequence();
+  TutorialManager::Report(TutorialAction::AvoidEnemy);
   gameObject().AddComponent<destroyMe>().deathtimer = 1;
 }

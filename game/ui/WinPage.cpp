@@ -16,7 +16,9 @@ void WinPage::SetValues() {
   if (!advanced || advancedFor.Get() != game) {
     advanced = true;
     advancedFor = bl::Ref<GameManager>(game);
-    if (SaveOrLoadManager* save = SaveOrLoadManager::instance.Get()) save->CurrentLevel(save->CurrentLevel() + 1);
+    // At the top level the run stays there: one more would not fit.
+    if (SaveOrLoadManager* save = SaveOrLoadManager::instance.Get())
+      if (const int level = save->CurrentLevel(); level < SaveOrLoadManager::kMaxLevel) save->CurrentLevel(level + 1);
   }
   SoundManager::PlayByName("win");
   enemyDieCount = 0;
