@@ -25,6 +25,8 @@ std::string Usage() {
          "  --seed N            seed the random generator (reproducible runs)\n"
          "  --save-dir DIR      keep the save here instead of the user's data directory\n"
          "  --data-dir DIR      read the game's data files (levels.json) from DIR\n"
+         "  --check-data [DIR]  check every data file of DIR (else --data-dir, else the game's own),\n"
+         "                      print each problem and exit: 0 all good, 1 problems; no window\n"
          "  --screenshot FILE   with --frames N: write frame N as a PNG\n"
          "  --width N --height N  window size in pixels (at most the display's size)\n"
          "  --fullscreen        fill the screen\n"
@@ -100,6 +102,18 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       o.hasSeed = ok;
     } else if (a == "--save-dir") ok = text("--save-dir", o.saveDir);
     else if (a == "--data-dir") ok = text("--data-dir", o.dataDir);
+    else if (a == "--check-data") {
+      o.checkData = true;
+      // The folder is optional: a following flag is not one.
+      if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+        if (!o.dataDir.empty()) {
+          r.error = "--check-data DIR and --data-dir name two folders; give one";
+          ok = false;
+        } else {
+          o.dataDir = args[++i];
+        }
+      }
+    }
     else if (a == "--scene") ok = text("--scene", o.scene);
     else if (a == "--screenshot") ok = text("--screenshot", o.screenshot);
     else if (a == "--show") {

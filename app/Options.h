@@ -16,6 +16,7 @@ struct Options {
   bool version = false;
   bool fullscreen = false;
   bool focusPause = true;
+  bool checkData = false;  // --check-data [DIR]: check the data files of DIR (or dataDir) and exit
   int frames = -1;  // -1: run until closed
   int levels = -1;  // with --autoplay: stop after this many finished levels
   int width = 0;    // 0: remembered or default size

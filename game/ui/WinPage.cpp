@@ -48,7 +48,7 @@ void WinPage::CalculateReward() {
 void WinPage::NextLevel() {
   UI_Manager* ui = UI_Manager::instance.Get();
   if (ui) ui->StartNewLevel();
-  AddCoins(kNextLevelBonus);
+  AddCoins(nextLevelBonus);
   if (ui)
     if (CoinBar_Item* bar = ui->GetItemOfType<CoinBar_Item>()) bar->SetValues();
 }
