@@ -5,6 +5,7 @@
 // the camera of the end pages' shot of the gunner.
 #include <string>
 
+#include "content/Tuning.h"
 #include "content/UiBuild.h"
 #include "game/cosmetic/ShotLight.h"
 #include "game/defenders/PlayerControl.h"
@@ -184,15 +185,16 @@ void AddStars(bl::Scene& scene, bl::GameObject& page) {
   }
 }
 
-void AddEndPages(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
+void AddEndPages(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui, const Economy& economy) {
   auto& win = Screen<WinPage>(scene, canvas, "Win Page", kDeepDim);
   const EndPageWidgets w = EndPageLayout(scene, win.gameObject(), "Win",
                                          {"VICTORY", kGold, 0.3f, 0.31f, "Next Level Button", "NEXT LEVEL"});
   win.SetSceneData(w.button, w.coins, w.monsters, w.monster);
+  win.nextLevelBonus = economy.nextLevelBonus;
   // The bonus the button pays, on a gold chip at its corner.
   bl::GameObject& bonus = Pinned(scene, w.button->gameObject(), "Next Level Bonus", {1, 1}, {200, 90}, {-30, 0});
   Rounded(bonus, kGold).raycastTarget = false;
-  Label(scene, bonus, "Next Level Bonus Text", "+" + std::to_string(WinPage::kNextLevelBonus), {0.62f, 0.5f},
+  Label(scene, bonus, "Next Level Bonus Text", "+" + std::to_string(economy.nextLevelBonus), {0.62f, 0.5f},
         {110, 70}, 56, true)
       .color = {0.25f, 0.16f, 0.02f, 1};
   Picture(Pinned(scene, bonus, "Next Level Bonus Coin", {0.22f, 0.5f}, {64, 64}), bl::sprites::kCoin).raycastTarget =
@@ -225,14 +227,16 @@ void AddPauseDialog(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
   ui.allDialogs.emplace_back(&pause);
 }
 
-void AddWarningDialog(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
+void AddWarningDialog(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui, const Economy& economy) {
   auto& warning = Screen<WarningDialog>(scene, canvas, "Warning Dialog", kDim);
+  warning.rewardCoins = economy.rewardDialogCoins;
+  const std::string amount = std::to_string(economy.rewardDialogCoins);
   bl::GameObject& panel = Panel(scene, warning.gameObject(), "Warning Panel", {0.5f, 0.5f}, {840, 680});
   Label(scene, panel, "Warning Title", "NOT ENOUGH COINS", {0.5f, 0.84f}, {800, 120}, 72, true).color = kGold;
-  bl::Text& hint = Label(scene, panel, "Warning Text", "Watch a short video\nto get 150 coins.", {0.5f, 0.6f},
+  bl::Text& hint = Label(scene, panel, "Warning Text", "Watch a short video\nto get " + amount + " coins.", {0.5f, 0.6f},
                          {720, 150}, 52);
   hint.wordWrap = true;
-  bl::Button& reward = CaptionButton(scene, panel, "Reward Button", "+150", {0.5f, 0.34f}, {520, 150}, kGreen);
+  bl::Button& reward = CaptionButton(scene, panel, "Reward Button", "+" + amount, {0.5f, 0.34f}, {520, 150}, kGreen);
   Picture(Pinned(scene, reward.gameObject(), "Reward Coin Icon", {0.16f, 0.5f}, {100, 100}), bl::sprites::kCoin);
   bl::Button& close = CaptionButton(scene, panel, "Close Warning Button", "CLOSE", {0.5f, 0.11f}, {360, 130}, kGrey);
   warning.SetSceneData(&reward, &close);
@@ -299,12 +303,12 @@ void AddTutorialSteps(bl::Scene& scene, TutorialManager& tutorial) {
   };
 }
 
-void AddPagesAndDialogs(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
+void AddPagesAndDialogs(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui, const Economy& economy) {
   AddLoadingPage(scene, canvas, ui);
-  AddEndPages(scene, canvas, ui);
+  AddEndPages(scene, canvas, ui, economy);
   AddPauseDialog(scene, canvas, ui);
   AddSettings(scene, canvas, ui);
-  AddWarningDialog(scene, canvas, ui);
+  AddWarningDialog(scene, canvas, ui, economy);
   ui.gameObject().AddComponent<Zel::UI::BackKeyListener>();
 }
 
