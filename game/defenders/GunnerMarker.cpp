@@ -5,6 +5,7 @@
 
 #include "game/feedback/SoundManager.h"
 #include "game/flow/ComfortSettings.h"
+#include "game/flow/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 
@@ -21,6 +22,9 @@ void GunnerMarker::Start() {
 void GunnerMarker::LateUpdate() {
   const PlayerControl* p = player.Get();
   if (!p) return;
+  // The end shot is his moment: the bar leaves him, the ring stays under his feet.
+  if (const GameManager* game = GameManager::instance.Get(); game && game->IsOver())
+    if (HealthBar_Base* b = bar.Get()) b->gameObject().SetActive(false);
   if (bl::Transform* h = holder.Get()) h->SetPositionAndRotation(p->transform().position(), bl::IdentityRotation());
   const float share = p->maxHealth > 0 ? std::clamp(static_cast<float>(p->Health()) / static_cast<float>(p->maxHealth), 0.f, 1.f) : 0.f;
   const bool low = p->Health() > 0 && share <= lowHealthShare;

@@ -5,7 +5,7 @@
 // lowHealthShare or below, the ring and the bar pulse in the warning colour and the warning
 // sound plays, again every warningRepeatSeconds while it lasts; with "reduce flashes" on they
 // turn the warning colour and stay steady. The marks sit on an unturned holder kept at his feet,
-// so they neither spin with him nor hide under him.
+// so they neither spin with him nor hide under him. Once the battle is over the bar goes.
 #include "game/defenders/PlayerControl.h"
 #include "game/weapons/HealthBar_Base.h"
 #include "platform/audio/AudioClip.h"
@@ -25,10 +25,10 @@ class GunnerMarker final : public bl::Behaviour {
   bl::Ref<bl::Renderer> ring;      // may be absent
   bl::Ref<HealthBar_Base> bar;     // shown from the start; may be absent
   bl::Ref<bl::Image> barFill;      // coloured by health; may be absent
-  bl::Color ringColor{0.25f, 0.95f, 1, 1};
+  bl::Color ringColor{0.2f, 0.9f, 1, 0.8f};
   bl::Color healthyColor{0.35f, 0.85f, 0.4f, 1};
   bl::Color hurtColor{1, 0.75f, 0.2f, 1};
-  bl::Color warningColor{1, 0.22f, 0.18f, 1};
+  bl::Color warningColor{1, 0.22f, 0.18f, 0.9f};
   float lowHealthShare = 0.3f;
   float pulsesPerSecond = 2;
   float pulseGrowth = 0.18f;  // the ring's scale at the top of a pulse, over 1

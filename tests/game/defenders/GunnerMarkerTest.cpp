@@ -8,6 +8,7 @@
 #include "game/weapons/HealthBar_Slider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Ui.h"
+#include "tests/game/defenders/DummiesFixture.h"
 #include "tests/game/defenders/GunnerFixture.h"
 
 namespace gametest {
@@ -108,6 +109,28 @@ TEST_F(GunnerMarkerTest, WithReduceFlashesTheWarningIsSteadyAndStillSounds) {
     ASSERT_EQ(fill->color, marker->warningColor);
   }
   EXPECT_EQ(Sounds(), before + 1);
+}
+
+}  // namespace
+}  // namespace gametest
+
+namespace gametest {
+namespace {
+
+class GunnerMarksContentTest : public LevelContentTest {};
+
+TEST_F(GunnerMarksContentTest, TheRealGunnerShowsHisRingAndBarFromTheFirstFrameOfTheBattle) {
+  StartLevel(0);
+  const GunnerMarker* marker = player->gameObject().GetComponent<GunnerMarker>();
+  ASSERT_NE(marker, nullptr);
+  ASSERT_TRUE(marker->bar && marker->ring && marker->holder);
+  EXPECT_TRUE(marker->bar->gameObject().activeInHierarchy()) << "before any hit";
+  EXPECT_EQ(player->healthBar.Get(), marker->bar.Get());
+  EXPECT_TRUE(marker->ring->gameObject().activeInHierarchy());
+  EXPECT_EQ(marker->ring->material()->color, marker->ringColor);
+  EXPECT_NE(marker->warningClip, nullptr);
+  Frames(10);
+  EXPECT_LT(glm::distance(marker->holder->position(), player->transform().position()), 1e-4f);
 }
 
 }  // namespace
