@@ -9,6 +9,7 @@
 
 #include "content/Content.h"
 #include "content/GameData.h"
+#include "content/GameSprites.h"
 #include "content/LevelLayout.h"
 #include "content/PhysicsLayers.h"
 #include "content/Skins.h"
@@ -384,6 +385,7 @@ FieldLook Snow() {
 void RegisterTemplatesAndLevels(bl::Engine& engine) { RegisterTemplatesAndLevels(engine, ShippedTuning()); }
 
 void RegisterTemplatesAndLevels(bl::Engine& engine, const Tuning& tuning) {
+  RegisterGameSprites();
   ApplyPhysicsLayers(engine);
   RegisterMonsterTemplates(engine, tuning);
   RegisterPropTemplates(engine);

@@ -245,6 +245,15 @@ void Synth(std::string_view name, Canvas& c, Noise& n, float& peak) {
       Tone(c, {0.09f * static_cast<float>(i), 0.2f, Note(15 - 2 * i), Note(12 - 2 * i), 0.4f, 0.004f, 0.08f, 0.06f, 14, 0.03f, Wave::Soft});
     Tone(c, {0, 0.45f, 330, 260, 0.25f, 0.02f, 0.3f, 0.1f, 6, 0.05f, Wave::Triangle});
     peak = 0.65f;
+  } else if (name == "low_health") {
+    // A warning heartbeat, two low thumps with a soft high tick over the first: heard over the
+    // battle without sounding like a hit.
+    for (int i = 0; i < 2; ++i) {
+      const float at = 0.24f * static_cast<float>(i);
+      Tone(c, {at, 0.22f, 92, 58, i == 0 ? 0.9f : 0.7f, 0.004f, 0.12f, 0.06f, 0, 0, Wave::Soft});
+    }
+    Tone(c, {0, 0.12f, 880, 880, 0.18f, 0.003f, 0.06f, 0.04f, 0, 0, Wave::Triangle});
+    peak = 0.8f;
   } else if (name == "win") {
     const int steps[] = {3, 7, 10, 15};  // C5 E5 G5 C6, then the chord rings
     for (int i = 0; i < 4; ++i)
@@ -300,7 +309,7 @@ const std::vector<std::string>& ClipLibrary::BuiltInNames() {
   static const std::vector<std::string> names = {
       "shot",       "minigun", "shotgun", "allyshot", "hit",   "monster_death", "split",          "wall_hit",
       "wall_break", "prop_break", "pickup", "coin",   "blast", "click",         "win",            "lose",
-      "stun",       "ambient_battle", "ambient_menu"};
+      "stun",       "low_health", "ambient_battle", "ambient_menu"};
   return names;
 }
 

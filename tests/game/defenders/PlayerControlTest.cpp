@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "tests/game/defenders/GunnerFixture.h"
+#include "game/defenders/PlayerFireRangeObject.h"
 
 namespace gametest {
 namespace {
