@@ -9,6 +9,7 @@
 #include "content/Content.h"
 #include "content/LevelLayout.h"
 #include "content/PhysicsLayers.h"
+#include "content/SoundClips.h"
 #include "content/Skins.h"
 #include "content/Sounds.h"
 #include "game/defenders/PlayerControl.h"
@@ -347,6 +348,7 @@ FieldLook Snow() {
 }  // namespace
 
 void RegisterTemplatesAndLevels(bl::Engine& engine) {
+  RegisterSoundClips();
   ApplyPhysicsLayers(engine);
   RegisterMonsterTemplates(engine);
   RegisterPropTemplates(engine);

@@ -9,6 +9,7 @@
 
 #include "content/Content.h"
 #include "content/Skins.h"
+#include "content/SoundClips.h"
 #include "content/Sounds.h"
 #include "content/UiBuild.h"
 #include "game/cosmetic/ButtonAnimationContoller.h"
@@ -419,6 +420,7 @@ void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo
 
 void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo>> levels,
                        std::vector<PlayerSkin> skins) {
+  RegisterSoundClips();
   RegisterShopItemTemplate(engine);
   engine.RegisterScene(kMenuScene, [levels, skins](bl::Scene& scene) {
     bl::GameObject* characterSpot = nullptr;

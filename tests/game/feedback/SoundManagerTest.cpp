@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "content/SoundClips.h"
 #include "content/Sounds.h"
 #include "game/feedback/AnimationAgent.h"
 #include "game/feedback/SoundManager.h"
@@ -19,6 +20,7 @@ namespace {
 class SoundManagerTest : public bl::test::EngineTest {
  protected:
   SoundManagerTest() : scene(&MakeScene()) {
+    content::RegisterSoundClips();
     service = &scene->CreateObject("Sound").AddComponent<SoundManager>();
     bl::AudioClipData data{"half", 1000, std::vector<float>(500, 0.f)};  // 0.5 s
     clip = bl::AudioClip::Make(std::move(data));

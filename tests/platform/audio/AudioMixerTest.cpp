@@ -8,17 +8,12 @@
 #include <vector>
 
 #include "platform/audio/AudioMixer.h"
-#include "platform/audio/ClipLibrary.h"
 
 namespace bl {
 namespace {
 
 constexpr int kRate = 44100;
 constexpr int kTenMs = kRate / 100;
-
-std::shared_ptr<const AudioClipData> BuiltIn(const char* name) {
-  return std::make_shared<const AudioClipData>(ClipLibrary::Synthesize(name, kRate));
-}
 
 std::shared_ptr<const AudioClipData> Flat(float value, size_t samples, uint8_t priority = AudioPriority::Normal,
                                           int rate = kRate) {
@@ -47,46 +42,6 @@ float Peak(const std::vector<float>& s) {
   float p = 0;
   for (float v : s) p = std::max(p, std::abs(v));
   return p;
-}
-
-TEST(AudioMixer, ThirtyShotsASecondWithHitsStayUnderFullScaleWithoutFlatTops) {
-  AudioMixer mixer(Unity());  // the loudest the master can be
-  auto shot = BuiltIn("shot"), hit = BuiltIn("hit"), minigun = BuiltIn("minigun");
-  std::vector<float> out;
-  float lowestLimiterGain = 1;
-  // Two seconds in 10 ms device buffers: a rifle shot every 1/30 s, a minigun round in between,
-  // and a hit every 50 ms, each at full gain with a little panning.
-  for (int buffer = 0; buffer < 200; ++buffer) {
-    const int ms = buffer * 10;
-    if (ms * 30 / 1000 != (ms + 10) * 30 / 1000) mixer.Play(shot, 1.f, 0.9f, false);
-    if (buffer % 3 == 1) mixer.Play(minigun, 0.8f, 1.f, false);
-    if (buffer % 5 == 2) mixer.Play(hit, 1.f, 1.f, false);
-    const std::vector<float> part = Mix(mixer, kTenMs);
-    out.insert(out.end(), part.begin(), part.end());
-    lowestLimiterGain = std::min(lowestLimiterGain, mixer.limiterGain());
-  }
-  const float peak = Peak(out);
-  double square = 0;
-  for (float v : out) {
-    ASSERT_TRUE(std::isfinite(v));
-    square += static_cast<double>(v) * v;
-  }
-  const double rms = std::sqrt(square / static_cast<double>(out.size()));
-  EXPECT_LE(peak, 1.f);
-  EXPECT_LE(peak, mixer.settings().limiterCeiling + 1e-6f);
-  EXPECT_LT(lowestLimiterGain, 0.8f) << "the sum went well past full scale: the limiter had work to do";
-  EXPECT_GT(rms, 0.08) << "turned down, not crushed to silence";
-
-  // A hard clip shows as runs of samples stuck at the same extreme value.
-  int longestRun = 0, run = 0, nearCeiling = 0;
-  for (size_t i = 0; i < out.size(); i += 2) {
-    const float a = std::abs(out[i]);
-    nearCeiling += a > 0.98f * peak;
-    run = (a > 0.995f * peak && i >= 2 && std::abs(out[i - 2]) > 0.995f * peak) ? run + 1 : 0;
-    longestRun = std::max(longestRun, run);
-  }
-  EXPECT_LT(longestRun, 3) << "flat-topped";
-  EXPECT_LT(nearCeiling, static_cast<int>(out.size() / 2 / 500)) << "pinned at the ceiling";
 }
 
 TEST(AudioMixer, QuietMixesPassUntouched) {

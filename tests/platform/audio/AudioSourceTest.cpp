@@ -227,7 +227,7 @@ TEST_F(AudioSourceTest, MissingClipsAndOffSourcesAreIgnoredWithOneLine) {
 }
 
 TEST_F(AudioSourceTest, ANewOutputTakesOverThePlayingSources) {
-  AudioSource& s = Source(Vec3(0), ClipLibrary::Get().Find("coin"));
+  AudioSource& s = Source(Vec3(0), Clip(0.5f, "coin"));
   s.Play();
   RecordingOutput other;
   AudioSystem::Get().SetOutput(&other);
