@@ -29,6 +29,7 @@ std::shared_ptr<const AudioClipData> Flat(float value, size_t samples, uint8_t p
 MixerSettings Unity() {
   MixerSettings s;
   s.masterGain = 1;
+  s.highPassHz = 0;  // and no high-pass, so a flat clip stays flat
   return s;
 }
 
@@ -45,7 +46,9 @@ float Peak(const std::vector<float>& s) {
 }
 
 TEST(AudioMixer, QuietMixesPassUntouched) {
-  AudioMixer mixer;
+  MixerSettings s;
+  s.highPassHz = 0;
+  AudioMixer mixer(s);
   const float master = mixer.settings().masterGain;
   mixer.Play(Flat(0.25f, 1000), 1.f, 0.5f, false);
   const std::vector<float> out = Mix(mixer, 100);
@@ -86,7 +89,7 @@ TEST(AudioMixer, ImportantSoundsTakeOverVoicesFromBackgroundOnes) {
 }
 
 TEST(AudioMixer, TheSameClipStartedWithinAFewMillisecondsIsOneVoice) {
-  AudioMixer mixer, single;
+  AudioMixer mixer(Unity()), single(Unity());
   auto clip = Flat(0.2f, 4410);
   const VoiceId a = mixer.Play(clip, 0.5f, 0.5f, false);
   const VoiceId b = mixer.Play(clip, 0.8f, 0.3f, false);
@@ -118,14 +121,17 @@ TEST(AudioMixer, StoppedAndTakenOverVoicesFadeInsteadOfClicking) {
   Mix(mixer, 32);
   mixer.Stop(v);
   EXPECT_FALSE(mixer.playing(v));
-  std::vector<float> out = Mix(mixer, 256);
+  std::vector<float> out = Mix(mixer, kRate / 40);  // 25 ms
   EXPECT_GT(out[0], 0.45f) << "no jump to silence";
   float previous = out[0];
+  int falling = 0;
   for (size_t i = 2; i < out.size(); i += 2) {
     ASSERT_LE(out[i], previous + 1e-6f) << "falls steadily";
-    ASSERT_LE(previous - out[i], 0.02f) << "in small steps";
+    ASSERT_LE(previous - out[i], 0.5f / (kRate * 0.005f)) << "over at least 5 ms";
+    falling += out[i] > 0;
     previous = out[i];
   }
+  EXPECT_LE(falling, kRate / 50) << "and over at most 20 ms";
   EXPECT_EQ(out[out.size() - 2], 0.f) << "and has ended within the buffer";
 
   mixer.Play(Flat(0.5f, 44100, AudioPriority::Background), 1, 1, false);
@@ -133,6 +139,8 @@ TEST(AudioMixer, StoppedAndTakenOverVoicesFadeInsteadOfClicking) {
   mixer.Play(Flat(-0.5f, 44100, AudioPriority::Important), 1, 1, false);
   out = Mix(mixer, 4);
   EXPECT_NEAR(out[0], 0.f, 0.02f) << "the old voice's tail and the new voice overlap for a moment";
+  const std::vector<float> later = Mix(mixer, kRate / 20);
+  EXPECT_FLOAT_EQ(later[later.size() - 2], -0.5f) << "then only the new voice sounds";
 }
 
 TEST(AudioMixer, PlaybackFollowsTheClipsRateAndLoops) {
@@ -141,9 +149,10 @@ TEST(AudioMixer, PlaybackFollowsTheClipsRateAndLoops) {
     bool loop;
     int soundingFrames;  // of 600 mixed
   };
-  const Case cases[] = {{kRate, false, 100}, {kRate / 2, false, 200}, {kRate * 2, false, 50}, {kRate / 2, true, 600}};
+  // A loop fades in over its first 10 ms (441 frames): a third of the way up it passes 0.1.
+  const Case cases[] = {{kRate, false, 100}, {kRate / 2, false, 200}, {kRate * 2, false, 50}, {kRate / 2, true, 600 - 147}};
   for (const Case& c : cases) {
-    AudioMixer mixer;
+    AudioMixer mixer(Unity());
     const VoiceId v = mixer.Play(Flat(0.3f, 100, AudioPriority::Normal, c.clipRate), 1, 1, c.loop);
     const std::vector<float> out = Mix(mixer, 600);
     int sounding = 0;
@@ -155,15 +164,25 @@ TEST(AudioMixer, PlaybackFollowsTheClipsRateAndLoops) {
 
 TEST(AudioMixer, SuspensionSilencesAndHoldsThePlace) {
   AudioMixer mixer(Unity());
-  const VoiceId v = mixer.Play(Flat(0.3f, 200), 1, 1, false);
+  const VoiceId v = mixer.Play(Flat(0.3f, kRate), 1, 1, false);
   Mix(mixer, 100);
   mixer.SetSuspended(true);
+  EXPECT_FALSE(mixer.FadedOut());
+  const std::vector<float> fading = Mix(mixer, kRate / 50);
+  EXPECT_GT(fading[0], 0.29f) << "fades, does not cut";
+  EXPECT_EQ(fading[fading.size() - 2], 0.f) << "silent within 20 ms";
+  EXPECT_TRUE(mixer.FadedOut());
   EXPECT_EQ(Peak(Mix(mixer, 500)), 0.f);
   mixer.SetSuspended(false);
   EXPECT_TRUE(mixer.playing(v));
-  const std::vector<float> out = Mix(mixer, 200);
-  EXPECT_FLOAT_EQ(out[2 * 99], 0.3f) << "the rest of the clip plays after the pause";
-  EXPECT_EQ(out[2 * 100], 0.f);
+  const std::vector<float> back = Mix(mixer, kRate / 50);
+  EXPECT_LT(back[0], 0.01f) << "fades back in";
+  EXPECT_FLOAT_EQ(back[back.size() - 2], 0.3f) << "the clip goes on where it was";
+  // Its full second: 100 frames before, 20 ms of fade out, 20 ms since; the rest is still to come.
+  const std::vector<float> rest = Mix(mixer, kRate);
+  int sounding = 0;
+  for (size_t i = 0; i < rest.size(); i += 2) sounding += rest[i] > 0.1f;
+  EXPECT_NEAR(sounding, kRate - 100 - kRate / 50 - kRate / 50, 2);
 }
 
 TEST(AudioMixer, BadInputIsSilentNotFatal) {
@@ -237,6 +256,7 @@ TEST(AudioMixer, AnEndChordDucksTheMusicAndLetsItBack) {
   chord.samples.assign(kRate / 2, 0.f);  // silent itself: what is heard is the loop
   chord.ducksMusic = true;
   auto chordClip = std::make_shared<const AudioClipData>(std::move(chord));
+  Mix(mixer, kRate / 50);  // the loop's fade in
   EXPECT_FLOAT_EQ(Mix(mixer, 100)[0], 0.4f);
   mixer.Play(chordClip, 1, 1, false);
   const std::vector<float> during = Mix(mixer, kRate / 4);
@@ -246,6 +266,81 @@ TEST(AudioMixer, AnEndChordDucksTheMusicAndLetsItBack) {
   EXPECT_NEAR(during[during.size() - 2], 0.1f, 1e-4f) << "held at the duck level";
   Mix(mixer, kRate / 4 + kRate / 5);  // the chord ends, the loop comes back
   EXPECT_NEAR(Mix(mixer, 10)[0], 0.4f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace bl
+
+namespace bl {
+namespace {
+
+// The largest step between neighbouring samples of one channel.
+float LargestStep(const std::vector<float>& out, int channel) {
+  float m = 0;
+  for (size_t i = 2 + static_cast<size_t>(channel); i < out.size(); i += 2) m = std::max(m, std::abs(out[i] - out[i - 2]));
+  return m;
+}
+
+TEST(AudioMixer, EveryGainChangeGlidesOverAFewMilliseconds) {
+  // A flat loop makes any step in gain a step in the output. Each change, at once after the last
+  // or mid-glide, must spread over 5 to 20 ms.
+  struct Change {
+    float left, right;
+    const char* what;
+  };
+  const Change changes[] = {{0.f, 0.f, "mute"}, {1.f, 1.f, "unmute"}, {0.3f, 1.f, "a slider drag"},
+                            {1.f, 0.2f, "a pan across"}, {0.5f, 0.5f, "back to centre"}};
+  AudioMixer mixer(Unity());
+  const VoiceId v = mixer.Play(Flat(0.5f, kRate), 1, 1, true);
+  std::vector<float> out = Mix(mixer, kRate / 20);
+  EXPECT_LE(LargestStep(out, 0), 0.5f / (kRate * 0.005f)) << "the loop fades in";
+  const float allowed = 0.5f / (kRate * 0.005f) + 1e-5f;  // the whole change in 5 ms at the least
+  float previousLeft = 1.f;
+  for (const Change& c : changes) {
+    mixer.SetGains(v, c.left, c.right);
+    const std::vector<float> part = Mix(mixer, kRate / 25);  // 40 ms
+    std::vector<float> joined = {out[out.size() - 2], out[out.size() - 1]};
+    joined.insert(joined.end(), part.begin(), part.end());
+    EXPECT_LE(LargestStep(joined, 0), allowed) << c.what;
+    EXPECT_LE(LargestStep(joined, 1), allowed) << c.what;
+    EXPECT_FLOAT_EQ(part[part.size() - 2], 0.5f * c.left) << c.what << ": arrived";
+    EXPECT_FLOAT_EQ(part[part.size() - 1], 0.5f * c.right) << c.what;
+    if (c.left != previousLeft) {
+      int gliding = 0;
+      for (size_t i = 0; i < part.size(); i += 2) gliding += part[i] != part[part.size() - 2];
+      EXPECT_LE(gliding, kRate / 50) << c.what << ": within 20 ms";
+    }
+    previousLeft = c.left;
+    out = part;
+  }
+  // Changed again mid-glide: still no step.
+  mixer.SetGains(v, 0, 0);
+  const std::vector<float> half = Mix(mixer, kRate / 400);
+  mixer.SetGains(v, 1, 1);
+  std::vector<float> joined = half;
+  const std::vector<float> more = Mix(mixer, kRate / 25);
+  joined.insert(joined.end(), more.begin(), more.end());
+  EXPECT_LE(LargestStep(joined, 0), allowed);
+}
+
+TEST(AudioMixer, TheMasterHighPassTakesTheRumbleAndKeepsTheMidRange) {
+  AudioMixer mixer;  // the game's settings
+  auto sine = [](float hz) {
+    AudioClipData d;
+    d.name = "sine";
+    for (int i = 0; i < kRate; ++i) d.samples.push_back(0.3f * std::sin(6.2831853f * hz * static_cast<float>(i) / kRate));
+    return std::make_shared<const AudioClipData>(std::move(d));
+  };
+  auto level = [&](float hz) {
+    AudioMixer m;
+    m.Play(sine(hz), 1, 1, false);
+    Mix(m, kRate / 2);  // settle
+    return Peak(Mix(m, kRate / 4));
+  };
+  const float master = mixer.settings().masterGain;
+  EXPECT_LT(level(25), 0.3f * master * 0.4f) << "25 Hz: under a phone's, and most speakers', range";
+  EXPECT_GT(level(1000), 0.3f * master * 0.98f) << "1 kHz passes";
+  EXPECT_GT(level(300), 0.3f * master * 0.9f) << "gently: 300 Hz hardly touched";
 }
 
 }  // namespace
