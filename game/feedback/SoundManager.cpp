@@ -37,6 +37,7 @@ void SoundManager::ApplyVolumes() {
   bl::AudioSystem& audio = bl::AudioSystem::Get();
   audio.SetBusVolume(bl::AudioBus::Effects, comfort.effectsVolume);
   audio.SetBusVolume(bl::AudioBus::Music, mute ? 0.f : comfort.musicVolume);
+  audio.SetMono(comfort.mono);
 }
 
 void SoundManager::PlayByName(std::string_view clipName) {
