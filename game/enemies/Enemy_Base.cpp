@@ -353,7 +353,7 @@ void Enemy_Base::Health(int value) {
   health = value;
   const int lost = value > 0 ? old - value : old;  // a killing hit counts only what was left
   if (lost >= 1) HUDPage::DisplayHealth(static_cast<float>(lost));
-  if (lost >= 1 && health > 0) SoundManager::PlayByName("hit");
+  if (lost >= 1 && health > 0) SoundManager::PlayByNameAt("hit", transform().position());
   if (bar) bar->HealthValueChanged(static_cast<float>(health), static_cast<float>(maxHealth));
   CheckStun(lost);
   if (old >= 1 && health <= 0) Die();
@@ -371,7 +371,7 @@ void Enemy_Base::CheckStun(int damage) {
     if (step != 0 && health / step != prev / step) {
       DestroyLineRenderer();
       SetState(State::Stuned);
-      SoundManager::PlayByName("stun");
+      SoundManager::PlayByNameAt("stun", transform().position());
       if (CharacterAnimatorController* a = animation.Get()) a->Stun();
       currentActionTime = stunTimeMax;
     }
@@ -497,7 +497,7 @@ void Enemy_Base::Die() {
   CharacterAnimatorController* a = animation.Get();
   if (a) a->Idle();
   GameManager* game = GameManager::instance.Get();
-  SoundManager::PlayByName(HasChilds() ? "split" : "monster_death");
+  SoundManager::PlayByNameAt(HasChilds() ? "split" : "monster_death", transform().position());
   if (!HasChilds()) {
     if (a) a->Die();
     if (bl::Rigidbody* body = rb.Get()) {
