@@ -253,6 +253,35 @@ void AudioMixer::HighPass(int frames) {
   }
 }
 
+void AudioMixer::Level(int frames) {
+  const float seconds = settings_.levelerSeconds;
+  if (!(seconds > 0) || !(settings_.levelerTarget > 0)) return;
+  const float master = Gain(settings_.masterGain);
+  double sum = 0;
+  for (int i = 0; i < frames * 2; ++i) sum += static_cast<double>(block_[static_cast<size_t>(i)]) * block_[static_cast<size_t>(i)];
+  const float blockSquare = static_cast<float>(sum / (frames * 2)) * master * master;
+  const float target = settings_.levelerTarget;
+  const float from = levelGain_;
+  // Silence (and a near-silent tail) says nothing about loudness: the gain holds.
+  if (std::isfinite(blockSquare) && blockSquare > target * target * 0.01f) {
+    const float k = std::min(1.f, static_cast<float>(frames) / (seconds * static_cast<float>(settings_.sampleRate)));
+    meanSquare_ = meanSquare_ < 0 ? blockSquare : meanSquare_ + (blockSquare - meanSquare_) * k;
+  }
+  if (meanSquare_ > 0) {
+    const float range = std::max(1.f, settings_.levelerRange);
+    const float wanted = std::clamp(target / std::sqrt(meanSquare_), 1.f / range, range);
+    // Toward the wanted gain over the same seconds: it rides the level, never pumps with the beat.
+    const float k = std::min(1.f, static_cast<float>(frames) / (seconds * static_cast<float>(settings_.sampleRate)));
+    levelGain_ += (wanted - levelGain_) * k;
+  }
+  const float step = (levelGain_ - from) / static_cast<float>(frames);
+  for (int i = 0; i < frames; ++i) {
+    const float g = from + step * static_cast<float>(i + 1);
+    block_[static_cast<size_t>(i) * 2] *= g;
+    block_[static_cast<size_t>(i) * 2 + 1] *= g;
+  }
+}
+
 void AudioMixer::Mix(float* out, int frames) {
   if (!out || frames <= 0) return;
   std::lock_guard lock(mutex_);
@@ -280,6 +309,7 @@ void AudioMixer::Mix(float* out, int frames) {
         t.clip.reset();
       }
     HighPass(n);
+    Level(n);
     Limit(out + static_cast<size_t>(done) * 2, n);
     done += n;
   }

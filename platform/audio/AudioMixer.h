@@ -17,6 +17,9 @@
 //   after it.
 // - A gentle high-pass on the sum (`highPassHz`, first order) takes away the rumble no phone
 //   speaker plays, which would only eat the headroom.
+// - A slow leveler on the sum keeps its loudness near `levelerTarget` (an RMS level) within
+//   `levelerRange` either way: a quiet menu and a busy late battle come out alike. It follows
+//   over seconds, holds through silence, and moves its gain sample by sample.
 // - A soft limiter on the sum: below the knee the mix passes untouched; above it the level is
 //   bent smoothly toward the ceiling (instant attack, slow release), so the output never
 //   exceeds the ceiling and loud passages are turned down rather than flat-topped.
@@ -37,15 +40,18 @@ struct MixerSettings {
   int sampleRate = 44100;     // of the output
   int voices = 24;            // sounding at once, 1..250
   float mergeSeconds = 0.012f;
-  float masterGain = 0.7f;    // before the limiter: headroom for a busy battle
-  float limiterKnee = 0.6f;   // level where the limiter starts to bend
+  float masterGain = 0.9f;    // before the limiter: headroom for a busy battle
+  float limiterKnee = 0.5f;   // level where the limiter starts to bend
   // Under 1 dB below full scale, so that the peaks between samples stay under it too.
-  float limiterCeiling = 0.84f;
+  float limiterCeiling = 0.78f;
   float limiterReleaseSeconds = 0.15f;
   float duckLevel = 0.35f;
   float duckSeconds = 0.25f;  // for the whole glide
   float rampSeconds = 0.01f;  // every gain change, fade in and fade out
   float highPassHz = 80.f;    // 0: none
+  float levelerTarget = 0.115f;   // RMS of the sum after the master gain
+  float levelerRange = 2.f;      // the most it raises or lowers (a factor)
+  float levelerSeconds = 3.f;    // how long it listens; 0: no leveler
 };
 
 class AudioMixer final : public AudioOutput {
@@ -101,6 +107,7 @@ class AudioMixer final : public AudioOutput {
   bool MixVoice(Voice& v, int frames, float duckFrom, float duckTo);
   void Limit(float* out, int frames);
   void HighPass(int frames);
+  void Level(int frames);
 
   MixerSettings settings_;
   mutable std::mutex mutex_;
@@ -113,6 +120,8 @@ class AudioMixer final : public AudioOutput {
   float output_ = 1;  // the suspension's fade: 1 playing, 0 silent
   float highPassCoefficient_ = 0;
   float highPassState_[2] = {0, 0};
+  float meanSquare_ = -1;  // the leveler's; -1 until it has heard something
+  float levelGain_ = 1;
   float envelope_ = 0;
   float duck_ = 1;
   float release_ = 0.9999f;

@@ -130,6 +130,31 @@ void Wind(Canvas& c, float gain, Noise& n) {
     }
 }
 
+void Gusts(Canvas& c, float gain, float centreHz, float q, int swells, Noise& n) {
+  const size_t count = c.s.size();
+  if (count == 0 || centreHz <= 0) return;
+  std::vector<float> table(count);
+  for (float& v : table) v = n.Next();
+  const float rate = static_cast<float>(c.rate);
+  const float k = 2.f * std::sin(kTau * 0.5f * std::min(centreHz, rate / 6.f) / rate);
+  const float damp = 1.f / std::max(0.5f, q);
+  const float makeUp = 2.f * std::sqrt(std::max(0.5f, q));
+  const float seconds = static_cast<float>(count) * c.Dt();
+  float low = 0, band = 0, swell = 0;
+  for (int pass = 0; pass < 2; ++pass)
+    for (size_t i = 0; i < count; ++i) {
+      if (i % 64 == 0) {
+        const float time = static_cast<float>(i) * c.Dt();
+        const float turn = kTau * time * static_cast<float>(std::max(1, swells)) / seconds;
+        swell = 0.6f + 0.25f * std::sin(turn) + 0.15f * std::sin(3.f * turn + 1.f);  // whole periods: the seam holds
+      }
+      low += k * band;
+      const float high = table[i] - low - damp * band;
+      band += k * high;
+      if (pass == 1) c.s[i] += gain * makeUp * swell * band * k;
+    }
+}
+
 void Saturate(std::vector<float>& s, float drive) {
   const float peak = PeakOf(s);
   if (peak <= 0 || drive <= 0) return;

@@ -83,6 +83,9 @@ void BandBurst(Canvas& c, const BandSpec& b, Noise& n);
 // filters have settled when the second pass starts and its end meets its start; slow swells
 // whose periods divide the loop.
 void Wind(Canvas& c, float gain, Noise& n);
+// The same for a band of the wind a small speaker plays: noise through a resonant band-pass at
+// `centreHz`, settled over the loop the same way, swelling `swells` times per loop.
+void Gusts(Canvas& c, float gain, float centreHz, float q, int swells, Noise& n);
 
 // Soft saturation of what is already written (tanh with `drive`, level kept): a low thump gains
 // the harmonics that let a speaker too small for its fundamental still carry it.

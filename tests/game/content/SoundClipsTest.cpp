@@ -150,6 +150,7 @@ std::shared_ptr<const AudioClipData> BuiltIn(const char* name) {
 MixerSettings Unity() {
   MixerSettings s;
   s.masterGain = 1;
+  s.levelerSeconds = 0;
   return s;
 }
 

@@ -29,7 +29,8 @@ std::shared_ptr<const AudioClipData> Flat(float value, size_t samples, uint8_t p
 MixerSettings Unity() {
   MixerSettings s;
   s.masterGain = 1;
-  s.highPassHz = 0;  // and no high-pass, so a flat clip stays flat
+  s.highPassHz = 0;  // and no high-pass or leveler, so a flat clip stays flat
+  s.levelerSeconds = 0;
   return s;
 }
 
@@ -48,6 +49,7 @@ float Peak(const std::vector<float>& s) {
 TEST(AudioMixer, QuietMixesPassUntouched) {
   MixerSettings s;
   s.highPassHz = 0;
+  s.levelerSeconds = 0;
   AudioMixer mixer(s);
   const float master = mixer.settings().masterGain;
   mixer.Play(Flat(0.25f, 1000), 1.f, 0.5f, false);
@@ -331,8 +333,10 @@ TEST(AudioMixer, TheMasterHighPassTakesTheRumbleAndKeepsTheMidRange) {
     for (int i = 0; i < kRate; ++i) d.samples.push_back(0.3f * std::sin(6.2831853f * hz * static_cast<float>(i) / kRate));
     return std::make_shared<const AudioClipData>(std::move(d));
   };
+  MixerSettings noLeveler;
+  noLeveler.levelerSeconds = 0;
   auto level = [&](float hz) {
-    AudioMixer m;
+    AudioMixer m(noLeveler);
     m.Play(sine(hz), 1, 1, false);
     Mix(m, kRate / 2);  // settle
     return Peak(Mix(m, kRate / 4));
@@ -341,6 +345,45 @@ TEST(AudioMixer, TheMasterHighPassTakesTheRumbleAndKeepsTheMidRange) {
   EXPECT_LT(level(25), 0.3f * master * 0.4f) << "25 Hz: under a phone's, and most speakers', range";
   EXPECT_GT(level(1000), 0.3f * master * 0.98f) << "1 kHz passes";
   EXPECT_GT(level(300), 0.3f * master * 0.9f) << "gently: 300 Hz hardly touched";
+}
+
+}  // namespace
+}  // namespace bl
+
+namespace bl {
+namespace {
+
+TEST(AudioMixer, TheLevelerBringsQuietAndLoudMixesTowardOneLoudnessAndHoldsThroughSilence) {
+  MixerSettings s;
+  s.highPassHz = 0;
+  const float target = s.levelerTarget;
+  auto rmsAfter = [&](float level, float seconds) {
+    AudioMixer m(s);
+    m.Play(Flat(level, kRate), 1, 1, true);  // 1 s loop of a flat level: RMS = level x master
+    std::vector<float> out;
+    for (int i = 0; i < static_cast<int>(seconds * 100); ++i) out = Mix(m, kTenMs);
+    double sq = 0;
+    for (float v : out) sq += static_cast<double>(v) * v;
+    return static_cast<float>(std::sqrt(sq / static_cast<double>(out.size())));
+  };
+  const float master = s.masterGain;
+  const float quiet = 0.6f * target / master, loud = 1.6f * target / master;
+  EXPECT_NEAR(rmsAfter(quiet, 0.05f), quiet * master, 0.01f) << "at first it passes as it is";
+  EXPECT_NEAR(rmsAfter(quiet, 20), target, 0.01f) << "a quiet mix is raised to the target";
+  EXPECT_NEAR(rmsAfter(loud, 20), target, 0.01f) << "a loud one lowered";
+  const float whisper = 0.3f * target / master;
+  EXPECT_NEAR(rmsAfter(whisper, 20), whisper * master * s.levelerRange, 0.002f) << "no more than its range";
+
+  // Through silence the gain holds: the next sound is not blasted in at full boost.
+  AudioMixer m(s);
+  const VoiceId v = m.Play(Flat(loud, kRate), 1, 1, true);
+  for (int i = 0; i < 2000; ++i) Mix(m, kTenMs);
+  m.Stop(v);
+  for (int i = 0; i < 1000; ++i) Mix(m, kTenMs);
+  m.Play(Flat(loud, kRate), 1, 1, true);
+  Mix(m, kRate / 20);
+  const std::vector<float> after = Mix(m, kTenMs);
+  EXPECT_NEAR(after[0], target, 0.01f) << "it comes back where it left off";
 }
 
 }  // namespace
