@@ -96,6 +96,19 @@ void Synth(std::string_view name, Canvas& c, Noise& n, float& peak) {
     Tone(c, {0, 0.09f, 988, 988, 0.6f, 0.002f, 0.08f, 0.01f});
     Tone(c, {0.075f, 0.3f, 1319, 1319, 0.7f, 0.002f, 0.1f, 0.08f});
     Tone(c, {0.075f, 0.3f, 2638, 2638, 0.12f, 0.002f, 0.05f, 0.08f});
+  } else if (name == "coin_drop") {
+    // A kill's coins: two quick clinks, bright and short, so that many in a row sparkle.
+    Tone(c, {0, 0.12f, 1568, 1568, 0.5f, 0.001f, 0.05f, 0.03f});
+    Tone(c, {0, 0.12f, 3920, 3920, 0.12f, 0.001f, 0.025f, 0.03f});
+    Tone(c, {0.05f, 0.16f, 2093, 2093, 0.55f, 0.001f, 0.06f, 0.05f});
+    Tone(c, {0.05f, 0.16f, 5232, 5232, 0.1f, 0.001f, 0.03f, 0.05f});
+    peak = 0.6f;
+  } else if (name == "coin_tick") {
+    // One step of the end page's count: a tiny tick of a coin on a pile.
+    Tone(c, {0, 0.045f, 2637, 2637, 0.6f, 0.0008f, 0.015f});
+    Tone(c, {0, 0.035f, 3951, 3951, 0.25f, 0.0008f, 0.01f});
+    BandBurst(c, {0, 0.01f, 0.2f, 0.0003f, 0.003f, 3000, 3000, 2.f}, n);
+    peak = 0.5f;
   } else if (name == "blast") {
     Burst(c, {0, 1.1f, 0.7f, 0.01f, 0.3f, 0.5f, 0.03f}, n);  // a whoosh closing to a rumble
     Tone(c, {0, 0.9f, 95, 28, 0.6f, 0.005f, 0.3f, 0.2f});
@@ -180,6 +193,7 @@ struct ClipRole {
   uint8_t priority = bl::AudioPriority::Important;  // hits, deaths, coins, buttons, end chords: never lost
   float pitchVariation = 0;  // what repeats fast varies a little each time; tunes and chords stay in tune
   bool ducksMusic = false;
+  float mergeSeconds = 0;  // 0: the mixer's own window
 };
 constexpr uint8_t kNormal = bl::AudioPriority::Normal;
 const ClipRole kRoles[] = {
@@ -195,6 +209,9 @@ const ClipRole kRoles[] = {
     {"prop_break", bl::AudioBus::Effects, bl::AudioPriority::Important, 0.06f},
     {"pickup"},
     {"coin"},
+    // Coins land in bunches (a splitter's children die together): one ring for all of them.
+    {"coin_drop", bl::AudioBus::Effects, bl::AudioPriority::Important, 0.03f, false, 0.1f},
+    {"coin_tick", bl::AudioBus::Effects, bl::AudioPriority::Important, 0.02f, false, 0.03f},
     {"blast"},
     {"click"},
     {"win", bl::AudioBus::Effects, bl::AudioPriority::Important, 0, true},
@@ -218,6 +235,7 @@ bl::AudioClipData Make(const ClipRole& role, int rate) {
   d.priority = role.priority;
   d.pitchVariation = role.pitchVariation;
   d.ducksMusic = role.ducksMusic;
+  d.mergeSeconds = role.mergeSeconds;
   return d;
 }
 

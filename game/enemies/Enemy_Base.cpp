@@ -511,6 +511,7 @@ void Enemy_Base::Die() {
     currentActionTime = kSplitDelay;
   }
   Zel::UI::Zel_Page::GetCoinReward(coinReward >= 0 ? coinReward : maxHealth / 10);
+  SoundManager::PlayByNameAt("coin_drop", transform().position());  // the kill's coins ring where they fall
   if (const bl::GameObject* effect = coinsEffect.Get()) {
     const bl::Vec3 at = coinsEffectPosRef ? coinsEffectPosRef->transform().position() : transform().position();
     if (bl::GameObject* copy = bl::Instantiate(*effect, at, bl::IdentityRotation()))

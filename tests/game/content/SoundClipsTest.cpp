@@ -66,6 +66,8 @@ const Expect kGameClips[] = {
     {"prop_break", 0.8f, AudioBus::Effects, AudioPriority::Important},
     {"pickup", 0.8f, AudioBus::Effects, AudioPriority::Important},
     {"coin", 0.6f, AudioBus::Effects, AudioPriority::Important},
+    {"coin_drop", 0.4f, AudioBus::Effects, AudioPriority::Important},
+    {"coin_tick", 0.1f, AudioBus::Effects, AudioPriority::Important},
     {"blast", 1.5f, AudioBus::Effects, AudioPriority::Important},
     {"click", 0.1f, AudioBus::Effects, AudioPriority::Important},
     {"win", 2.f, AudioBus::Effects, AudioPriority::Important},
@@ -204,6 +206,27 @@ TEST(SoundClips, ThirtyShotsASecondWithHitsStayUnderFullScaleWithoutFlatTops) {
   }
   EXPECT_LT(longestRun, 3) << "flat-topped";
   EXPECT_LT(nearCeiling, static_cast<int>(out.size() / 2 / 500)) << "pinned at the ceiling";
+}
+
+}  // namespace
+}  // namespace bl
+
+namespace bl {
+namespace {
+
+TEST(SoundClips, CoinsLandingTogetherRingOnceNotInARoar) {
+  // A splitter's children dying in one moment: seven kills' coins within a few frames.
+  AudioMixer mixer(Unity());
+  auto coins = BuiltIn("coin_drop");
+  for (int i = 0; i < 7; ++i) {
+    mixer.Play(coins, 0.8f, 0.8f, false);
+    Mix(mixer, kRate / 100);  // 10 ms apart
+  }
+  EXPECT_EQ(mixer.counters().played, 1u);
+  EXPECT_EQ(mixer.counters().merged, 6u);
+  Mix(mixer, kRate / 5);
+  mixer.Play(coins, 0.8f, 0.8f, false);
+  EXPECT_EQ(mixer.counters().played, 2u) << "a later kill rings again";
 }
 
 }  // namespace
