@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "game/enemies/AnimationTags.h"
+#include "game/feedback/Mox_Vibration.h"
 #include "game/flow/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -225,6 +226,9 @@ void PlayerControl::Health(int value) {
   if (HealthBar_Base* bar = healthBar.Get())
     bar->HealthValueChanged(static_cast<float>(value), static_cast<float>(maxHealth));
   MakeInvinsible();
+  // Felt as well as seen (the vibration switch decides whether).
+  if (before > 0 && health <= 0) Mox_Vibration::Vibrate(Mox_Vibration::kFallPattern, -1);
+  else if (health < before) Mox_Vibration::Vibrate(Mox_Vibration::kHitMs);
   if (before > 0 && health <= 0) Die();
 }
 
