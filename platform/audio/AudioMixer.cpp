@@ -31,6 +31,8 @@ AudioMixer::AudioMixer(const MixerSettings& settings) : settings_(settings) {
   voices_.resize(static_cast<size_t>(settings_.voices));
   const float rampSeconds = std::isfinite(settings_.rampSeconds) ? std::clamp(settings_.rampSeconds, 0.001f, 0.1f) : 0.01f;
   rampFrames_ = std::max(1, static_cast<int>(rampSeconds * static_cast<float>(settings_.sampleRate)));
+  const float musicSeconds = std::isfinite(settings_.musicFadeSeconds) ? std::clamp(settings_.musicFadeSeconds, rampSeconds, 5.f) : 0.5f;
+  musicFadeFrames_ = std::max(rampFrames_, static_cast<int>(musicSeconds * static_cast<float>(settings_.sampleRate)));
   if (settings_.highPassHz > 0 && std::isfinite(settings_.highPassHz))
     highPassCoefficient_ = std::exp(-6.2831853f * std::min(settings_.highPassHz, 1000.f) /
                                     static_cast<float>(settings_.sampleRate));
@@ -74,12 +76,18 @@ int AudioMixer::ChooseVictim() const {
 }
 
 void AudioMixer::StartTail(Voice& v) {
+  const bool music = v.loop && v.clip->bus == AudioBus::Music;
+  if (music) {
+    auto it = std::find_if(musicPlace_.begin(), musicPlace_.end(), [&](const auto& p) { return p.first == v.clip.get(); });
+    if (it == musicPlace_.end()) it = musicPlace_.begin() + static_cast<std::ptrdiff_t>(nextMusicPlace_++ % musicPlace_.size());
+    *it = {v.clip.get(), v.position + static_cast<double>(musicFadeFrames_) * v.step};  // past the tail heard now
+  }
   if (v.loop || v.position < v.clip->samples.size())
     for (Voice& t : tails_)
       if (!t.active) {
         t = v;
         t.id = 0;
-        t.fade = rampFrames_;
+        t.fade = t.fadeLength = music ? musicFadeFrames_ : rampFrames_;
         break;
       }
   v.active = false;
@@ -136,6 +144,17 @@ VoiceId AudioMixer::Play(std::shared_ptr<const AudioClipData> clip, float gainLe
   v.left = loop ? 0.f : left;
   v.right = loop ? 0.f : right;
   GlideTo(v, left, right);
+  if (loop && v.clip->bus == AudioBus::Music) {
+    // Half the old loop's fade-out: the two overlap, never a hole between them.
+    const float frames = static_cast<float>(musicFadeFrames_ / 2);
+    v.stepLeft = left / frames;
+    v.stepRight = right / frames;
+    for (auto& [clipData, place] : musicPlace_)
+      if (clipData == v.clip.get()) {
+        v.position = std::fmod(place, static_cast<double>(v.clip->samples.size()));
+        clipData = nullptr;
+      }
+  }
   v.loop = loop;
   v.fade = 0;
   v.active = true;
@@ -206,7 +225,7 @@ bool AudioMixer::MixVoice(Voice& v, int frames, float duckFrom, float duckTo) {
     const float t = static_cast<float>(v.position - static_cast<double>(i0));
     float x = Sample(s[i0] + (Sample(next) - Sample(s[i0])) * t);
     if (v.fade > 0) {
-      x *= static_cast<float>(v.fade) / static_cast<float>(rampFrames_);
+      x *= static_cast<float>(v.fade) / static_cast<float>(v.fadeLength);
       if (--v.fade == 0) return false;
     }
     if (music) x *= duckFrom + duckStep * static_cast<float>(i);

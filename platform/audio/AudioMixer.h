@@ -7,6 +7,9 @@
 // - No gain ever steps: a voice that is taken over or stopped fades out, a gain change glides to
 //   its new value, a loop fades in, and suspension fades the whole output out and back in, each
 //   over `rampSeconds`.
+// - Music carries on: a music loop hands over to the next one in a crossfade (`musicFadeSeconds`
+//   out, half that in), and a music clip started again goes on from where it last stopped, so
+//   the battle's loop runs on from one level into the next instead of starting over.
 // - The same clip started again while an earlier start has played less than `mergeSeconds` is
 //   merged into it: one voice at the louder of the gains. Twenty guns firing in one frame are one
 //   shot, not twenty times as loud. A clip may ask for a longer window of its own
@@ -48,6 +51,7 @@ struct MixerSettings {
   float duckLevel = 0.35f;
   float duckSeconds = 0.25f;  // for the whole glide
   float rampSeconds = 0.01f;  // every gain change, fade in and fade out
+  float musicFadeSeconds = 0.5f;
   float highPassHz = 80.f;    // 0: none
   float levelerTarget = 0.115f;   // RMS of the sum after the master gain
   float levelerRange = 2.f;      // the most it raises or lowers (a factor)
@@ -92,6 +96,7 @@ class AudioMixer final : public AudioOutput {
     float stepLeft = 0, stepRight = 0;      // per frame
     VoiceId id = 0;
     int fade = 0;  // > 0: fading out, frames left
+    int fadeLength = 1;
     bool loop = false;
     bool active = false;
   };
@@ -117,6 +122,10 @@ class AudioMixer final : public AudioOutput {
   uint32_t serial_ = 0;
   bool suspended_ = false;
   int rampFrames_ = 441;
+  int musicFadeFrames_ = 22050;
+  // Where each music clip last stopped (a few: the game has two loops).
+  std::array<std::pair<const AudioClipData*, double>, 4> musicPlace_{};
+  size_t nextMusicPlace_ = 0;
   float output_ = 1;  // the suspension's fade: 1 playing, 0 silent
   float highPassCoefficient_ = 0;
   float highPassState_[2] = {0, 0};

@@ -258,7 +258,7 @@ TEST(AudioMixer, AnEndChordDucksTheMusicAndLetsItBack) {
   chord.samples.assign(kRate / 2, 0.f);  // silent itself: what is heard is the loop
   chord.ducksMusic = true;
   auto chordClip = std::make_shared<const AudioClipData>(std::move(chord));
-  Mix(mixer, kRate / 50);  // the loop's fade in
+  Mix(mixer, kRate / 2);  // the music loop's fade in
   EXPECT_FLOAT_EQ(Mix(mixer, 100)[0], 0.4f);
   mixer.Play(chordClip, 1, 1, false);
   const std::vector<float> during = Mix(mixer, kRate / 4);
@@ -384,6 +384,45 @@ TEST(AudioMixer, TheLevelerBringsQuietAndLoudMixesTowardOneLoudnessAndHoldsThrou
   Mix(m, kRate / 20);
   const std::vector<float> after = Mix(m, kTenMs);
   EXPECT_NEAR(after[0], target, 0.01f) << "it comes back where it left off";
+}
+
+}  // namespace
+}  // namespace bl
+
+namespace bl {
+namespace {
+
+TEST(AudioMixer, MusicHandsOverInACrossfadeAndCarriesOnWhereItStopped) {
+  MixerSettings s = Unity();
+  AudioMixer mixer(s);
+  // A ramp of a loop, so the place in it can be read off the output.
+  auto loop = [](const char* name) {
+    AudioClipData d;
+    d.name = name;
+    d.bus = AudioBus::Music;
+    for (int i = 0; i < kRate * 4; ++i) d.samples.push_back(0.1f + 0.4f * static_cast<float>(i) / (kRate * 4.f));
+    return std::make_shared<const AudioClipData>(std::move(d));
+  };
+  const auto battle = loop("battle"), menu = loop("menu");
+  VoiceId v = mixer.Play(battle, 1, 1, true);
+  Mix(mixer, kRate);  // one second in
+  const float before = Mix(mixer, 1)[0];
+  // A level ends: its loop stops as the menu's starts.
+  mixer.Stop(v);
+  const VoiceId m = mixer.Play(menu, 1, 1, true);
+  const std::vector<float> handover = Mix(mixer, kRate);
+  float lowest = 1;
+  for (size_t i = 0; i < handover.size(); i += 2) lowest = std::min(lowest, handover[i]);
+  EXPECT_GT(lowest, 0.5f * 0.1f) << "no hole between the two loops";
+  EXPECT_LE(LargestStep(handover, 0), 1.f / (kRate * 0.005f)) << "and no step";
+  // The next level: the battle's loop goes on where it stopped (plus the tail heard meanwhile).
+  mixer.Stop(m);
+  v = mixer.Play(battle, 1, 1, true);
+  Mix(mixer, kRate);  // both fades done
+  const float resumed = Mix(mixer, 1)[0];
+  const float oneSecond = 0.4f / 4.f;
+  EXPECT_GT(resumed, before + oneSecond) << "not from its start";
+  EXPECT_NEAR(resumed, before + 2.f * oneSecond, 0.6f * oneSecond) << "from where it stopped, plus its fade and this second";
 }
 
 }  // namespace
