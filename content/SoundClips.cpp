@@ -145,7 +145,7 @@ void Synth(std::string_view name, Canvas& c, Noise& n, float& peak) {
     c.wrap = true;
     Wind(c, 0.3f, n);
     // The wind's hiss and howl where a phone plays them: two bands that gust on their own.
-    Gusts(c, 0.5f, 650, 1.4f, 4, n);
+    Gusts(c, 0.4f, 650, 1.4f, 4, n);
     Gusts(c, 0.12f, 1700, 1.8f, 2, n);
     const size_t count = c.s.size();
     for (size_t i = 0; i < count; ++i) {
@@ -153,8 +153,8 @@ void Synth(std::string_view name, Canvas& c, Noise& n, float& peak) {
       const float breathe = 0.75f + 0.25f * std::sin(kTau * t / seconds);
       // The drone with overtones a small speaker plays (each a whole number of cycles per loop).
       c.s[i] += breathe * (0.08f * std::sin(kTau * 55.f * t) + 0.04f * std::sin(kTau * 82.5f * t) +
-                           0.03f * std::sin(kTau * 110.25f * t) + 0.035f * std::sin(kTau * 220.f * t) +
-                           0.03f * std::sin(kTau * 330.f * t) + 0.015f * std::sin(kTau * 441.f * t));
+                           0.03f * std::sin(kTau * 110.25f * t) + 0.03f * std::sin(kTau * 220.f * t) +
+                           0.02f * std::sin(kTau * 330.f * t) + 0.01f * std::sin(kTau * 441.f * t));
     }
     for (int beat = 0; beat < 4; ++beat)
       for (float off : {0.f, 0.28f}) {
@@ -162,7 +162,7 @@ void Synth(std::string_view name, Canvas& c, Noise& n, float& peak) {
         Tone(c, {at, 0.5f, 70, 48, off > 0 ? 0.12f : 0.16f, 0.01f, 0.12f});
         BandBurst(c, {at, 0.12f, off > 0 ? 0.18f : 0.25f, 0.004f, 0.04f, 420, 300, 2.f}, n);  // the beat's knock
       }
-    peak = 0.6f;
+    peak = 0.45f;  // a bed under the battle, never over it
   } else if (name == "ambient_menu") {
     // 16 s: four gentle pad chords with a plucked tune above; tails wrap over the seam.
     const float bar = 4.f;
