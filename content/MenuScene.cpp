@@ -11,6 +11,7 @@
 #include "content/Content.h"
 #include "content/GameData.h"
 #include "content/Skins.h"
+#include "content/SoundClips.h"
 #include "content/Sounds.h"
 #include "content/UiBuild.h"
 #include "game/cosmetic/ButtonAnimationContoller.h"
@@ -429,6 +430,7 @@ void RegisterMenuScene(bl::Engine& engine, const GameData& data) {
 void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo>> levels,
                        std::vector<PlayerSkin> skins, const Tuning& tuning) {
   RegisterGameSprites();
+  RegisterSoundClips();
   RegisterShopItemTemplate(engine);
   engine.RegisterScene(kMenuScene, [levels, skins, tuning](bl::Scene& scene) {
     bl::GameObject* characterSpot = nullptr;

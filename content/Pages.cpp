@@ -107,7 +107,7 @@ bl::Text& PoppingTitle(bl::Scene& scene, bl::GameObject& parent, const std::stri
 // A number that counts up as the page opens: the page writes `name` (drawn transparent), the
 // player sees `name` Shown rising to it.
 bl::Text& CountedLabel(bl::Scene& scene, bl::GameObject& parent, const std::string& name, bl::Vec2 anchor,
-                       bl::Vec2 size, float fontSize, bl::Color color, float delay) {
+                       bl::Vec2 size, float fontSize, bl::Color color, float delay, const char* tickClip = nullptr) {
   bl::Text& source = Label(scene, parent, name, "0", anchor, size, fontSize, true);
   source.color = bl::Color{0, 0, 0, 0};
   bl::Text& shown = Fitted(Label(scene, parent, name + " Shown", "0", anchor, size, fontSize, true));
@@ -116,6 +116,7 @@ bl::Text& CountedLabel(bl::Scene& scene, bl::GameObject& parent, const std::stri
   count.source = &source;
   count.shown = &shown;
   count.delay = delay;
+  if (tickClip) count.tickClip = bl::ClipLibrary::Get().Find(tickClip);
   return source;
 }
 
@@ -144,7 +145,7 @@ EndPageWidgets EndPageLayout(bl::Scene& scene, bl::GameObject& page, const std::
   w.monsters = &CountedLabel(scene, panel, prefix + " Monster Count", {0.3f, 0.15f}, {360, 90}, 80, {1, 1, 1, 1}, 0.2f);
   Label(scene, panel, prefix + " Coins Caption", "COINS", {0.72f, 0.86f}, {360, 60}, 46).color = kCalm;
   Picture(Pinned(scene, panel, prefix + " Coin Icon", {0.72f, 0.5f}, {170, 170}), sprites::kCoin);
-  w.coins = &CountedLabel(scene, panel, prefix + " Coin Count", {0.72f, 0.15f}, {360, 90}, 80, kGold, 0.45f);
+  w.coins = &CountedLabel(scene, panel, prefix + " Coin Count", {0.72f, 0.15f}, {360, 90}, 80, kGold, 0.45f, "coin_tick");
   w.button = &CaptionButton(scene, page, look.buttonName, look.caption, {0.5f, 0.1f}, {620, 170}, kGreen);
   return w;
 }

@@ -5,7 +5,9 @@
 #include "game/defenders/PlayerFireRangeObject.h"
 #include "game/enemies/AnimationTags.h"
 #include "game/enemies/CharacterAnimatorController.h"
+#include "game/feedback/Mox_Vibration.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/TutorialManager.h"
 #include "game/weapons/DamageInRange.h"
 #include "game/weapons/Guns_Base.h"
 #include "game/weapons/HealthBar_Base.h"
@@ -233,6 +235,9 @@ void PlayerControl::Health(int value) {
   if (HealthBar_Base* bar = healthBar.Get())
     bar->HealthValueChanged(static_cast<float>(value), static_cast<float>(maxHealth));
   MakeInvinsible();
+  // Felt as well as seen (the vibration switch decides whether).
+  if (before > 0 && health <= 0) Mox_Vibration::Vibrate(Mox_Vibration::kFallPattern, -1);
+  else if (health < before) Mox_Vibration::Vibrate(Mox_Vibration::kHitMs);
   if (before > 0 && health <= 0) Die();
 }
 
