@@ -381,8 +381,7 @@ def first_visit_on_a_phone_link(t):
     check(0 < sx < WIDTH and 0 < sy < HEIGHT, f"no START button on the menu ({s['startButton']}, canvas {s['canvas']})")
     check(t.menu.pixel(int(sx), int(sy)) != t.menu.pixel(4, int(sy)), "nothing drawn at the START button")
     # The full-screen button sits on the menu, clear of the START button and the coin bar.
-    spot = b.js("(() => { const e = document.getElementById('fullscreen'); const r = e.getBoundingClientRect();"
-                " return e.classList.contains('hidden') ? null : [r.left, r.top, r.right, r.bottom]; })()")
+    spot = fullscreen_button(t)
     if spot:
         check(spot[2] <= WIDTH and spot[1] > 0 and not (spot[0] <= sx <= spot[2] and spot[1] <= sy <= spot[3]),
               f"the full-screen button is at {spot}")
@@ -692,6 +691,38 @@ def a_browser_that_cannot_run_it_is_told_before_any_download(t):
         HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
           return kind === 'webgl2' ? null : real.call(this, kind, ...rest); };""", "WebGL 2", "without WebGL 2",
         shot="no-webgl2")
+
+
+def fullscreen_button(t):
+    return t.browser.js("(() => { const e = document.getElementById('fullscreen'); const r = e.getBoundingClientRect();"
+                        " return e.classList.contains('hidden') ? null : [r.left, r.top, r.right, r.bottom]; })()")
+
+
+@step
+def a_landscape_phone(t):
+    b = t.browser
+    b.call("Emulation.setDeviceMetricsOverride", width=HEIGHT, height=WIDTH, deviceScaleFactor=SCALE, mobile=True,
+           screenOrientation={"type": "landscapePrimary", "angle": 90})
+    try:
+        t.load_to_menu("landscape")
+        b.pump(1.0)
+        s = state(b)
+        check(s["canvas"] == [HEIGHT * 2, WIDTH * 2], f"the landscape canvas is {s['canvas']}")
+        t.shot("menu-landscape", full=True)
+        spot = fullscreen_button(t)
+        canvas = b.js("Module.canvas.width")
+        sx, sy = (v * HEIGHT / canvas for v in s["startButton"])
+        check(not spot or (spot[2] <= HEIGHT and spot[3] <= WIDTH and not (spot[0] <= sx <= spot[2] and spot[1] <= sy <= spot[3])),
+              f"the full-screen button is at {spot} on a landscape menu")
+        b.touch("touchStart", [(sx, sy)])
+        b.pump(0.1)
+        b.touch("touchEnd", [])
+        b.wait_for(ON_PAGE % "'hud'", "the tap on START did not open a landscape battle")
+        b.pump(2.0)
+        t.shot("battle-landscape", full=True)
+        check(fullscreen_button(t) is None, "the full-screen button shows over a landscape battle")
+    finally:
+        b.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=SCALE, mobile=True)
 
 
 @step

@@ -164,7 +164,10 @@
   // Where the game says the button is out of the way (beside its coin bar, on the menu); hidden
   // everywhere else, and under the pause layer and the dialogs.
   var fullscreenSpot = null;
+  var updateWaiting = null;  // a new build's worker, ready to take over
   function showFullscreenButton() {
+    // The update notice shows where the button may: on the menu, over nothing the player needs.
+    if (updateWaiting) notice.classList.toggle('hidden', !(started && !paused && fullscreenSpot));
     var can = started && !paused && fullscreenSpot && (document.fullscreenEnabled || document.webkitFullscreenEnabled) &&
               !(document.fullscreenElement || document.webkitFullscreenElement);
     fullscreenButton.classList.toggle('hidden', !can);
@@ -188,9 +191,10 @@
   // download). A newer build found on a later visit is fetched in the background; the player
   // is told, and a tap on the notice switches to it.
   function offerUpdate(worker) {
+    updateWaiting = worker;
     notice.textContent = 'A new version of Breachline is ready. Tap here to load it (your progress is kept).';
-    notice.classList.remove('hidden');
     notice.classList.add('update');
+    showFullscreenButton();
     notice.onclick = function () {
       worker.postMessage('breachline-update');
     };
