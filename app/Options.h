@@ -16,6 +16,7 @@ struct Options {
   bool version = false;
   bool fullscreen = false;
   bool focusPause = true;
+  bool checkData = false;  // --check-data [DIR]: check the data files of DIR (or dataDir) and exit
   int frames = -1;  // -1: run until closed
   int levels = -1;  // with --autoplay: stop after this many finished levels
   int width = 0;    // 0: remembered or default size
@@ -28,6 +29,7 @@ struct Options {
   std::string scene;  // start in this scene instead of the game ("Sandbox")
   std::string show;   // open this screen the way a player would (ScreenNames()); empty: the menu as usual
   int level = 0;      // with --show: the level (from 1) the battle plays; 0: the first
+  std::string commitLog;  // append a line for each save write (KeyValueStore::LogCommitsTo), for the kill test
 };
 
 struct ParseResult {
