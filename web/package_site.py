@@ -138,8 +138,14 @@ def main():
     write_if_changed(os.path.join(args.site, "page.js"), page.encode())
 
     files = ["./", "page.js"] + list(PAGE_FILES[1:]) + list(ICONS) + [named[n] for n in MODULE_FILES]
+    # The offline copy's version covers every file it keeps: a change to the page alone is a new
+    # build for the worker too (the module's own version only names the module's files).
+    build = hashlib.sha256()
+    for name in ["index.html"] + files[1:]:
+        build.update(name.encode() + b"\0" + open(os.path.join(args.site, name), "rb").read())
     worker = open(os.path.join(args.web, "sw.js")).read()
-    worker = worker.replace("@BREACHLINE_VERSION@", version).replace("@BREACHLINE_FILES@", json.dumps(files))
+    worker = worker.replace("@BREACHLINE_VERSION@", build.hexdigest()[:12]).replace("@BREACHLINE_FILES@",
+                                                                                   json.dumps(files))
     write_if_changed(os.path.join(args.site, "sw.js"), worker.encode())
 
     for name in os.listdir(args.site):

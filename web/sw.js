@@ -1,9 +1,9 @@
 // The offline copy of the game: every file of one build, kept in a cache named after the build's
 // version and answered from there, so the game starts without a network after the first visit.
-// The build writes in its version and file list (web/package_site.py). A new build is a new
-// service worker: it fills its own cache beside the old one and waits; the page tells the player
-// a new version is ready, and on their word (or once every tab of the old one is closed) it takes
-// over and removes the old caches.
+// The build writes in its version (a hash of every file listed) and the file list
+// (web/package_site.py). A new build is a new service worker: it fills its own cache beside the
+// old one and waits; the page tells the player a new version is ready, and on their word (or
+// once every tab of the old one is closed) it takes over and removes the old caches.
 'use strict';
 var VERSION = '@BREACHLINE_VERSION@';
 var FILES = @BREACHLINE_FILES@;
