@@ -165,6 +165,7 @@
   // everywhere else, and under the pause layer and the dialogs.
   var fullscreenSpot = null;
   var updateWaiting = null;  // a new build's worker, ready to take over
+  var updateAsked = false;
   function showFullscreenButton() {
     // The update notice shows where the button may: on the menu, over nothing the player needs.
     if (updateWaiting) notice.classList.toggle('hidden', !(started && !paused && fullscreenSpot));
@@ -196,15 +197,16 @@
     notice.classList.add('update');
     showFullscreenButton();
     notice.onclick = function () {
+      updateAsked = true;
       worker.postMessage('breachline-update');
     };
   }
   function registerOfflineCopy() {
     if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
-    var hadController = !!navigator.serviceWorker.controller;
+    // Only the tab whose player asked reloads; another one running the old build plays on and
+    // starts the new one next time.
     navigator.serviceWorker.addEventListener('controllerchange', function () {
-      if (hadController) location.reload();  // the player asked for the new version
-      hadController = true;
+      if (updateAsked) location.reload();
     });
     navigator.serviceWorker.register('sw.js').then(function (registration) {
       function watch(worker) {
