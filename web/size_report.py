@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Where the bytes of the page's .wasm go: per library and per function.
 
-    web/size_report.py MODULE.wasm [--archives A.a ...] [--top N]
+    web/size_report.py MODULE.wasm [--archives A.a|B.o ...] [--top N]
 
 MODULE.wasm must carry function names (linked with --profiling-funcs; scripts/web --size-report
 makes one). Each function is put under the archive that defines its symbol (llvm-nm over
@@ -106,7 +106,8 @@ def parse(path):
 def archive_symbols(archives):
     owner = {}
     for archive in archives:
-        label = re.sub(r"^lib|\.a$", "", os.path.basename(archive))
+        # The page's own objects (web/*.cpp) are linked as they are, not from an archive.
+        label = "web" if archive.endswith(".o") else re.sub(r"^lib|\.a$", "", os.path.basename(archive))
         out = subprocess.run(["llvm-nm", "--defined-only", "-C", archive], capture_output=True, text=True).stdout
         for line in out.splitlines():
             parts = line.split(" ", 2)
