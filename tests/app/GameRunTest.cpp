@@ -23,6 +23,7 @@
 #include "game/flow/GameServices.h"
 #include "game/flow/SaveOrLoadManager.h"
 #include "game/ui/HUDPage.h"
+#include "game/ui/SaveLostDialog.h"
 #include "game/ui/UI_Manager.h"
 #include "platform/core/Log.h"
 
@@ -178,6 +179,8 @@ TEST(GameRun, CoinsAndLevelPersistAcrossTwoRunsOfTheGame) {
       report = "coins=" + std::to_string(SaveOrLoadManager::instance->Coins()) +
                " level=" + std::to_string(SaveOrLoadManager::instance->CurrentLevel()) +
                " scene=" + (GameManager::instance ? GameManager::instance->gameObject().scene()->name() : "none");
+      if (SaveLostDialog::instance && SaveLostDialog::instance->gameObject().activeInHierarchy())
+        report += " (the damaged-save dialog opened over a good save)";
     });
   });
   ASSERT_EQ(second.status, 0);
@@ -191,10 +194,14 @@ TEST(GameRun, ACorruptSaveIsMovedAsideAndAFreshOneStarts) {
 
   bl::LogCapture log;
   int coins = -99, level = -99;
+  std::string told;
   const int code = RunHeadless(Headless(dir.path(), 5), {}, [&](Game&) {
     coins = SaveOrLoadManager::instance->Coins();
     level = SaveOrLoadManager::instance->CurrentLevel();
     EXPECT_TRUE(GameServices::Get().saveStore.IsPersistent());
+    ASSERT_TRUE(SaveLostDialog::instance);
+    EXPECT_TRUE(SaveLostDialog::instance->gameObject().activeInHierarchy()) << "the player was not told";
+    if (const bl::Text* text = SaveLostDialog::instance->MessageText()) told = text->text;
   });
   EXPECT_EQ(code, 0);
   EXPECT_EQ(coins, 0) << "a fresh save: the coin bar set the missing total to 0";
@@ -207,6 +214,8 @@ TEST(GameRun, ACorruptSaveIsMovedAsideAndAFreshOneStarts) {
     if (name.rfind("save.db.corrupt-", 0) != 0) continue;
     ++asideCount;
     EXPECT_EQ(ReadAll(e.path()), garbage) << "moved aside whole, nothing deleted";
+    EXPECT_NE(told.find(name), std::string::npos) << "the dialog does not name the kept file: " << told;
+    EXPECT_NE(told.find("coins"), std::string::npos) << "the dialog does not say what was lost: " << told;
   }
   EXPECT_EQ(asideCount, 1);
   EXPECT_TRUE(fs::exists(dir.path() / "save.db"));
