@@ -73,6 +73,7 @@ const Expect kGameClips[] = {
     {"win", 2.f, AudioBus::Effects, AudioPriority::Important},
     {"lose", 2.5f, AudioBus::Effects, AudioPriority::Important},
     {"stun", 0.8f, AudioBus::Effects, AudioPriority::Important},
+    {"low_health", 0.7f, AudioBus::Effects, AudioPriority::Important},
     {"ambient_battle", 30.f, AudioBus::Music, AudioPriority::Music},
     {"ambient_menu", 30.f, AudioBus::Music, AudioPriority::Music},
 };
