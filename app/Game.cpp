@@ -15,6 +15,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/services/SaveLocation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -23,6 +24,8 @@ namespace app {
 
 Game::Game(Options options) : options_(std::move(options)), engine_(std::make_unique<bl::Engine>()) {
   if (options_.hasSeed) engine_->Seed(options_.seed);
+  // Nothing draws a headless run: culling only keeps the renderers' visibility.
+  if (options_.headless) engine_->System<bl::RenderSystem>().SetDrawListWanted(false);
   if (options_.autoplay) {
     bot_ = std::make_unique<AutoPlayer>(options_.levels);
     bot_->report = [](const std::string& line) {

@@ -45,6 +45,14 @@ std::string Usage() {
 ParseResult ParseOptions(const std::vector<std::string>& args) {
   ParseResult r;
   Options& o = r.options;
+  // An empty argument is a mistake (an unset shell variable), never "use the default": refused
+  // before anything else, for flags whose value is optional too.
+  for (size_t i = 0; i < args.size(); ++i)
+    if (args[i].empty()) {
+      r.error = i > 0 && args[i - 1].rfind("-", 0) == 0 ? args[i - 1] + " needs a value, not an empty one"
+                                                         : "argument " + std::to_string(i + 1) + " is empty";
+      return r;
+    }
   std::set<std::string> seen;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -56,11 +64,6 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     auto value = [&](const char* flag) -> const std::string* {
       if (i + 1 >= args.size()) {
         r.error = std::string(flag) + " needs a value";
-        return nullptr;
-      }
-      // An empty value is a mistake (an unset shell variable), never "use the default".
-      if (args[i + 1].empty()) {
-        r.error = std::string(flag) + " needs a value, not an empty one";
         return nullptr;
       }
       // "--save-dir --headless" is a forgotten value, not a folder named "--headless".

@@ -9,6 +9,7 @@
 
 #include "content/Content.h"
 #include "content/GameData.h"
+#include "content/GameSprites.h"
 #include "content/LevelLayout.h"
 #include "content/PhysicsLayers.h"
 #include "content/SoundClips.h"
@@ -385,6 +386,7 @@ FieldLook Snow() {
 void RegisterTemplatesAndLevels(bl::Engine& engine) { RegisterTemplatesAndLevels(engine, ShippedTuning()); }
 
 void RegisterTemplatesAndLevels(bl::Engine& engine, const Tuning& tuning) {
+  RegisterGameSprites();
   RegisterSoundClips();
   ApplyPhysicsLayers(engine);
   RegisterMonsterTemplates(engine, tuning);

@@ -7,6 +7,7 @@
 #include "game/defenders/PlayerControl.h"
 #include "game/defenders/Wall_Base.h"
 #include "game/enemies/AllLayersTag.h"
+#include "game/enemies/CharacterAnimatorController.h"
 #include "game/feedback/Mox_CameraShack.h"
 #include "game/feedback/SoundManager.h"
 #include "game/feedback/destroyMe.h"
@@ -14,6 +15,7 @@
 #include "game/flow/TutorialManager.h"
 #include "game/ui/HUDPage.h"
 #include "game/ui/framework/Zel_Page.h"
+#include "game/weapons/HealthBar_Base.h"
 #include "game/weapons/Item_Gun.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -61,6 +63,9 @@ void RemoveLines(bl::GameObject& anchor) {
 }  // namespace
 
 // --- lifecycle ---------------------------------------------------------------------------------
+
+Wall_Base* Enemy_Base::TargetWall() const { return targetWall.Get(); }
+Wall_Base* Enemy_Base::TempLastHitedWall() const { return tempLastHitedWall.Get(); }
 
 void Enemy_Base::Awake() {
   if (GameManager* game = GameManager::instance.Get()) game->allEnemies.emplace_back(this);

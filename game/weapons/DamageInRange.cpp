@@ -4,6 +4,7 @@
 #include "game/feedback/Mox_CameraShack.h"
 #include "game/feedback/SoundManager.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/TutorialManager.h"
 #include "platform/core/Engine.h"
 
 namespace {

@@ -123,6 +123,9 @@ TEST(Options, EveryFlagRefusesAnEmptyValueAndARepeat) {
   }
   EXPECT_GE(withValues, 9);
   EXPECT_EQ(ParseOptions({"--help", "-h"}).error, "-h is given twice; give each flag once");
+  // A flag whose folder is optional takes no empty one either; nor does a stray empty argument.
+  EXPECT_EQ(ParseOptions({"--check-data", ""}).error, "--check-data needs a value, not an empty one");
+  EXPECT_EQ(ParseOptions({"--headless", "--frames", "5", "", "--autoplay"}).error, "argument 4 is empty");
   // The same value under two different flags is fine.
   EXPECT_EQ(ParseOptions({"--save-dir", "/tmp/a", "--data-dir", "/tmp/a"}).error, "");
 }

@@ -12,6 +12,7 @@
 #include "platform/core/Time.h"
 #include "platform/services/NativeBridge.h"
 #include "tests/game/defenders/GunnerFixture.h"
+#include "game/defenders/PlayerFireRangeObject.h"
 
 namespace gametest {
 namespace {
