@@ -7,9 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -262,6 +265,37 @@ TEST(GameRun, TheBinaryRunsHeadlessAndExitsZero) {
   }
   EXPECT_EQ(AwaitChild(pid, -1, kChildLimit).status, 0);
   EXPECT_NE(ReadAll(dir.path() / "analytics.jsonl").find("Level_Start"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+TEST(GameRun, AudioOutRecordsWhatAPlayerWouldHearAsAFloatWav) {
+  SaveDir dir;
+  Options options = Headless(dir.path(), 120);
+  options.audioOut = (dir.path() / "heard.wav").string();
+  ASSERT_EQ(RunHeadless(options), 0);
+  const std::string wav = ReadAll(options.audioOut);
+  ASSERT_GE(wav.size(), 44u);
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+  EXPECT_EQ(wav[20], 3) << "IEEE float samples";
+  EXPECT_EQ(wav.size(), 44u + 120u * 735u * 2u * 4u) << "two seconds of 44.1 kHz stereo, frame by frame";
+  float loudest = 0;
+  for (size_t i = 44; i + 4 <= wav.size(); i += 4) {
+    float v;
+    std::memcpy(&v, wav.data() + i, 4);
+    loudest = std::max(loudest, std::abs(v));
+  }
+  EXPECT_GT(loudest, 0.01f) << "the menu's music is in it";
+
+  options.audioOut = (dir.path() / "no such folder" / "heard.wav").string();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunHeadless(options), 1);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("no such folder"), std::string::npos) << "names the file";
 }
 
 }  // namespace
