@@ -5,6 +5,7 @@
 #include "game/feedback/SoundManager.h"
 #include "game/flow/GameManager.h"
 #include "platform/core/Engine.h"
+#include "game/flow/TutorialManager.h"
 
 namespace {
 constexpr float kGrowSeconds = 0.75f;
