@@ -208,6 +208,7 @@ int main(int argc, char** argv) {
   Checker checker(log);
   int failed = 0;
   long long killedAfterMs = 0;
+  int kills = 0;
   const auto began = std::chrono::steady_clock::now();
   for (int k = 0; k < a.kills && failed == 0; ++k) {
     const int ms = delay(random);
@@ -223,6 +224,7 @@ int main(int argc, char** argv) {
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
     killedAfterMs += ms;
+    ++kills;
     checker.ReadNewLines();
     bl::KeyValueStore store = bl::KeyValueStore::Open(saveFile);
     if (!store.MovedAsidePath().empty() || !store.IsPersistent()) {
@@ -239,7 +241,7 @@ int main(int argc, char** argv) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   std::printf("kill test: %d kills (mean %.0f ms after start), %lld writes committed, %lld checks of %zu keys, "
               "%lld writes in flight at a kill (%lld of them landed), %lld failed writes, %.1f s\n",
-              a.kills, a.kills ? static_cast<double>(killedAfterMs) / a.kills : 0.0, checker.commits, checker.checked,
+              kills, kills ? static_cast<double>(killedAfterMs) / kills : 0.0, checker.commits, checker.checked,
               checker.Keys(), checker.inFlight, checker.landed, checker.failures, seconds);
   std::printf("%d passed, %d failed\n", failed ? 0 : 1, failed ? 1 : 0);
   std::error_code ec;
