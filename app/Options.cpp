@@ -35,6 +35,7 @@ std::string Usage() {
          "                      " + ScreenNames() + "\n"
          "                      (with --screenshot, --frames N counts the frames after the screen is up)\n"
          "  --level N           with --show: the level to play, from 1\n"
+         "  --audio-out FILE    with --headless: write what a player would hear as a WAV file\n"
          "  --no-focus-pause    keep running at full speed while unfocused or minimised\n"
          "  --commit-log FILE   append a line to FILE before and after each save write (for crash tests)\n"
          "  --version           print the version\n"
@@ -126,6 +127,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         ok = false;
       }
     } else if (a == "--level") ok = number("--level", 1, 100000, o.level);
+    else if (a == "--audio-out") ok = text("--audio-out", o.audioOut);
     else if (a == "--commit-log") ok = text("--commit-log", o.commitLog);
     else {
       r.error = "unknown flag '" + a + "'";
@@ -133,7 +135,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
     if (!ok) return r;
   }
-  if (o.levels > 0 && !o.autoplay) r.error = "--levels N counts the bot's levels: add --autoplay";
+  if (!o.audioOut.empty() && !o.headless) r.error = "--audio-out records a headless run: add --headless";
+  else if (o.levels > 0 && !o.autoplay) r.error = "--levels N counts the bot's levels: add --autoplay";
   else if (o.level > 0 && o.show.empty()) r.error = "--level N picks the level of --show: add --show battle (or pause, win, lose)";
   else if (!o.show.empty() && !o.saveDir.empty())
     r.error = "--show plays on a fresh save of its own so that no saved game changes: drop --save-dir";

@@ -77,6 +77,8 @@ TEST(Options, RejectsWhatItDoesNotUnderstand) {
            {{"--level", "2"}, "--show"},
            {{"--show", "battle", "--level", "0"}, "--level"},
            {{"--show", "menu", "--save-dir", "/tmp/s"}, "drop --save-dir"},
+           {{"--audio-out", "a.wav"}, "add --headless"},
+           {{"--headless", "--audio-out"}, "--audio-out needs a value"},
            {{"--show", "menu", "--autoplay"}, "--autoplay"}}) {
     auto r = ParseOptions(c.args);
     EXPECT_NE(r.error.find(c.mentions), std::string::npos) << testing::PrintToString(c.args) << ": " << r.error;
