@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <fcntl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -179,6 +180,26 @@ pid_t StartGame(const Args& a, const fs::path& saveDir, const fs::path& log, con
   _exit(127);
 }
 
+// Returns once the log's last line is a write's start ("B ..."), the game ended, or 300 ms passed.
+void AwaitWriteStart(const fs::path& log, pid_t pid) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  std::error_code ec;
+  uintmax_t seen = fs::file_size(log, ec);
+  while (std::chrono::steady_clock::now() < until && waitpid(pid, nullptr, WNOHANG) == 0) {
+    const uintmax_t size = fs::file_size(log, ec);
+    if (!ec && size != seen) {
+      seen = size;
+      std::ifstream in(log, std::ios::binary);
+      const std::streamoff back = static_cast<std::streamoff>(std::min<uintmax_t>(size, 512));
+      in.seekg(-back, std::ios::end);
+      std::string tail((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const size_t start = tail.rfind('\n', tail.size() >= 2 ? tail.size() - 2 : 0);
+      if (tail.compare(start == std::string::npos ? 0 : start + 1, 2, "B ") == 0) return;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+}
+
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -214,6 +235,9 @@ int main(int argc, char** argv) {
     const int ms = delay(random);
     const pid_t pid = StartGame(a, dir / "save", log, output, a.seed * 100003u + static_cast<unsigned>(k));
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    // Every other kill is aimed: it waits (a little) for a write to begin, so that some kills
+    // land while one is in flight, which a kill at a random moment rarely does.
+    if (k % 2 == 1) AwaitWriteStart(log, pid);
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) {
       std::fprintf(stderr, "kill %d: the game ended by itself (status %d) before the kill:\n%s\n", k, status,
