@@ -29,6 +29,8 @@
 #include "game/ui/SaveLostDialog.h"
 #include "game/ui/UI_Manager.h"
 #include "platform/core/Log.h"
+#include "platform/services/KeyValueStore.h"
+#include "platform/services/SaveLocation.h"
 
 namespace app {
 namespace {
@@ -188,6 +190,32 @@ TEST(GameRun, CoinsAndLevelPersistAcrossTwoRunsOfTheGame) {
   });
   ASSERT_EQ(second.status, 0);
   EXPECT_EQ(second.report, "coins=1234 level=3 scene=Level01") << "level 3 plays catalogue entry 3, the meadow again";
+}
+
+// A saved level at the top (the largest whose shown number is still an int): the bot plays it,
+// the HUD and the level reports name it, and the save stays there instead of wrapping negative.
+// Under UBSan (scripts/test --sanitize) an overflow anywhere on the way ends the child.
+TEST(GameRun, TheBotPlaysTheTopLevelWithoutWrapping) {
+  SaveDir dir;
+  {
+    bl::KeyValueStore store = bl::KeyValueStore::Open(bl::SaveLocation::Resolve(dir.path()).SaveFile());
+    ASSERT_TRUE(store.SetInt(SaveOrLoadManager::Key("CURRENT_LEVEL"), SaveOrLoadManager::kMaxLevel));
+  }
+  Options options = Headless(dir.path(), 60 * 60 * 30);
+  options.autoplay = true;
+  options.levels = 1;
+  const ChildResult run = InChild([&](std::string& report) {
+    return RunHeadless(options, {}, [&](Game&) {
+      HUDPage* hud = HUDPage::instance.Get();
+      report = "level=" + std::to_string(SaveOrLoadManager::instance->CurrentLevel()) +
+               " hud=" + (hud && hud->LevelText() ? hud->LevelText()->text : "none");
+    });
+  });
+  ASSERT_EQ(run.status, 0) << run.report;
+  EXPECT_EQ(run.report, "level=2147483646 hud=LEVEL 2147483647");
+  const std::string analytics = ReadAll(dir.path() / "analytics.jsonl");
+  EXPECT_NE(analytics.find("Level 2147483647"), std::string::npos) << analytics;
+  EXPECT_EQ(analytics.find("Level -"), std::string::npos) << analytics;
 }
 
 TEST(GameRun, ACorruptSaveIsMovedAsideAndAFreshOneStarts) {
