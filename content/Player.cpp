@@ -24,6 +24,10 @@
 #include "platform/render/VirtualCamera.h"
 #include "platform/ui/SpriteLibrary.h"
 #include "platform/ui/Ui.h"
+#include "game/weapons/Guns_Base.h"
+#include "game/weapons/DamageInRange.h"
+#include "game/enemies/CharacterAnimatorController.h"
+#include "game/defenders/PlayerFireRangeObject.h"
 
 namespace content {
 
