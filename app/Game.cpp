@@ -7,6 +7,7 @@
 #include "content/Content.h"
 #include "content/LevelCatalogue.h"
 #include "content/Skins.h"
+#include "content/Upgrades.h"
 #include "game/flow/GameServices.h"
 #include "game/flow/SaveOrLoadManager.h"
 #include "game/ui/MenuPage.h"
@@ -95,6 +96,18 @@ bool Game::Start() {
   if (!skins.ok()) {
     error_ = skins.error;
     return false;
+  }
+  // The upgrade rules sit beside the catalogue too; without the file the shipped rules hold.
+  std::filesystem::path upgradesFile = file.parent_path() / "upgrades.json";
+  if (!std::filesystem::is_regular_file(upgradesFile, ec) && options_.dataDir.empty())
+    upgradesFile = content::FindDataFile("upgrades.json");
+  if (!upgradesFile.empty() && std::filesystem::is_regular_file(upgradesFile, ec)) {
+    content::UpgradeRules upgrades = content::LoadUpgradeRules(upgradesFile);
+    if (!upgrades.ok()) {
+      error_ = upgrades.error;
+      return false;
+    }
+    engine_->System<UpgradeTable>().rules = std::move(upgrades.rules);
   }
   content::RegisterMenuScene(*engine_, std::move(catalogue.levels), std::move(skins.skins));
   if (!engine_->LoadScene(content::kMenuScene, false)) {

@@ -23,6 +23,7 @@
 #include "game/shop/ShopPage.h"
 #include "game/shop/ShopPanel_Skins.h"
 #include "game/shop/UpgradeItem.h"
+#include "game/shop/UpgradeTable.h"
 #include "game/ui/CoinBar_Item.h"
 #include "game/ui/HUDPage.h"
 #include "game/ui/MenuLevelSlider_Item.h"
@@ -54,14 +55,15 @@ constexpr float kStageCameraReach = 60;
 constexpr const char* kShopItemTemplate = "Shop Item";
 constexpr int kSkinPrice = 200;
 
-struct UpgradeLook {
-  const char* caption;
-  int price;
-  std::string_view icon;
-};
-constexpr UpgradeLook kUpgrades[] = {{"DAMAGE", 100, bl::sprites::kItemDamage},
-                                     {"FIRE RATE", 150, bl::sprites::kItemFireRate},
-                                     {"HEALTH", 200, bl::sprites::kHeart}};
+// The card's icon for what an upgrade raises.
+std::string_view UpgradeIcon(UpgradeEffect effect) {
+  switch (effect) {
+    case UpgradeEffect::Damage: return bl::sprites::kItemDamage;
+    case UpgradeEffect::FireRate: return bl::sprites::kItemFireRate;
+    case UpgradeEffect::Health: return bl::sprites::kHeart;
+  }
+  return bl::sprites::kItemDamage;
+}
 
 using namespace ui;
 
@@ -184,19 +186,23 @@ void AddUpgrades(bl::Scene& scene, bl::GameObject& menu, MenuPage& page) {
   auto& layout = row.AddComponent<bl::HorizontalLayoutGroup>();
   layout.spacing = 40;
   layout.childAlignment = bl::TextAnchor::MiddleCenter;
-  for (size_t i = 0; i < std::size(kUpgrades); ++i) {
+  // One card per rule of the upgrade table (data/upgrades.json), in saved-array order.
+  const std::vector<UpgradeRule>& rules = UpgradeTable::Get().rules;
+  for (size_t i = 0; i < rules.size(); ++i) {
     const std::string name = "Upgrade Button " + std::to_string(i);
     bl::GameObject& o = Pinned(scene, row, name, {0.5f, 0.5f}, {300, 300});
     Picture(o, bl::sprites::kRoundedRect, kPanel);
-    Picture(Pinned(scene, o, name + " Icon", {0.5f, 0.62f}, bl::Vec2(96)), kUpgrades[i].icon).raycastTarget = false;
+    Picture(Pinned(scene, o, name + " Icon", {0.5f, 0.62f}, bl::Vec2(96)), UpgradeIcon(rules[i].effect)).raycastTarget = false;
     auto& button = o.AddComponent<bl::Button>();
     AnimatePress(button);
     auto& item = o.AddComponent<UpgradeItem>();
     item.btn = &button;
-    item.price = kUpgrades[i].price;
-    Label(scene, o, name + " Caption", kUpgrades[i].caption, {0.5f, 0.88f}, {280, 50}, 42, true).color = kCalm;
-    item.levelText = &Fitted(Label(scene, o, name + " Level", "Level 1", {0.5f, 0.36f}, {280, 56}, 48, true));
-    item.priceText = &CoinAmount(scene, o, name + " Price", {0.5f, 0.14f}, 58);
+    item.price = rules[i].basePrice;
+    Label(scene, o, name + " Caption", rules[i].caption, {0.5f, 0.88f}, {280, 50}, 42, true).color = kCalm;
+    item.levelText = &Fitted(Label(scene, o, name + " Level", "Level 1", {0.5f, 0.4f}, {280, 50}, 44, true));
+    item.gainText = &Fitted(Label(scene, o, name + " Gain", "", {0.5f, 0.27f}, {280, 40}, 34, true));
+    item.gainText->color = kCalm;
+    item.priceText = &CoinAmount(scene, o, name + " Price", {0.5f, 0.12f}, 54);
     if (auto* animator = o.GetComponent<bl::Animator>())
       item.onUpgradeSuccessFull.AddPersistentCall(*animator, &bl::Animator::SetTrigger,
                                                   std::string_view(bl::ui_triggers::kClick));

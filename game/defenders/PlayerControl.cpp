@@ -4,6 +4,8 @@
 
 #include "game/enemies/AnimationTags.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/SaveOrLoadManager.h"
+#include "game/shop/UpgradeTable.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -166,8 +168,8 @@ void PlayerControl::SetValues() {
   }
   if (PlayerFireRangeObject* rangeObject = fireRangeObject.Get())
     if (bl::SphereCollider* sphere = rangeObject->RangeCollider()) sphere->SetRadius(range * gun->fireRangeFactor);
-  gun->damage = static_cast<int>(damage * static_cast<float>(gun->damageFactor));
-  gun->fireRate = rate * gun->fireRateFactor;
+  gun->damage = static_cast<int>(damage * upgradeDamageFactor * static_cast<float>(gun->damageFactor));
+  gun->fireRate = rate * upgradeIntervalFactor * gun->fireRateFactor;
   movementSpeed = speed * gun->moveSpeedFactor;
 }
 
@@ -215,6 +217,20 @@ void PlayerControl::AttackCheck() {
   if (gun->Shoot(aim, false, true))
     if (CharacterAnimatorController* anim = characterAnimatorController.Get())
       anim->SetAnimatorTrigger(AnimationTags::ShootTrigger);
+}
+
+void PlayerControl::ApplyUpgrades() {
+  if (baseMaxHealth.get() >= 0) return;
+  SaveOrLoadManager* save = SaveOrLoadManager::instance.Get();
+  const bl::JsonValue levels = save ? save->upgradesLevels() : bl::JsonValue::MakeArray();
+  const UpgradeTable& table = UpgradeTable::Get();
+  upgradeDamageFactor = table.DamageFactor(levels);
+  upgradeIntervalFactor = table.FireIntervalFactor(levels);
+  baseMaxHealth = maxHealth;
+  maxHealth += table.ExtraHealth(levels);
+  health = maxHealth;
+  if (HealthBar_Base* bar = healthBar.Get())
+    bar->HealthValueChanged(static_cast<float>(health), static_cast<float>(maxHealth));
 }
 
 void PlayerControl::Health(int value) {

@@ -450,7 +450,7 @@ void Enemy_Base::OnBodyCollision(const bl::Collision& collision) {
   if (FieldDummies_Base* ally = other.GetComponent<FieldDummies_Base>()) ally->Die();
   if (PlayerControl* player = other.GetComponent<PlayerControl>();
       player && (currentState == State::Idle || currentState == State::Moving || currentState == State::Chase)) {
-    player->Health(player->Health() - player->maxHealth / 4);
+    player->Health(player->Health() - player->HitDamage());
     StartAttack();
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/defenders/PlayerControl.h"
 #include "game/flow/AnalyticsEventManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/SaveOrLoadManager.h"
@@ -99,6 +100,8 @@ void GameManager::StartGame() {
   AnalyticsEventManager::SendLevelStats(LevelStats::Start, LevelName());
   if (tutorial && SaveOrLoadManager::instance && SaveOrLoadManager::instance->TutorialIndex() < tutorial->tutorialIndex)
     tutorial->gameObject().SetActive(true);
+  // Upgrades bought on the menu while this level loaded count from this battle on.
+  if (PlayerControl* player = PlayerControl::instance.Get()) player->ApplyUpgrades();
   spawnEnemiesFlag = true;
 }
 
