@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "game/enemies/AnimationTags.h"
+#include "game/flow/BattleTrace.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveOrLoadManager.h"
 #include "game/shop/UpgradeTable.h"
@@ -237,6 +238,8 @@ void PlayerControl::Health(int value) {
   if (invinsibleTime > 0) return;
   const int before = health;
   health = value;
+  if (BattleTrace* t = BattleTrace::active; t && value < before)
+    t->Begin("gunnerHit").Int("damage", before - value).Int("health", value > 0 ? value : 0).End();
   if (HealthBar_Base* bar = healthBar.Get())
     bar->HealthValueChanged(static_cast<float>(value), static_cast<float>(maxHealth));
   MakeInvinsible();

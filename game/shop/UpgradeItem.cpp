@@ -4,6 +4,7 @@
 #include <climits>
 #include <string>
 
+#include "game/flow/BattleTrace.h"
 #include "game/flow/SaveOrLoadManager.h"
 #include "game/shop/UpgradeTable.h"
 #include "game/ui/CoinBar_Item.h"
@@ -82,5 +83,10 @@ void UpgradeItem::OnButtonClick() {
     levels.Append(i == index && level < INT_MAX ? level + 1 : level);
   }
   save->upgradesLevels(levels);
+  if (BattleTrace* t = BattleTrace::active) {
+    const UpgradeRule* rule = RuleAt(index);
+    t->Begin("purchase").Str("what", rule ? rule->caption : "upgrade " + std::to_string(index)).Int("price", cost)
+        .Int("level", UpgradeTable::LevelAt(levels, index)).Int("coins", save->Coins()).End();
+  }
   SetValues(index);
 }

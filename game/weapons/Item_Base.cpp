@@ -1,5 +1,7 @@
 #include "game/weapons/Item_Base.h"
 
+#include "game/flow/BattleTrace.h"
+
 #include <vector>
 
 #include "game/defenders/PlayerControl.h"
@@ -24,6 +26,9 @@ void Item_Base::OnTriggerEnter(bl::Collider& other) {
   // Two colliders of the gunner can enter in the same step, before the colliders go off.
   if (used || other.isTrigger() || !other.gameObject().GetComponent<PlayerControl>()) return;
   used = true;
+  if (BattleTrace* t = BattleTrace::active)
+    t->Begin("pickup").Int("item", static_cast<int>(type)).Str("name", gameObject().name()).Num("value", value)
+        .Num("seconds", usageTime).End();
   if (pickUpSoundClip) SoundManager::PlaySound2D(pickUpSoundClip);
   Use();
   std::vector<bl::Collider*> colliders;
