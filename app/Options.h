@@ -16,6 +16,7 @@ struct Options {
   bool version = false;
   bool fullscreen = false;
   bool focusPause = true;
+  bool checkData = false;  // --check-data [DIR]: check the data files of DIR (or dataDir) and exit
   int frames = -1;  // -1: run until closed
   int levels = -1;  // with --autoplay: stop after this many finished levels
   int width = 0;    // 0: remembered or default size
@@ -36,6 +37,7 @@ struct Options {
   std::string record;  // write the session's inputs and frame times here
   std::string replay;  // play this recorded session headless instead of a player or a bot
   std::string trace;   // write the battle's events here as JSON lines
+  std::string commitLog;  // append a line for each save write (KeyValueStore::LogCommitsTo), for the kill test
 };
 
 struct ParseResult {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "content/Content.h"
+#include "content/GameData.h"
 #include "content/Skins.h"
 #include "content/Sounds.h"
 #include "content/UiBuild.h"
@@ -53,17 +54,10 @@ constexpr bl::Vec3 kShopStagePosition{0, 0, -3400};
 constexpr float kStageCameraReach = 60;
 
 constexpr const char* kShopItemTemplate = "Shop Item";
-constexpr int kSkinPrice = 200;
 
-// The card's icon for what an upgrade raises.
-std::string_view UpgradeIcon(UpgradeEffect effect) {
-  switch (effect) {
-    case UpgradeEffect::Damage: return bl::sprites::kItemDamage;
-    case UpgradeEffect::FireRate: return bl::sprites::kItemFireRate;
-    case UpgradeEffect::Health: return bl::sprites::kHeart;
-  }
-  return bl::sprites::kItemDamage;
-}
+// The buttons in order of kUpgradeKeys (their rules are in data/prices.json).
+constexpr std::string_view kUpgradeIcons[] = {bl::sprites::kItemDamage, bl::sprites::kItemFireRate, bl::sprites::kHeart};
+static_assert(std::size(kUpgradeIcons) == std::size(kUpgradeKeys));
 
 using namespace ui;
 
@@ -181,24 +175,29 @@ MenuLevelSlider_Item& AddLevelSlider(bl::Scene& scene, bl::GameObject& menu) {
   return slider;
 }
 
-void AddUpgrades(bl::Scene& scene, bl::GameObject& menu, MenuPage& page) {
+void AddUpgrades(bl::Scene& scene, bl::GameObject& menu, MenuPage& page, const Prices& prices) {
   bl::GameObject& row = Pinned(scene, menu, "Upgrades", {0.5f, 0.265f}, {1000, 300});
   auto& layout = row.AddComponent<bl::HorizontalLayoutGroup>();
   layout.spacing = 40;
   layout.childAlignment = bl::TextAnchor::MiddleCenter;
-  // One card per rule of the upgrade table (data/upgrades.json), in saved-array order.
-  const std::vector<UpgradeRule>& rules = UpgradeTable::Get().rules;
-  for (size_t i = 0; i < rules.size(); ++i) {
+  // The cards follow kUpgradeKeys, the saved array's order; the engine's upgrade table takes the
+  // same rules, so the gunner reads what the cards sell.
+  std::vector<UpgradeRule>& rules = UpgradeTable::Get().rules;
+  rules = UpgradeTable::ShippedRules();
+  for (size_t i = 0; i < std::size(kUpgradeKeys); ++i) {
+    const std::string caption(kUpgradeKeys[i]);
+    if (const auto found = prices.upgrades.find(caption); found != prices.upgrades.end() && i < rules.size())
+      rules[i] = found->second;
     const std::string name = "Upgrade Button " + std::to_string(i);
     bl::GameObject& o = Pinned(scene, row, name, {0.5f, 0.5f}, {300, 300});
     Picture(o, bl::sprites::kRoundedRect, kPanel);
-    Picture(Pinned(scene, o, name + " Icon", {0.5f, 0.62f}, bl::Vec2(96)), UpgradeIcon(rules[i].effect)).raycastTarget = false;
+    Picture(Pinned(scene, o, name + " Icon", {0.5f, 0.62f}, bl::Vec2(96)), kUpgradeIcons[i]).raycastTarget = false;
     auto& button = o.AddComponent<bl::Button>();
     AnimatePress(button);
     auto& item = o.AddComponent<UpgradeItem>();
     item.btn = &button;
-    item.price = rules[i].basePrice;
-    Label(scene, o, name + " Caption", rules[i].caption, {0.5f, 0.88f}, {280, 50}, 42, true).color = kCalm;
+    item.price = i < rules.size() ? rules[i].basePrice : 0;
+    Label(scene, o, name + " Caption", caption, {0.5f, 0.88f}, {280, 50}, 42, true).color = kCalm;
     item.levelText = &Fitted(Label(scene, o, name + " Level", "Level 1", {0.5f, 0.4f}, {280, 50}, 44, true));
     item.gainText = &Fitted(Label(scene, o, name + " Gain", "", {0.5f, 0.27f}, {280, 40}, 34, true));
     item.gainText->color = kCalm;
@@ -237,7 +236,8 @@ CoinBar_Item& AddCoinBar(bl::Scene& scene, bl::GameObject& canvas) {
   return bar;
 }
 
-MenuPage& AddMainMenu(bl::Scene& scene, bl::GameObject& canvas, bl::GameObject& stage, bl::GameObject& spot) {
+MenuPage& AddMainMenu(bl::Scene& scene, bl::GameObject& canvas, bl::GameObject& stage, bl::GameObject& spot,
+                      const Prices& prices) {
   auto& menu = OpenScreen<MenuPage>(scene, canvas, "Main Menu");
   bl::Text& shadow =
       Label(scene, menu.gameObject(), "Main Menu Title Shadow", "BREACHLINE", {0.5f, 0.875f}, {900, 120}, 104, true);
@@ -246,7 +246,7 @@ MenuPage& AddMainMenu(bl::Scene& scene, bl::GameObject& canvas, bl::GameObject& 
   bl::Text& title = Label(scene, menu.gameObject(), "Main Menu Title", "BREACHLINE", {0.5f, 0.875f}, {900, 120}, 104, true);
   title.color = kGold;
   menu.items.emplace_back(&AddLevelSlider(scene, menu.gameObject()));
-  AddUpgrades(scene, menu.gameObject(), menu);
+  AddUpgrades(scene, menu.gameObject(), menu, prices);
   bl::Button& start = CaptionButton(scene, menu.gameObject(), "Start Button", "START", {0.5f, 0.1f}, {560, 180}, kGreen);
   start.gameObject().GetComponent<bl::RectTransform>()->anchoredPosition = {90, 0};
   Picture(Pinned(scene, start.gameObject(), "Start Button Icon", {0.17f, 0.5f}, bl::Vec2(84)), bl::sprites::kPlay)
@@ -284,11 +284,11 @@ void RegisterShopItemTemplate(bl::Engine& engine) {
   });
 }
 
-ShopPanel_Skins& AddSkinsPanel(bl::Scene& scene, bl::GameObject& page) {
+ShopPanel_Skins& AddSkinsPanel(bl::Scene& scene, bl::GameObject& page, int skinPrice) {
   bl::GameObject& o = Pinned(scene, page, "Skins Panel", {0.5f, 0.27f}, {1020, 880});
   Picture(o, bl::sprites::kRoundedRect, kPanel);
   auto& panel = o.AddComponent<ShopPanel_Skins>();
-  panel.itemsPrice = kSkinPrice;
+  panel.itemsPrice = skinPrice;
   bl::Button& tab = CaptionButton(scene, o, "Skins Tab Button", "SKINS", {0.2f, 1.f}, {300, 130}, kBlue);
   tab.gameObject().GetComponent<bl::RectTransform>()->anchoredPosition = {0, 45};
   bl::GameObject& items = Pinned(scene, o, "Skins Items", {0.5f, 0.6f}, {960, 560});
@@ -309,7 +309,8 @@ ShopPanel_Skins& AddSkinsPanel(bl::Scene& scene, bl::GameObject& page) {
   return panel;
 }
 
-ShopPage& AddShop(bl::Scene& scene, bl::GameObject& canvas, bl::GameObject& stage, ShopPanel_Skins*& skins) {
+ShopPage& AddShop(bl::Scene& scene, bl::GameObject& canvas, bl::GameObject& stage, ShopPanel_Skins*& skins,
+                  int skinPrice) {
   auto& shop = OpenScreen<ShopPage>(scene, canvas, "Shop Page");
   shop.shop3DObject = &stage;
   bl::Text& title = Label(scene, shop.gameObject(), "Shop Title", "SHOP", {0.5f, 0.93f}, {500, 120}, 96, true);
@@ -321,7 +322,7 @@ ShopPage& AddShop(bl::Scene& scene, bl::GameObject& canvas, bl::GameObject& stag
   auto& backItem = back.AddComponent<Zel::UI::BackBTN_Element>();
   backItem.backButton = &backButton;
   shop.items.emplace_back(&backItem);
-  skins = &AddSkinsPanel(scene, shop.gameObject());
+  skins = &AddSkinsPanel(scene, shop.gameObject(), skinPrice);
   shop.SetShopPanels({skins});
   return shop;
 }
@@ -417,7 +418,7 @@ std::vector<PlayerSkin> DefaultSkins(bl::Engine& engine) {
 }  // namespace
 
 // Pages.cpp: the loading and end pages, the dialogs and their small items, listed in `ui`.
-void AddPagesAndDialogs(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui);
+void AddPagesAndDialogs(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui, const Economy& economy);
 
 void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo>> levels) {
   RegisterMenuScene(engine, std::move(levels), DefaultSkins(engine));
@@ -425,8 +426,17 @@ void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo
 
 void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo>> levels,
                        std::vector<PlayerSkin> skins) {
+  RegisterMenuScene(engine, std::move(levels), std::move(skins), ShippedTuning());
+}
+
+void RegisterMenuScene(bl::Engine& engine, const GameData& data) {
+  RegisterMenuScene(engine, data.levels, data.skins, data.tuning);
+}
+
+void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo>> levels,
+                       std::vector<PlayerSkin> skins, const Tuning& tuning) {
   RegisterShopItemTemplate(engine);
-  engine.RegisterScene(kMenuScene, [levels, skins](bl::Scene& scene) {
+  engine.RegisterScene(kMenuScene, [levels, skins, tuning](bl::Scene& scene) {
     bl::GameObject* characterSpot = nullptr;
     bl::GameObject* previewSpot = nullptr;
     bl::GameObject& menuStage = Stage(scene, "Menu Stage", kMenuStagePosition, {0.3f, 0.34f, 0.42f, 1},
@@ -447,9 +457,9 @@ void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo
     canvas.AddComponent<bl::RectTransform>();
     canvas.AddComponent<bl::Canvas>();
 
-    MenuPage& menu = AddMainMenu(scene, canvas, menuStage, *characterSpot);
+    MenuPage& menu = AddMainMenu(scene, canvas, menuStage, *characterSpot, tuning.prices);
     ShopPanel_Skins* skinsPanel = nullptr;
-    ShopPage& shop = AddShop(scene, canvas, shopStage, skinsPanel);
+    ShopPage& shop = AddShop(scene, canvas, shopStage, skinsPanel, tuning.prices.skinRoll);
     HUDPage& hud = AddHud(scene, canvas);
     BuildHud(scene, hud);
     // After the pages, so it draws over them; both the menu and the shop show it.
@@ -463,7 +473,7 @@ void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo
     ui.mainMenu = &menu;
     ui.hud = &hud;
     ui.allPages = {&menu, &shop, &hud};
-    AddPagesAndDialogs(scene, canvas, ui);  // keep last: its dialogs draw over every page
+    AddPagesAndDialogs(scene, canvas, ui, tuning.economy);  // keep last: its dialogs draw over every page
     AddMenuAmbience(scene);
     AddButtonClicks(scene, {kShopItemTemplate});
     AddScreenFade(scene);

@@ -5,6 +5,7 @@
 // the camera of the end pages' shot of the gunner.
 #include <string>
 
+#include "content/Tuning.h"
 #include "content/UiBuild.h"
 #include "game/cosmetic/ShotLight.h"
 #include "game/defenders/PlayerControl.h"
@@ -184,15 +185,16 @@ void AddStars(bl::Scene& scene, bl::GameObject& page) {
   }
 }
 
-void AddEndPages(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
+void AddEndPages(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui, const Economy& economy) {
   auto& win = Screen<WinPage>(scene, canvas, "Win Page", kDeepDim);
   const EndPageWidgets w = EndPageLayout(scene, win.gameObject(), "Win",
                                          {"VICTORY", kGold, 0.3f, 0.31f, "Next Level Button", "NEXT LEVEL"});
   win.SetSceneData(w.button, w.coins, w.monsters, w.monster);
+  win.nextLevelBonus = economy.nextLevelBonus;
   // The bonus the button pays, on a gold chip at its corner.
   bl::GameObject& bonus = Pinned(scene, w.button->gameObject(), "Next Level Bonus", {1, 1}, {200, 90}, {-30, 0});
   Rounded(bonus, kGold).raycastTarget = false;
-  Label(scene, bonus, "Next Level Bonus Text", "+" + std::to_string(WinPage::kNextLevelBonus), {0.62f, 0.5f},
+  Label(scene, bonus, "Next Level Bonus Text", "+" + std::to_string(economy.nextLevelBonus), {0.62f, 0.5f},
         {110, 70}, 56, true)
       .color = {0.25f, 0.16f, 0.02f, 1};
   Picture(Pinned(scene, bonus, "Next Level Bonus Coin", {0.22f, 0.5f}, {64, 64}), bl::sprites::kCoin).raycastTarget =
@@ -225,14 +227,16 @@ void AddPauseDialog(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
   ui.allDialogs.emplace_back(&pause);
 }
 
-void AddWarningDialog(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
+void AddWarningDialog(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui, const Economy& economy) {
   auto& warning = Screen<WarningDialog>(scene, canvas, "Warning Dialog", kDim);
+  warning.rewardCoins = economy.rewardDialogCoins;
+  const std::string amount = std::to_string(economy.rewardDialogCoins);
   bl::GameObject& panel = Panel(scene, warning.gameObject(), "Warning Panel", {0.5f, 0.5f}, {840, 680});
   Label(scene, panel, "Warning Title", "NOT ENOUGH COINS", {0.5f, 0.84f}, {800, 120}, 72, true).color = kGold;
-  bl::Text& hint = Label(scene, panel, "Warning Text", "Watch a short video\nto get 150 coins.", {0.5f, 0.6f},
+  bl::Text& hint = Label(scene, panel, "Warning Text", "Watch a short video\nto get " + amount + " coins.", {0.5f, 0.6f},
                          {720, 150}, 52);
   hint.wordWrap = true;
-  bl::Button& reward = CaptionButton(scene, panel, "Reward Button", "+150", {0.5f, 0.34f}, {520, 150}, kGreen);
+  bl::Button& reward = CaptionButton(scene, panel, "Reward Button", "+" + amount, {0.5f, 0.34f}, {520, 150}, kGreen);
   Picture(Pinned(scene, reward.gameObject(), "Reward Coin Icon", {0.16f, 0.5f}, {100, 100}), bl::sprites::kCoin);
   bl::Button& close = CaptionButton(scene, panel, "Close Warning Button", "CLOSE", {0.5f, 0.11f}, {360, 130}, kGrey);
   warning.SetSceneData(&reward, &close);
@@ -274,34 +278,37 @@ void AddEndShotCamera(bl::Scene& scene, PlayerControl& player) {
 void AddTutorialSteps(bl::Scene& scene, TutorialManager& tutorial) {
   // A canvas of its own under the tutorial's object, so the steps show and hide with the
   // tutorial; drawn under the menu scene's canvas, so the pause dialog and the end pages cover
-  // it. The panel sits under the HUD's top rows, over the monsters' side of the field, and takes
-  // no pointer.
+  // it. The panel sits between the walls and the gunner, where the field is emptiest while the
+  // tutorial runs: clear of the monsters' lane, the walls and the gunner in either orientation.
+  // It takes no pointer.
   bl::GameObject& canvasObject = Widget(scene, tutorial.gameObject(), "Tutorial Canvas");
   auto& canvas = canvasObject.AddComponent<bl::Canvas>();
   canvas.sortOrder = -1;
-  canvasObject.AddComponent<OrientationLayout>().canvas = &canvas;  // turns with the window
-  bl::GameObject& panel = Pinned(scene, canvasObject, "Tutorial Panel", {0.5f, 1}, {900, 170}, {0, -580});
+  auto& turn = canvasObject.AddComponent<OrientationLayout>();  // turns with the window
+  turn.canvas = &canvas;
+  bl::GameObject& panel = Pinned(scene, canvasObject, "Tutorial Panel", {0.5f, 0.5f}, {900, 190}, {0, -450});
+  turn.landscape.push_back({panel.GetComponent<bl::RectTransform>(), {0.5f, 0.5f}, {0, -190}, 0.8f});
   Rounded(panel, {0.05f, 0.07f, 0.12f, 0.72f}).raycastTarget = false;
   tutorial.stepPop = &panel.AddComponent<PopIn>();
   tutorial.stepPop->from = 0.85f;
   tutorial.stepPop->duration = 0.3f;
-  bl::Text& text = Label(scene, panel, "Tutorial Text", "", {0.5f, 0.5f}, {840, 150}, 52, true);
+  bl::Text& text = Label(scene, panel, "Tutorial Text", "", {0.5f, 0.5f}, {850, 170}, 46, true);
   text.wordWrap = true;
   tutorial.mainTxt = &text;
-  // One short thing to do per step; a split brings the next.
+  // One short thing to do per step; doing it brings the next.
   tutorial.tutorialSequences = {
-      {"Drag on the lower half of the screen to walk; your gunner shoots by itself.", TutorialAction::Walk},
-      {"Big monsters split in two. Step back and keep shooting!", TutorialAction::AvoidEnemy},
-      {"Stand still to set off a blast around you.", TutorialAction::AvoidEnemy},
+      {"Drag on the lower half of the screen to walk; your gunner shoots by itself.", TutorialAction::Walk, 1.5f},
+      {"Let go to stand still: the damage you dealt goes off as a blast around you.", TutorialAction::Blast},
+      {"Walk over a glowing power-up to pick it up.", TutorialAction::PickUp},
   };
 }
 
-void AddPagesAndDialogs(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
+void AddPagesAndDialogs(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui, const Economy& economy) {
   AddLoadingPage(scene, canvas, ui);
-  AddEndPages(scene, canvas, ui);
+  AddEndPages(scene, canvas, ui, economy);
   AddPauseDialog(scene, canvas, ui);
   AddSettings(scene, canvas, ui);
-  AddWarningDialog(scene, canvas, ui);
+  AddWarningDialog(scene, canvas, ui, economy);
   ui.gameObject().AddComponent<Zel::UI::BackKeyListener>();
 }
 

@@ -11,6 +11,7 @@
 #include "game/ui/MenuPage.h"
 #include "game/ui/UI_Manager.h"
 #include "game/ui/WarningDialog.h"
+#include "platform/core/Log.h"
 
 namespace {
 
@@ -62,6 +63,13 @@ void UpgradeItem::OnButtonClick() {
   SaveOrLoadManager* save = SaveOrLoadManager::instance.Get();
   if (!save || AtTop()) return;  // nothing left to buy: no payment, no warning
   UI_Manager* ui = UI_Manager::instance.Get();
+  // Checked before anything is paid: at the top there is nothing left to buy (a rule's top, or
+  // the highest level a save can hold for a button without a rule).
+  const bl::JsonValue saved = save->upgradesLevels();
+  if (UpgradeTable::LevelAt(saved, index) >= SaveOrLoadManager::kMaxUpgradeLevel) {
+    bl::Log::Info("SHOP", "upgrade ", index, " is at its top level; nothing bought");
+    return;
+  }
   const int cost = Price();
   if (save->Coins() < cost) {
     onUpgradeFailure.Invoke();
@@ -75,13 +83,9 @@ void UpgradeItem::OnButtonClick() {
   MenuPage::RefreshShopBadge();
 
   // Rebuilt whole: a saved array shorter than the buttons is padded with zeros up to this one.
-  const bl::JsonValue saved = save->upgradesLevels();
   bl::JsonValue levels = bl::JsonValue::MakeArray();
   const int count = std::max(saved.Count(), index + 1);
-  for (int i = 0; i < count; ++i) {
-    const int level = UpgradeTable::LevelAt(saved, i);
-    levels.Append(i == index && level < INT_MAX ? level + 1 : level);
-  }
+  for (int i = 0; i < count; ++i) levels.Append(UpgradeTable::LevelAt(saved, i) + (i == index ? 1 : 0));
   save->upgradesLevels(levels);
   if (BattleTrace* t = BattleTrace::active) {
     const UpgradeRule* rule = RuleAt(index);

@@ -1,6 +1,7 @@
 #include "game/weapons/Item_Base.h"
 
 #include "game/flow/BattleTrace.h"
+#include "game/flow/TutorialManager.h"
 
 #include <vector>
 
@@ -31,6 +32,7 @@ void Item_Base::OnTriggerEnter(bl::Collider& other) {
         .Num("seconds", usageTime).End();
   if (pickUpSoundClip) SoundManager::PlaySound2D(pickUpSoundClip);
   Use();
+  TutorialManager::Report(TutorialAction::PickUp);
   std::vector<bl::Collider*> colliders;
   gameObject().GetComponents(colliders);
   for (bl::Collider* c : colliders) c->SetEnabled(false);
