@@ -223,7 +223,24 @@ void ParsePrices(std::string_view text, DataChecker& check, Tuning& tuning) {
     for (const std::string& key : upgrades.Keys())
       if (std::find(keys.begin(), keys.end(), key) == keys.end())
         check.Fail("unknown upgrade \"" + Clip(key) + "\" in upgrades (the upgrades are " + Listed(keys) + ")");
-    for (const std::string& key : keys) tuning.prices.upgrades[key] = check.Int(upgrades, key, 0, kMaxCoins);
+    // The key says what the upgrade raises, in the saved array's order.
+    constexpr UpgradeEffect kEffects[] = {UpgradeEffect::Damage, UpgradeEffect::FireRate, UpgradeEffect::Health};
+    static_assert(std::size(kEffects) == std::size(kUpgradeKeys));
+    for (size_t i = 0; i < keys.size(); ++i) {
+      const bl::JsonValue entry = check.Required(upgrades, keys[i]);
+      check.Object(entry, "upgrades." + keys[i]);
+      check.OnlyKnown(entry, {"perLevel", "basePrice", "priceStep", "maxLevel"});
+      UpgradeRule rule;
+      rule.caption = keys[i];
+      rule.effect = kEffects[i];
+      // A fraction a level for damage and fire rate (0.1: +10%), health points for health.
+      rule.perLevel = rule.effect == UpgradeEffect::Health ? check.Number(entry, "perLevel", 1, 1000)
+                                                           : check.Number(entry, "perLevel", 0.01, 2);
+      rule.basePrice = check.Int(entry, "basePrice", 0, kMaxCoins);
+      rule.priceStep = check.Int(entry, "priceStep", 0, kMaxCoins);
+      rule.maxLevel = check.Int(entry, "maxLevel", 1, 1000);
+      tuning.prices.upgrades[keys[i]] = rule;
+    }
   });
 }
 

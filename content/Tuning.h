@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/shop/UpgradeTable.h"
+
 namespace content {
 
 class DataChecker;
@@ -63,7 +65,8 @@ struct BlastTuning {
 
 struct Prices {
   int skinRoll = 0;                   // one random skin
-  std::map<std::string, int> upgrades;  // by upgrade key (kUpgradeKeys), per level
+  // By upgrade key (kUpgradeKeys): what a level gives, its price per level and the top level.
+  std::map<std::string, UpgradeRule> upgrades;
 };
 
 struct Economy {
