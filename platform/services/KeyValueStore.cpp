@@ -460,7 +460,7 @@ std::string Joined(const std::vector<std::string>& names) {
 
 // Our tables with our columns, or no tables at all (a new file). Anything else is someone else's
 // database, or ours damaged by hand: it is moved aside as it is, so the check writes nothing.
-int CheckLayout(sqlite3* db, Layout& layout, std::string& why) {
+int CheckLayout(sqlite3* db, Layout& layout, bool& complete, std::string& why) {
   std::vector<std::string> tables, others;  // others: views and triggers
   sqlite3_stmt* stmt = nullptr;
   int rc = sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_schema WHERE type <> 'index' ORDER BY name", -1, &stmt,
@@ -475,8 +475,13 @@ int CheckLayout(sqlite3* db, Layout& layout, std::string& why) {
   }
   sqlite3_finalize(stmt);
   if (rc != SQLITE_DONE) return rc;
-  const bool hasKv = std::find(tables.begin(), tables.end(), "kv") != tables.end();
-  const bool hasQuarantine = std::find(tables.begin(), tables.end(), "kv_quarantine") != tables.end();
+  // SQLite's names ignore case: "KV_QUARANTINE" is the table our statements would use.
+  auto has = [&](const char* table) {
+    return std::any_of(tables.begin(), tables.end(), [&](const std::string& t) { return sqlite3_stricmp(t.c_str(), table) == 0; });
+  };
+  const bool hasKv = has("kv");
+  const bool hasQuarantine = has("kv_quarantine");
+  complete = hasKv && hasQuarantine;
   if (tables.empty() && others.empty()) {
     layout = Layout::Empty;
     return SQLITE_OK;
@@ -503,6 +508,31 @@ int CheckLayout(sqlite3* db, Layout& layout, std::string& why) {
     why = "not a save store: it has a quarantine table but no table kv";
   } else {
     layout = Layout::Ours;
+  }
+  return SQLITE_OK;
+}
+
+// The store's statements; a failure means the tables are not what the statements need.
+int PrepareStatements(KeyValueStore::Impl& impl) {
+  struct Statement {
+    sqlite3_stmt** stmt;
+    const char* sql;
+  };
+  const Statement statements[] = {
+      {&impl.select, "SELECT type, value FROM kv WHERE key = ?1"},
+      {&impl.upsert,
+       "INSERT INTO kv (key, type, value) VALUES (?1, ?2, ?3)"
+       " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+      {&impl.remove, "DELETE FROM kv WHERE key = ?1"},
+      {&impl.quarantine,
+       "INSERT INTO kv_quarantine (key, type, value, reason, time) SELECT key, type, value, ?2, ?3 FROM kv WHERE key = ?1"},
+      {&impl.listQuarantined, "SELECT type, value, reason, time FROM kv_quarantine WHERE key = ?1 ORDER BY id"},
+  };
+  for (const Statement& st : statements) {
+    sqlite3_finalize(*st.stmt);
+    *st.stmt = nullptr;
+    const int rc = sqlite3_prepare_v3(impl.db, st.sql, -1, SQLITE_PREPARE_PERSISTENT, st.stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
   }
   return SQLITE_OK;
 }
@@ -551,11 +581,26 @@ Attempt TryOpen(const std::string& name, bool isFile, KeyValueStore::Sync sync) 
     return a;
   }
   Layout layout = Layout::Empty;
-  rc = CheckLayout(db, layout, a.why);
+  bool complete = false;  // both tables there
+  rc = CheckLayout(db, layout, complete, a.why);
   if (rc != SQLITE_OK) return unreadable(rc, "cannot read the tables");
   if (layout == Layout::Foreign) {
     a.failure = Failure::Foreign;
     return a;
+  }
+  // Tables whose columns read right can still fail the statements (found by fuzzing: a damaged
+  // schema whose column list and statements disagree). Tried before anything is written, when
+  // both tables are there; they are not ours then.
+  auto unusableTables = [&](int code) {
+    Attempt bad = fail(code, "not a save store");
+    bad.failure = Failure::Foreign;
+    return bad;
+  };
+  bool prepared = false;
+  if (layout == Layout::Ours && complete) {
+    rc = PrepareStatements(*a.impl);
+    if (rc != SQLITE_OK) return unusableTables(rc);
+    prepared = true;
   }
 
   // SQLite refusing to write a file that we may write is the file's doing (a header that marks
@@ -587,29 +632,9 @@ Attempt TryOpen(const std::string& name, bool isFile, KeyValueStore::Sync sync) 
     return a;
   }
 
-  struct Statement {
-    sqlite3_stmt** stmt;
-    const char* sql;
-  };
-  const Statement statements[] = {
-      {&a.impl->select, "SELECT type, value FROM kv WHERE key = ?1"},
-      {&a.impl->upsert,
-       "INSERT INTO kv (key, type, value) VALUES (?1, ?2, ?3)"
-       " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
-      {&a.impl->remove, "DELETE FROM kv WHERE key = ?1"},
-      {&a.impl->quarantine,
-       "INSERT INTO kv_quarantine (key, type, value, reason, time) SELECT key, type, value, ?2, ?3 FROM kv WHERE key = ?1"},
-      {&a.impl->listQuarantined, "SELECT type, value, reason, time FROM kv_quarantine WHERE key = ?1 ORDER BY id"},
-  };
-  for (const Statement& s : statements) {
-    rc = sqlite3_prepare_v3(db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
-    if (rc != SQLITE_OK) {
-      // A database whose tables have other columns is not a save of ours: treat as corrupt
-      // (moved aside, never deleted).
-      Attempt bad = fail(rc, "not a save store");
-      bad.failure = Failure::Foreign;
-      return bad;
-    }
+  if (!prepared) {
+    rc = PrepareStatements(*a.impl);
+    if (rc != SQLITE_OK) return unusableTables(rc);
   }
   if (isFile) a.impl->path = name;
   // Adopted: from now on closing may write the WAL back into the file.

@@ -72,6 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "CREATE TABLE photos (id INTEGER PRIMARY KEY, name TEXT); CREATE TABLE albums (id INTEGER);"
                     "INSERT INTO photos VALUES (1, 'beach');",
                     "it holds only other tables (albums, photos)"},
+        // Names in SQLite ignore case: this is the quarantine table our statements would use.
+        ForeignCase{"UpperCaseQuarantineOfOtherColumns",
+                    "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID;"
+                    "CREATE TABLE KV_QUARANTINE (id INTEGER PRIMARY KEY, note TEXT);",
+                    "its table kv_quarantine has the columns (id, note)"},
         ForeignCase{"OursWithATrigger",
                     "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID;"
                     "CREATE TRIGGER no_writes BEFORE INSERT ON kv BEGIN SELECT RAISE(ABORT, 'no'); END;",
