@@ -110,16 +110,19 @@ void BuildHealthBar(bl::TemplateStore& store, Enemy_Base& enemy, float modelHeig
   health.color = {1, 1, 1, 1};
   bl::GameObject& comboObject = store.CreateChild(barObject, "Combo");
   auto& comboRect = comboObject.AddComponent<bl::RectTransform>();
-  comboRect.sizeDelta = {220, 48};
-  comboRect.anchoredPosition = {0, 56};
+  // The damage number alone, where the health number would be: bold, warm, readable on every ground.
+  comboRect.sizeDelta = {220, 56};
+  comboRect.anchoredPosition = {0, 8};
   auto& combo = comboObject.AddComponent<bl::Text>();
-  combo.fontSize = 40;
-  combo.color = {1, 0.35f, 0.25f, 1};
+  combo.fontSize = 50;
+  combo.bold = true;
+  combo.color = {1, 0.5f, 0.2f, 1};
   comboObject.SetActive(false);
   auto& bar = barObject.AddComponent<HealthBar_Numeric>();
   bar.healthTxt = &health;
   bar.comboTxt = &combo;
   bar.maxComboTime = numberSeconds;
+  bar.showHealth = false;  // one number a monster: the damage it is taking (the HUD totals the health)
   enemy.healthBarNumeric = &bar;
 }
 

@@ -1,6 +1,7 @@
 #include "game/ui/DodgeTheGunner.h"
 
 #include "game/defenders/PlayerControl.h"
+#include "game/ui/OrientationLayout.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 
@@ -39,7 +40,8 @@ void DodgeTheGunner::LateUpdate() {
   bl::RectTransform* rect = panel.Get();
   if (!rect) return;
   // A layout that moved the panel meanwhile (the window turned) gives it a new place of its own.
-  if (dodging_ && rect->anchoredPosition != home_.get() + shift) dodging_ = false;
+  const bl::Vec2 away = OrientationLayout::WindowIsLandscape() ? landscapeShift : shift;
+  if (dodging_ && rect->anchoredPosition != home_.get() + away) dodging_ = false;
   if (!dodging_) home_ = rect->anchoredPosition;
   bl::UiRect gunner;
   if (!GunnerOnScreen(gunner)) return;
@@ -51,5 +53,5 @@ void DodgeTheGunner::LateUpdate() {
   const bool under = Overlap(home, gunner, margin);
   if (under == dodging_) return;
   dodging_ = under;
-  rect->anchoredPosition = under ? home_.get() + shift : home_.get();
+  rect->anchoredPosition = under ? home_.get() + away : home_.get();
 }

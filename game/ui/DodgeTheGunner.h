@@ -1,6 +1,7 @@
 #pragma once
 // Keeps a panel that takes no pointer (the tutorial's) off the gunner: while his body or the
-// bar at his feet would be under it on screen, the panel moves by `shift` (canvas units) and
+// bar at his feet would be under it on screen, the panel moves by `shift` (canvas units; a
+// landscape window has room beside the field, so `landscapeShift` there) and
 // comes back once he is clear of its usual place. Looked at every frame; moves only on a change.
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
@@ -14,6 +15,7 @@ class DodgeTheGunner final : public bl::Behaviour {
  public:
   bl::Ref<bl::RectTransform> panel;  // its own when absent
   bl::Vec2 shift{0, 700};            // canvas units, up the screen
+  bl::Vec2 landscapeShift{-475, 0};  // in a landscape window: aside, where the field's edge is
   float margin = 40;                 // pixels kept between him and the panel
 
   bool Dodging() const { return dodging_; }
