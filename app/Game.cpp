@@ -7,6 +7,7 @@
 #include "content/Content.h"
 #include "content/LevelCatalogue.h"
 #include "content/Skins.h"
+#include "game/flow/ComfortSettings.h"
 #include "game/flow/GameServices.h"
 #include "game/flow/SaveOrLoadManager.h"
 #include "game/ui/MenuPage.h"
@@ -83,6 +84,10 @@ bool Game::Start() {
     return false;
   }
   if (options_.level > 0) services.saveStore.SetInt(levelKey, options_.level - 1);
+  // The same for the comfort flags of --show (the parser allows them with --show only).
+  if (options_.leftHanded) services.saveStore.SetBool(ComfortSettings::kLeftHandedKey, true);
+  if (options_.uiSize > 0)
+    services.saveStore.SetFloat(ComfortSettings::kUiScaleKey, static_cast<float>(options_.uiSize) / 100.f);
   // The skin table sits beside the catalogue (in --data-dir, or where the catalogue was found).
   std::filesystem::path skinsFile = file.parent_path() / "skins.json";
   if (!std::filesystem::is_regular_file(skinsFile, ec) && options_.dataDir.empty())

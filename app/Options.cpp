@@ -32,6 +32,8 @@ std::string Usage() {
          "                      " + ScreenNames() + "\n"
          "                      (with --screenshot, --frames N counts the frames after the screen is up)\n"
          "  --level N           with --show: the level to play, from 1\n"
+         "  --left-handed       with --show: play left-handed (corner buttons on the other side)\n"
+         "  --ui-size PERCENT   with --show: the UI size, 85 to 125\n"
          "  --no-focus-pause    keep running at full speed while unfocused or minimised\n"
          "  --version           print the version\n"
          "  --help              this list\n";
@@ -96,6 +98,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         ok = false;
       }
     } else if (a == "--level") ok = number("--level", 1, 100000, o.level);
+    else if (a == "--left-handed") o.leftHanded = true;
+    else if (a == "--ui-size") ok = number("--ui-size", 85, 125, o.uiSize);
     else {
       r.error = "unknown flag '" + a + "'";
       ok = false;
@@ -104,6 +108,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   }
   if (o.levels > 0 && !o.autoplay) r.error = "--levels N counts the bot's levels: add --autoplay";
   else if (o.level > 0 && o.show.empty()) r.error = "--level N picks the level of --show: add --show battle (or pause, win, lose)";
+  else if ((o.leftHanded || o.uiSize > 0) && o.show.empty())
+    r.error = std::string(o.leftHanded ? "--left-handed" : "--ui-size") +
+              " sets up the fresh save of --show: add --show NAME (the settings dialog changes a saved game)";
   else if (!o.show.empty() && !o.saveDir.empty())
     r.error = "--show plays on a fresh save of its own so that no saved game changes: drop --save-dir";
   else if (!o.show.empty() && (o.autoplay || !o.scene.empty()))

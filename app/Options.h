@@ -28,6 +28,9 @@ struct Options {
   std::string scene;  // start in this scene instead of the game ("Sandbox")
   std::string show;   // open this screen the way a player would (ScreenNames()); empty: the menu as usual
   int level = 0;      // with --show: the level (from 1) the battle plays; 0: the first
+  // With --show: the comfort settings the fresh save starts with, as if the player had chosen them.
+  bool leftHanded = false;
+  int uiSize = 0;  // percent, 85..125; 0: the default
 };
 
 struct ParseResult {

@@ -27,6 +27,7 @@
 #include "platform/audio/ClipLibrary.h"
 #include "platform/render/Light.h"
 #include "platform/render/VirtualCamera.h"
+#include "platform/ui/MirrorWithHand.h"
 #include "platform/ui/SpriteLibrary.h"
 #include "platform/ui/Ui.h"
 
@@ -39,6 +40,7 @@ constexpr bl::Color kDeepDim{0.03f, 0.04f, 0.08f, 0.12f};
 constexpr bl::Color kCalmDim{0.05f, 0.08f, 0.16f, 0.35f};
 constexpr bl::Color kConfetti[] = {kGold, kBlue, kGreen, kRed, {0.95f, 0.95f, 1, 1}, {0.8f, 0.45f, 0.95f, 1}};
 constexpr int kConfettiPieces = 36;
+constexpr float kButtonBottom = 60;  // the end pages' button above the screen's foot
 
 // Panels and buttons keep the corners of the rounded sprite at any size.
 bl::Image& Rounded(bl::GameObject& o, bl::Color color) {
@@ -123,7 +125,7 @@ struct EndPageLook {
   std::string title;
   bl::Color titleColor;
   float titlePopFrom;  // a win pops from small, a loss only settles
-  float panelHeight;   // anchor of the result panel's centre
+  float panelBottom;   // the result panel's lower edge above the screen's foot
   std::string buttonName;
   std::string caption;
 };
@@ -131,19 +133,25 @@ struct EndPageLook {
 EndPageWidgets EndPageLayout(bl::Scene& scene, bl::GameObject& page, const std::string& prefix,
                              const EndPageLook& look) {
   EndPageWidgets w;
-  bl::Text& heading = PoppingTitle(scene, page, prefix + " Title", look.title, {0.5f, 0.875f}, {1000, 170}, 140,
+  // The title hangs from the top and the panel and the button stand on the foot, so a short
+  // screen (a large UI size, safe margins) only narrows the gap where the gunner stands.
+  bl::Text& heading = PoppingTitle(scene, page, prefix + " Title", look.title, {0.5f, 1}, {860, 170}, 140,
                                    look.titlePopFrom);
+  heading.transform().parent()->gameObject().GetComponent<bl::RectTransform>()->anchoredPosition = {0, -200};
   heading.color = look.titleColor;
-  bl::GameObject& panel = Panel(scene, page, prefix + " Panel", {0.5f, look.panelHeight}, {820, 420});
+  constexpr bl::Vec2 kPanel{760, 360};
+  bl::GameObject& panel = Panel(scene, page, prefix + " Panel", {0.5f, 0}, kPanel);
+  panel.GetComponent<bl::RectTransform>()->anchoredPosition = {0, look.panelBottom + kPanel.y / 2};
   w.panel = &panel;
   Label(scene, panel, prefix + " Monsters Caption", "MONSTERS", {0.3f, 0.86f}, {360, 60}, 46).color = kCalm;
-  bl::GameObject& portrait = Pinned(scene, panel, prefix + " Monster Image", {0.3f, 0.5f}, {200, 200});
+  bl::GameObject& portrait = Pinned(scene, panel, prefix + " Monster Image", {0.3f, 0.5f}, {160, 160});
   w.monster = &Picture(portrait, "");
   w.monsters = &CountedLabel(scene, panel, prefix + " Monster Count", {0.3f, 0.15f}, {360, 90}, 80, {1, 1, 1, 1}, 0.2f);
   Label(scene, panel, prefix + " Coins Caption", "COINS", {0.72f, 0.86f}, {360, 60}, 46).color = kCalm;
-  Picture(Pinned(scene, panel, prefix + " Coin Icon", {0.72f, 0.5f}, {170, 170}), bl::sprites::kCoin);
+  Picture(Pinned(scene, panel, prefix + " Coin Icon", {0.72f, 0.5f}, {150, 150}), bl::sprites::kCoin);
   w.coins = &CountedLabel(scene, panel, prefix + " Coin Count", {0.72f, 0.15f}, {360, 90}, 80, kGold, 0.45f);
-  w.button = &CaptionButton(scene, page, look.buttonName, look.caption, {0.5f, 0.1f}, {620, 170}, kGreen);
+  w.button = &CaptionButton(scene, page, look.buttonName, look.caption, {0.5f, 0}, {620, 170}, kGreen);
+  w.button->gameObject().GetComponent<bl::RectTransform>()->anchoredPosition = {0, kButtonBottom + 85};
   return w;
 }
 
@@ -169,7 +177,7 @@ void AddConfetti(bl::Scene& scene, bl::GameObject& page) {
 
 // Three stars under the title, popping in one after the other; the earned ones gold.
 void AddStars(bl::Scene& scene, bl::GameObject& page) {
-  bl::GameObject& row = Pinned(scene, page, "Win Stars", {0.5f, 0.79f}, {560, 170});
+  bl::GameObject& row = Pinned(scene, page, "Win Stars", {0.5f, 1}, {560, 170}, {0, -390});
   auto& stars = row.AddComponent<WinStars>();
   for (int i = 0; i < 3; ++i) {
     const float side = i == 1 ? 160.f : 128.f;
@@ -187,7 +195,7 @@ void AddStars(bl::Scene& scene, bl::GameObject& page) {
 void AddEndPages(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
   auto& win = Screen<WinPage>(scene, canvas, "Win Page", kDeepDim);
   const EndPageWidgets w = EndPageLayout(scene, win.gameObject(), "Win",
-                                         {"VICTORY", kGold, 0.3f, 0.31f, "Next Level Button", "NEXT LEVEL"});
+                                         {"VICTORY", kGold, 0.3f, kButtonBottom + 235, "Next Level Button", "NEXT LEVEL"});
   win.SetSceneData(w.button, w.coins, w.monsters, w.monster);
   // The bonus the button pays, on a gold chip at its corner.
   bl::GameObject& bonus = Pinned(scene, w.button->gameObject(), "Next Level Bonus", {1, 1}, {200, 90}, {-30, 0});
@@ -202,10 +210,11 @@ void AddEndPages(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
 
   auto& lose = Screen<LosePage>(scene, canvas, "Lose Page", kCalmDim);
   const EndPageWidgets l = EndPageLayout(scene, lose.gameObject(), "Lose",
-                                         {"DEFEAT", kCalm, 0.85f, 0.345f, "Retry Button", "RETRY"});
+                                         {"DEFEAT", kCalm, 0.85f, kButtonBottom + 315, "Retry Button", "RETRY"});
   lose.SetSceneData(l.button, l.coins, l.monsters, l.monster);
   bl::Text& line = Label(scene, lose.gameObject(), "Lose Encouragement",
-                         "Your coins are kept. Upgrade your gunner and try again!", {0.5f, 0.19f}, {880, 110}, 44);
+                         "Your coins are kept. Upgrade your gunner and try again!", {0.5f, 0}, {880, 110}, 44);
+  line.gameObject().GetComponent<bl::RectTransform>()->anchoredPosition = {0, kButtonBottom + 250};
   line.wordWrap = true;
   line.color = {0.9f, 0.93f, 1, 1};
   lose.encouragementText = &line;
@@ -279,14 +288,25 @@ void AddTutorialSteps(bl::Scene& scene, TutorialManager& tutorial) {
   bl::GameObject& canvasObject = Widget(scene, tutorial.gameObject(), "Tutorial Canvas");
   auto& canvas = canvasObject.AddComponent<bl::Canvas>();
   canvas.sortOrder = -1;
-  canvasObject.AddComponent<OrientationLayout>().canvas = &canvas;  // turns with the window
+  auto& turn = canvasObject.AddComponent<OrientationLayout>();  // turns with the window
+  turn.canvas = &canvas;
   bl::GameObject& panel = Pinned(scene, canvasObject, "Tutorial Panel", {0.5f, 1}, {900, 170}, {0, -580});
   Rounded(panel, {0.05f, 0.07f, 0.12f, 0.72f}).raycastTarget = false;
+  // In landscape the field fills the middle: the panel stands narrow at the side, under the
+  // HUD's top rows (the other side for left-handed play), where the HUD shows nothing else.
+  constexpr bl::Vec2 kSideways{560, 300};
+  turn.landscape.push_back({panel.GetComponent<bl::RectTransform>(), {1, 1},
+                            {-(kEdgeMargin + kSideways.x / 2), -(290 + kSideways.y / 2)}, 1, 0,
+                            bl::Vec2{-1}, kSideways});
+  panel.AddComponent<bl::MirrorWithHand>();
   tutorial.stepPop = &panel.AddComponent<PopIn>();
   tutorial.stepPop->from = 0.85f;
   tutorial.stepPop->duration = 0.3f;
   bl::Text& text = Label(scene, panel, "Tutorial Text", "", {0.5f, 0.5f}, {840, 150}, 52, true);
   text.wordWrap = true;
+  auto* textRect = text.gameObject().GetComponent<bl::RectTransform>();
+  textRect->Stretch();
+  textRect->sizeDelta = {-60, -20};
   tutorial.mainTxt = &text;
   // One short thing to do per step; a split brings the next.
   tutorial.tutorialSequences = {

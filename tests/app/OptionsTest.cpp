@@ -21,10 +21,13 @@ TEST(Options, ParsesFlagsAndValues) {
 }
 
 TEST(Options, ShowTakesAScreenAndALevel) {
-  auto r = ParseOptions({"--show", "win", "--level", "3", "--screenshot", "w.png", "--frames", "90"});
+  auto r = ParseOptions({"--show", "win", "--level", "3", "--screenshot", "w.png", "--frames", "90", "--left-handed",
+                         "--ui-size", "125"});
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(r.options.show, "win");
   EXPECT_EQ(r.options.level, 3);
+  EXPECT_TRUE(r.options.leftHanded);
+  EXPECT_EQ(r.options.uiSize, 125);
   EXPECT_NE(Usage().find("settings, warning"), std::string::npos) << "the usage lists the screens";
 }
 
@@ -72,7 +75,12 @@ TEST(Options, RejectsWhatItDoesNotUnderstand) {
            {{"--level", "2"}, "--show"},
            {{"--show", "battle", "--level", "0"}, "--level"},
            {{"--show", "menu", "--save-dir", "/tmp/s"}, "drop --save-dir"},
-           {{"--show", "menu", "--autoplay"}, "--autoplay"}}) {
+           {{"--show", "menu", "--autoplay"}, "--autoplay"},
+           // The comfort flags set up the fresh save of --show, within the settings' range.
+           {{"--left-handed"}, "add --show"},
+           {{"--ui-size", "112"}, "--ui-size sets up the fresh save of --show"},
+           {{"--show", "menu", "--ui-size", "130"}, "85 to 125"},
+           {{"--show", "menu", "--ui-size", "84"}, "--ui-size"}}) {
     auto r = ParseOptions(c.args);
     EXPECT_NE(r.error.find(c.mentions), std::string::npos) << testing::PrintToString(c.args) << ": " << r.error;
   }
