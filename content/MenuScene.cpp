@@ -286,6 +286,24 @@ void RegisterShopItemTemplate(bl::Engine& engine) {
     Picture(lockObject, bl::sprites::kLock, {1, 1, 1, 0.95f}).raycastTarget = false;
     item.SetLook(&icon, &card, &lockObject, {0.22f, 0.22f, 0.28f, 1}, bl::SpriteLibrary::Find(bl::sprites::kRoundedRect),
                  bl::SpriteLibrary::Find(bl::sprites::kRoundedRect));
+    // Over the picture: the roll's gold light, the landing's white flash, the worn skin's tick.
+    auto overlay = [&](const char* name, bl::Color color) -> bl::Image& {
+      bl::GameObject& o = store.CreateChild(root, name);
+      o.AddComponent<bl::RectTransform>().Stretch();
+      bl::Image& image = Picture(o, bl::sprites::kRoundedRect, color);
+      image.raycastTarget = false;
+      return image;
+    };
+    bl::Image& highlight = overlay("Roll Highlight", {kGold.r, kGold.g, kGold.b, 0.55f});
+    bl::Image& flash = overlay("Reveal Flash", {1, 1, 1, 0.9f});
+    bl::GameObject& worn = store.CreateChild(root, "Worn Mark");
+    worn.AddComponent<bl::RectTransform>().Pin({0.2f, 0.8f}, {58, 58});
+    Picture(worn, bl::sprites::kCircle, kGreen).raycastTarget = false;
+    bl::GameObject& tick = store.CreateChild(worn, "Worn Mark Tick");
+    tick.AddComponent<bl::RectTransform>().Pin({0.5f, 0.5f}, {40, 40});
+    Picture(tick, bl::sprites::kCheck).raycastTarget = false;
+    worn.SetActive(false);
+    item.SetMarks(&highlight.gameObject(), &flash, &worn);
   });
 }
 
@@ -388,11 +406,12 @@ const LandscapePin kLandscape[] = {
     {"HUD/Power-Up Tiles", {0, 1}, {ui::kEdgeMargin + 500 * 0.7f, -395}, 0.7f},
     {"HUD/Power Boost", {0, 0.28f}, {ui::kEdgeMargin + 320 * 0.7f, 0}, 0.7f},
     {"HUD/Joystick", {0.6f, 0}, {0, 0}, 1, 0, {1, 0.75f}},
-    {"Win Page/Win Title", {0.27f, 0.87f}, {0, 0}, 1},
-    {"Win Page/Win Stars", {0.74f, 0.82f}, {0, 0}, 0.8f, 0.17f},
+    // The titles hang below the coin bar's corner whichever side it is on.
+    {"Win Page/Win Title", {0.27f, 1}, {0, -250}, 1},
+    {"Win Page/Win Stars", {0.27f, 1}, {0, -430}, 0.8f},
     {"Win Page/Win Panel", {0.74f, 0.5f}, {0, 0}, 0.85f, 0.36f},
     {"Win Page/Next Level Button", {0.74f, 0.14f}, {0, 0}, 1, 0.2f},
-    {"Lose Page/Lose Title", {0.27f, 0.87f}, {0, 0}, 1},
+    {"Lose Page/Lose Title", {0.27f, 1}, {0, -250}, 1},
     {"Lose Page/Lose Panel", {0.74f, 0.6f}, {0, 0}, 0.85f, 0.36f},
     {"Lose Page/Lose Encouragement", {0.74f, 0.33f}, {0, 0}, 0.85f},
     {"Lose Page/Retry Button", {0.74f, 0.13f}, {0, 0}, 1, 0.2f},

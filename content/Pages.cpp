@@ -12,6 +12,7 @@
 #include "game/ui/CoinBar_Item.h"
 #include "game/ui/Confetti.h"
 #include "game/ui/CountUp.h"
+#include "game/ui/CoinShower.h"
 #include "game/ui/Coin_Element.h"
 #include "game/ui/LoadingPage.h"
 #include "game/ui/LosePage.h"
@@ -41,6 +42,7 @@ constexpr bl::Color kCalmDim{0.05f, 0.08f, 0.16f, 0.35f};
 constexpr bl::Color kConfetti[] = {kGold, kBlue, kGreen, kRed, {0.95f, 0.95f, 1, 1}, {0.8f, 0.45f, 0.95f, 1}};
 constexpr int kConfettiPieces = 36;
 constexpr float kButtonBottom = 60;  // the end pages' button above the screen's foot
+constexpr int kShowerCoins = 12;
 
 // Panels and buttons keep the corners of the rounded sprite at any size.
 bl::Image& Rounded(bl::GameObject& o, bl::Color color) {
@@ -86,6 +88,7 @@ struct EndPageWidgets {
   bl::Text* monsters = nullptr;
   bl::Image* monster = nullptr;
   bl::GameObject* panel = nullptr;
+  bl::RectTransform* coinIcon = nullptr;
 };
 
 // A title on a soft plate with a darker copy a little below it, so it reads over the bright
@@ -137,7 +140,8 @@ EndPageWidgets EndPageLayout(bl::Scene& scene, bl::GameObject& page, const std::
   // screen (a large UI size, safe margins) only narrows the gap where the gunner stands.
   bl::Text& heading = PoppingTitle(scene, page, prefix + " Title", look.title, {0.5f, 1}, {860, 170}, 140,
                                    look.titlePopFrom);
-  heading.transform().parent()->gameObject().GetComponent<bl::RectTransform>()->anchoredPosition = {0, -200};
+  // Below the coin bar's corner.
+  heading.transform().parent()->gameObject().GetComponent<bl::RectTransform>()->anchoredPosition = {0, -250};
   heading.color = look.titleColor;
   constexpr bl::Vec2 kPanel{760, 360};
   bl::GameObject& panel = Panel(scene, page, prefix + " Panel", {0.5f, 0}, kPanel);
@@ -148,7 +152,8 @@ EndPageWidgets EndPageLayout(bl::Scene& scene, bl::GameObject& page, const std::
   w.monster = &Picture(portrait, "");
   w.monsters = &CountedLabel(scene, panel, prefix + " Monster Count", {0.3f, 0.15f}, {360, 90}, 80, {1, 1, 1, 1}, 0.2f);
   Label(scene, panel, prefix + " Coins Caption", "COINS", {0.72f, 0.86f}, {360, 60}, 46).color = kCalm;
-  Picture(Pinned(scene, panel, prefix + " Coin Icon", {0.72f, 0.5f}, {150, 150}), bl::sprites::kCoin);
+  w.coinIcon = Pinned(scene, panel, prefix + " Coin Icon", {0.72f, 0.5f}, {150, 150}).GetComponent<bl::RectTransform>();
+  Picture(w.coinIcon->gameObject(), bl::sprites::kCoin);
   w.coins = &CountedLabel(scene, panel, prefix + " Coin Count", {0.72f, 0.15f}, {360, 90}, 80, kGold, 0.45f);
   w.button = &CaptionButton(scene, page, look.buttonName, look.caption, {0.5f, 0}, {620, 170}, kGreen);
   w.button->gameObject().GetComponent<bl::RectTransform>()->anchoredPosition = {0, kButtonBottom + 85};
@@ -177,7 +182,7 @@ void AddConfetti(bl::Scene& scene, bl::GameObject& page) {
 
 // Three stars under the title, popping in one after the other; the earned ones gold.
 void AddStars(bl::Scene& scene, bl::GameObject& page) {
-  bl::GameObject& row = Pinned(scene, page, "Win Stars", {0.5f, 1}, {560, 170}, {0, -390});
+  bl::GameObject& row = Pinned(scene, page, "Win Stars", {0.5f, 1}, {560, 170}, {0, -435});
   auto& stars = row.AddComponent<WinStars>();
   for (int i = 0; i < 3; ++i) {
     const float side = i == 1 ? 160.f : 128.f;
@@ -190,6 +195,23 @@ void AddStars(bl::Scene& scene, bl::GameObject& page) {
     pop.duration = 0.3f;
     pop.from = 0.2f;
   }
+}
+
+// Coins that fly from the result panel's coin into the coin bar, drawn over the whole page.
+CoinShower& AddCoinShower(bl::Scene& scene, bl::GameObject& page, bl::RectTransform* from, CoinBar_Item* bar) {
+  bl::GameObject& o = Widget(scene, page, "Coin Shower");
+  o.GetComponent<bl::RectTransform>()->Stretch();
+  auto& shower = o.AddComponent<CoinShower>();
+  for (int i = 0; i < kShowerCoins; ++i) {
+    bl::GameObject& coin = Pinned(scene, o, "Shower Coin " + std::to_string(i), {0.5f, 0.5f}, {96, 96});
+    Picture(coin, bl::sprites::kCoin).raycastTarget = false;
+    coin.SetActive(false);
+    shower.coins.emplace_back(coin.GetComponent<bl::RectTransform>());
+  }
+  shower.from = from;
+  shower.bar = bar;
+  shower.clip = bl::ClipLibrary::Get().Find("coin");
+  return shower;
 }
 
 void AddEndPages(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
@@ -207,6 +229,9 @@ void AddEndPages(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
       false;
   AddStars(scene, win.gameObject());
   AddConfetti(scene, win.gameObject());
+  CoinBar_Item* coinBar = ui.GetItemOfType<CoinBar_Item>();
+  if (coinBar) win.items.emplace_back(coinBar);  // the coins land in it
+  win.items.emplace_back(&AddCoinShower(scene, win.gameObject(), w.coinIcon, coinBar));
 
   auto& lose = Screen<LosePage>(scene, canvas, "Lose Page", kCalmDim);
   const EndPageWidgets l = EndPageLayout(scene, lose.gameObject(), "Lose",
@@ -218,6 +243,7 @@ void AddEndPages(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
   line.wordWrap = true;
   line.color = {0.9f, 0.93f, 1, 1};
   lose.encouragementText = &line;
+  if (coinBar) lose.items.emplace_back(coinBar);  // the kept coins
 
   ui.allPages.emplace_back(&win);
   ui.allPages.emplace_back(&lose);

@@ -64,10 +64,10 @@ bool Shows(const bl::Graphic& g) {
 }
 
 // Parts of a screen that are not laid out against the others: copies drawn under a title, paper
-// that flies across the whole page, the steering area (its base appears under the finger).
+// and coins that fly across the whole page, the steering area (its base appears under the finger).
 bool Decoration(const bl::GameObject& o) {
   const std::string& name = o.name();
-  return name == "Confetti" || name == "Joystick" ||
+  return name == "Confetti" || name == "Coin Shower" || name == "Joystick" ||
          (name.size() > 7 && name.compare(name.size() - 7, 7, " Shadow") == 0);
 }
 
