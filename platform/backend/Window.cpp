@@ -66,7 +66,7 @@ struct Window::Impl {
 
   void Fail(const std::string& what) {
     error = what;
-    std::fprintf(stderr, "Breachline: cannot open a window: %s\n", what.c_str());
+    // One line, through the log (which writes to stderr); the caller adds nothing.
     Log::Error("BACKEND", "cannot open a window: ", what);
     if (videoStarted && options.errorDialog)
       SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Breachline", ("Cannot open the game window:\n" + what).c_str(),
