@@ -5,8 +5,7 @@
 #include <cstdio>
 
 #include "content/Content.h"
-#include "content/LevelCatalogue.h"
-#include "content/Skins.h"
+#include "content/GameData.h"
 #include "game/flow/ComfortSettings.h"
 #include "game/flow/GameServices.h"
 #include "game/flow/SaveOrLoadManager.h"
@@ -30,7 +29,7 @@ Game::Game(Options options) : options_(std::move(options)), engine_(std::make_un
     };
   }
   if (!options_.show.empty()) {
-    if (const std::optional<Screen> screen = ScreenNamed(options_.show)) show_ = std::make_unique<ScreenShow>(*screen);
+    if (const std::optional<Screen> screen = ScreenNamed(options_.show)) show_ = std::make_unique<ScreenShow>(*screen, options_.nearWall);
     if (!options_.hasSeed) engine_->Seed(kShowSeed);
   }
 }
@@ -41,39 +40,38 @@ bool Game::Start() {
   const bl::SaveLocation location = bl::SaveLocation::Resolve(options_.saveDir);
   GameServices& services = engine_->System<GameServices>();
   services.saveStore = bl::KeyValueStore::Open(location.SaveFile());
+  if (!options_.commitLog.empty() && !services.saveStore.LogCommitsTo(options_.commitLog)) {
+    error_ = "--commit-log '" + options_.commitLog + "' cannot be written";
+    return false;
+  }
   if (location.IsUsable()) services.analytics = std::make_unique<bl::AnalyticsClient>(location.AnalyticsLog());
 
-  content::RegisterTemplatesAndLevels(*engine_);
-  std::filesystem::path file = catalogueFile;
   std::error_code ec;
-  if (file.empty() && !options_.dataDir.empty()) {
+  if (!options_.dataDir.empty()) {
     const std::filesystem::path dir = options_.dataDir;
-    file = dir / "levels.json";
     if (!std::filesystem::is_directory(dir, ec)) {
       error_ = "--data-dir '" + options_.dataDir + "' is not a folder";
       return false;
     }
-    if (!std::filesystem::is_regular_file(file, ec)) {
+    if (!std::filesystem::is_regular_file(dir / "levels.json", ec)) {
       error_ = "--data-dir '" + options_.dataDir + "' holds no levels.json";
       return false;
     }
   }
-  if (file.empty()) file = content::FindDataFile("levels.json");
-  if (file.empty()) {
-    error_ = "levels.json not found in";
-    for (const std::filesystem::path& dir : content::DataDirectories()) error_ += " '" + dir.string() + "'";
-    error_ += "; name the data folder with --data-dir DIR";
+  content::GameData data = content::LoadGameData(*engine_, options_.dataDir);
+  if (data.folder.empty()) {
+    error_ = data.Message() + "; name the data folder with --data-dir DIR";
     return false;
   }
+  const std::filesystem::path file = data.folder / "levels.json";
   bl::Log::Info("APP", "levels from ", file.string());
-  content::LevelCatalogue catalogue = content::LoadLevelCatalogue(file, *engine_);
-  if (!catalogue.ok()) {
-    error_ = catalogue.error;
+  if (!data.ok()) {
+    error_ = data.Message();
     return false;
   }
-  if (options_.level > static_cast<int>(catalogue.levels.size())) {
+  if (options_.level > static_cast<int>(data.levels.size())) {
     error_ = "--level " + std::to_string(options_.level) + ": " + file.string() + " has levels 1 to " +
-             std::to_string(catalogue.levels.size());
+             std::to_string(data.levels.size());
     return false;
   }
   // Setting the level to play must change nobody's progress: only a save that has none yet (the
@@ -88,20 +86,7 @@ bool Game::Start() {
   if (options_.leftHanded) services.saveStore.SetBool(ComfortSettings::kLeftHandedKey, true);
   if (options_.uiSize > 0)
     services.saveStore.SetFloat(ComfortSettings::kUiScaleKey, static_cast<float>(options_.uiSize) / 100.f);
-  // The skin table sits beside the catalogue (in --data-dir, or where the catalogue was found).
-  std::filesystem::path skinsFile = file.parent_path() / "skins.json";
-  if (!std::filesystem::is_regular_file(skinsFile, ec) && options_.dataDir.empty())
-    skinsFile = content::FindDataFile("skins.json");
-  if (skinsFile.empty()) {
-    error_ = "skins.json not found beside '" + file.string() + "' nor in the data folders";
-    return false;
-  }
-  content::SkinTable skins = content::LoadSkinTable(skinsFile, *engine_);
-  if (!skins.ok()) {
-    error_ = skins.error;
-    return false;
-  }
-  content::RegisterMenuScene(*engine_, std::move(catalogue.levels), std::move(skins.skins));
+  content::RegisterMenuScene(*engine_, data);
   if (!engine_->LoadScene(content::kMenuScene, false)) {
     error_ = "the menu scene could not be loaded";
     return false;

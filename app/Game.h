@@ -1,5 +1,5 @@
 #pragma once
-// The game on an engine: the content, the level catalogue (levels.json), the save store
+// The game on an engine: the content and its data files (content/GameData.h), the save store
 // at the save location (--save-dir), the analytics log beside it, the seed; then the menu scene.
 // A window path drives Frame() from its own loop; RunHeadless runs a fixed number of frames.
 #include <filesystem>
@@ -21,8 +21,8 @@ class Game {
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 
-  // Opens the save, registers the content, loads and checks the level catalogue and loads the
-  // menu scene. False when the game cannot start; Error() then says why (naming the file, the
+  // Opens the save, reads and checks every data file (--data-dir, else the data folder found by
+  // content::FindDataFolder), registers the content built from them and loads the menu scene. False when the game cannot start; Error() then says why (naming the file, the
   // entry and the problem for bad data).
   bool Start();
   const std::string& Error() const { return error_; }
@@ -49,9 +49,6 @@ class Game {
 
   // Called once, on the frame the main menu is first up (before the scripted press).
   std::function<void(Game&)> onMenuUp;
-  // The level catalogue to load; empty: levels.json in --data-dir, else found with
-  // content::FindDataFile.
-  std::filesystem::path catalogueFile;
 
  private:
   void ScriptedStartPress();

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <set>
 
 #include "app/ScreenShow.h"
 
@@ -24,6 +25,8 @@ std::string Usage() {
          "  --seed N            seed the random generator (reproducible runs)\n"
          "  --save-dir DIR      keep the save here instead of the user's data directory\n"
          "  --data-dir DIR      read the game's data files (levels.json) from DIR\n"
+         "  --check-data [DIR]  check every data file of DIR (else --data-dir, else the game's own),\n"
+         "                      print each problem and exit: 0 all good, 1 problems; no window\n"
          "  --screenshot FILE   with --frames N: write frame N as a PNG\n"
          "  --width N --height N  window size in pixels (at most the display's size)\n"
          "  --fullscreen        fill the screen\n"
@@ -34,7 +37,9 @@ std::string Usage() {
          "  --level N           with --show: the level to play, from 1\n"
          "  --left-handed       with --show: play left-handed (corner buttons on the other side)\n"
          "  --ui-size PERCENT   with --show: the UI size, 85 to 125\n"
+         "  --near-wall         with --show win or lose: the gunner walks up to a wall before the battle ends\n"
          "  --no-focus-pause    keep running at full speed while unfocused or minimised\n"
+         "  --commit-log FILE   append a line to FILE before and after each save write (for crash tests)\n"
          "  --version           print the version\n"
          "  --help              this list\n";
 }
@@ -42,11 +47,22 @@ std::string Usage() {
 ParseResult ParseOptions(const std::vector<std::string>& args) {
   ParseResult r;
   Options& o = r.options;
+  std::set<std::string> seen;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    // Every flag once: with last-one-wins a second --save-dir would quietly win over the first.
+    if (!seen.insert(a == "-h" ? "--help" : a).second) {
+      r.error = a + " is given twice; give each flag once";
+      return r;
+    }
     auto value = [&](const char* flag) -> const std::string* {
       if (i + 1 >= args.size()) {
         r.error = std::string(flag) + " needs a value";
+        return nullptr;
+      }
+      // An empty value is a mistake (an unset shell variable), never "use the default".
+      if (args[i + 1].empty()) {
+        r.error = std::string(flag) + " needs a value, not an empty one";
         return nullptr;
       }
       // "--save-dir --headless" is a forgotten value, not a folder named "--headless".
@@ -89,6 +105,18 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       o.hasSeed = ok;
     } else if (a == "--save-dir") ok = text("--save-dir", o.saveDir);
     else if (a == "--data-dir") ok = text("--data-dir", o.dataDir);
+    else if (a == "--check-data") {
+      o.checkData = true;
+      // The folder is optional: a following flag is not one.
+      if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+        if (!o.dataDir.empty()) {
+          r.error = "--check-data DIR and --data-dir name two folders; give one";
+          ok = false;
+        } else {
+          o.dataDir = args[++i];
+        }
+      }
+    }
     else if (a == "--scene") ok = text("--scene", o.scene);
     else if (a == "--screenshot") ok = text("--screenshot", o.screenshot);
     else if (a == "--show") {
@@ -100,6 +128,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     } else if (a == "--level") ok = number("--level", 1, 100000, o.level);
     else if (a == "--left-handed") o.leftHanded = true;
     else if (a == "--ui-size") ok = number("--ui-size", 85, 125, o.uiSize);
+    else if (a == "--near-wall") o.nearWall = true;
+    else if (a == "--commit-log") ok = text("--commit-log", o.commitLog);
     else {
       r.error = "unknown flag '" + a + "'";
       ok = false;
@@ -108,6 +138,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   }
   if (o.levels > 0 && !o.autoplay) r.error = "--levels N counts the bot's levels: add --autoplay";
   else if (o.level > 0 && o.show.empty()) r.error = "--level N picks the level of --show: add --show battle (or pause, win, lose)";
+  else if (o.nearWall && o.show != "win" && o.show != "lose")
+    r.error = "--near-wall walks the gunner to a wall before an end page: add --show win (or lose)";
   else if ((o.leftHanded || o.uiSize > 0) && o.show.empty())
     r.error = std::string(o.leftHanded ? "--left-handed" : "--ui-size") +
               " sets up the fresh save of --show: add --show NAME (the settings dialog changes a saved game)";

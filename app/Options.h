@@ -16,6 +16,7 @@ struct Options {
   bool version = false;
   bool fullscreen = false;
   bool focusPause = true;
+  bool checkData = false;  // --check-data [DIR]: check the data files of DIR (or dataDir) and exit
   int frames = -1;  // -1: run until closed
   int levels = -1;  // with --autoplay: stop after this many finished levels
   int width = 0;    // 0: remembered or default size
@@ -31,6 +32,8 @@ struct Options {
   // With --show: the comfort settings the fresh save starts with, as if the player had chosen them.
   bool leftHanded = false;
   int uiSize = 0;  // percent, 85..125; 0: the default
+  bool nearWall = false;  // with --show win or lose: the gunner walks up to a wall before the end
+  std::string commitLog;  // append a line for each save write (KeyValueStore::LogCommitsTo), for the kill test
 };
 
 struct ParseResult {

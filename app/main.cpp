@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     std::printf("breachline %s\n", buildconfig::kVersion);
     return 0;
   }
+  if (options.checkData) return app::RunCheckData(options);
   if (!options.scene.empty()) return app::RunScene(options);
   // --show plays from a fresh save in a folder of its own, removed afterwards: every shown
   // screen starts from the same state and no real save is touched.

@@ -5,6 +5,7 @@
 // skipped, when the catalogue does not load.
 #include <benchmark/benchmark.h>
 
+#include "content/GameData.h"
 #include "content/Content.h"
 #include "content/LevelCatalogue.h"
 #include "game/defenders/PlayerControl.h"
@@ -16,13 +17,12 @@
 namespace bench {
 
 inline GameManager* StartLevelOneBattle(bl::Engine& engine, benchmark::State& state, float delta) {
-  content::RegisterTemplatesAndLevels(engine);
-  content::LevelCatalogue catalogue = content::LoadLevelCatalogue(content::FindDataFile("levels.json"), engine);
-  if (!catalogue.ok()) {
-    state.SkipWithError(catalogue.error.c_str());
+  const content::GameData data = content::LoadGameData(engine);
+  if (!data.ok()) {
+    state.SkipWithError(data.Message().c_str());
     return nullptr;
   }
-  engine.RegisterScene("Bench Menu", [levels = catalogue.levels](bl::Scene& scene) {
+  engine.RegisterScene("Bench Menu", [levels = data.levels](bl::Scene& scene) {
     scene.CreateObject("Save").AddComponent<SaveOrLoadManager>();
     scene.CreateObject("Levels").AddComponent<LevelManager>().allLevels = levels;
   });

@@ -12,17 +12,24 @@
 //
 // BM_BattleFrame: one frame of level 1 on the real content, with its walls, props, gunner and
 // allies (the catalogue's count on the walls, two in the field, who soon fall in the crowd), 100,
-// 300 or 800 monsters (the game's own template) chasing the gunner, raging, running at
-// the walls and bouncing off stunned, and 2,000 of the rifle's bullets in flight at monster height
-// across the field, topped up before every frame as hits and misses remove them (the gunner and
-// the allies fire their own on top). Nobody dies: the monsters and walls have endless health and
+// 300, 800 or 1,600 monsters (the game's own template, laid out at one density: the square they
+// start in grows with the crowd) chasing the gunner, raging, running at the walls and bouncing
+// off stunned, and 2,000 of the rifle's bullets in flight at monster height across that square,
+// topped up before every frame as hits and misses remove them (the gunner and the allies fire
+// their own on top). Nobody dies: the monsters and walls have endless health and
 // the gunner shrugs off every touch. Reports the median and the 90th percentile of the frame time,
-// heap allocations and bullets fired per frame; compare the medians across the three sizes.
+// heap allocations and bullets fired per frame; compare the medians across the sizes (the growth
+// exponent from 100 to 1,600 is log(t1600 / t100) / log(16)).
 //
-// BM_BattlePhysics*: the physics of 300 monsters and 2,000 bullets, shaped as the templates shape
-// them and on the game's layers (monsters meet each other, bullets meet only monsters), once
-// through our components (a whole engine frame of one fixed step, contact reports included) and
-// once as the same bodies in a bare Bullet world filtered the same way. Compare the two medians.
+// BM_BattlePhysics*: the physics of 300, 800 or 1,600 monsters and 2,000 bullets at one crowd
+// density (the field grows with the crowd), shaped as the templates shape them and on the game's
+// layers (monsters meet each other, bullets meet only monsters), once through our components (a
+// whole engine frame of one fixed step, contact reports included) and twice as the same bodies in
+// a bare Bullet world filtered the same way: "BareBullet" flies the bullets as rigid bodies (which
+// flatters us: Bullet integrates them in its own loop), "BareTriggers" as our layer does, trigger
+// objects moved by hand before each step, their overlaps read from the manifolds after it. Compare
+// the medians at each size; run them interleaved:
+//   build-rel/bench/battle_bench --benchmark_filter=BattlePhysics --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -33,6 +40,7 @@
 #include <vector>
 
 #include "bench/BenchBattle.h"
+#include "content/GameData.h"
 #include "content/Content.h"
 #include "content/LevelCatalogue.h"
 #include "content/PhysicsLayers.h"
@@ -44,6 +52,7 @@
 #include "game/ui/UI_Manager.h"
 #include "game/weapons/BulletPool.h"
 #include "game/weapons/Bullet_Base.h"
+#include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
 #include "tests/support/AllocationCounter.h"
 #include "platform/core/Log.h"
@@ -71,7 +80,10 @@ constexpr int kBullets = 2000;
 // than made anew.
 class BulletStream {
  public:
-  BulletStream(const Bullet_Base& kind, const bl::Vec3& centre) : kind_(kind), centre_(centre) { live_.reserve(kBullets); }
+  BulletStream(const Bullet_Base& kind, const bl::Vec3& centre, float spread)
+      : kind_(kind), centre_(centre), spread_(spread) {
+    live_.reserve(kBullets);
+  }
 
   int TopUp() {
     std::erase_if(live_, [](const bl::Ref<Bullet_Base>& b) { return !b || b->Parked(); });
@@ -79,8 +91,10 @@ class BulletStream {
     BulletPool* pool = BulletPool::Get();
     while (live_.size() < kBullets) {
       const float a = bl::Random::Range(0.f, 6.2831853f);
-      const bl::Vec3 from = centre_ + bl::Vec3(std::cos(a) * 16, 0.9f, std::sin(a) * 16);
-      const bl::Vec3 to = centre_ + bl::Vec3(bl::Random::Range(-10.f, 10.f), 0.9f, bl::Random::Range(-10.f, 10.f));
+      const float ring = 1.6f * spread_;
+      const bl::Vec3 from = centre_ + bl::Vec3(std::cos(a) * ring, 0.9f, std::sin(a) * ring);
+      const bl::Vec3 to =
+          centre_ + bl::Vec3(bl::Random::Range(-spread_, spread_), 0.9f, bl::Random::Range(-spread_, spread_));
       Bullet_Base* b = pool ? pool->TakeBullet(kind_, from) : nullptr;
       if (!b) return fired;
       b->transform().LookAt(to);
@@ -94,6 +108,7 @@ class BulletStream {
  private:
   const Bullet_Base& kind_;
   bl::Vec3 centre_;
+  float spread_;  // half the side of the square aimed at
   std::vector<bl::Ref<Bullet_Base>> live_;
 };
 
@@ -120,18 +135,17 @@ void BM_RealBattle(benchmark::State& state) {
   bl::Engine engine;
   engine.Seed(5);
   engine.System<GameServices>();
-  content::RegisterTemplatesAndLevels(engine);
-  content::LevelCatalogue catalogue = content::LoadLevelCatalogue(content::FindDataFile("levels.json"), engine);
-  if (!catalogue.ok() || catalogue.levels.size() <= levelIndex) {
-    state.SkipWithError(catalogue.ok() ? "the catalogue is too short" : catalogue.error.c_str());
+  const content::GameData data = content::LoadGameData(engine);
+  if (!data.ok() || data.levels.size() <= levelIndex) {
+    state.SkipWithError(data.ok() ? "the catalogue is too short" : data.Message().c_str());
     return;
   }
   if (busy) {
-    LevelInfo& level = *catalogue.levels[levelIndex];
+    LevelInfo& level = *data.levels[levelIndex];
     level.spawnMinDelay = 0.2f;
     level.SpawnMaxDelay(0.4f);
   }
-  content::RegisterMenuScene(engine, catalogue.levels);
+  content::RegisterMenuScene(engine, data);
   engine.LoadScene(content::kMenuScene, false);
   if (!RunUntil(engine, [] { return SaveOrLoadManager::instance != nullptr; }, 10)) {
     state.SkipWithError("no save store");
@@ -206,12 +220,14 @@ void BM_BattleFrame(benchmark::State& state) {
   kind.GetComponent<Enemy_Base>()->maxHealth = 1 << 30;  // later copies only
   bl::Transform& parent = game.enemiesParent->transform();
   const bl::Vec3 centre = parent.position();
+  // 100 monsters start in a 20 m square; a larger crowd in a larger one, at the same density.
+  const float spread = 10.f * std::sqrt(static_cast<float>(monsters) / 100.f);
   for (int i = 0; i < monsters; ++i) {
-    const bl::Vec3 at{centre.x + bl::Random::Range(-10.f, 10.f), 0, centre.z + bl::Random::Range(-10.f, 10.f)};
+    const bl::Vec3 at{centre.x + bl::Random::Range(-spread, spread), 0, centre.z + bl::Random::Range(-spread, spread)};
     bl::GameObject* copy = bl::Instantiate(kind, at, bl::IdentityRotation(), &parent);
     copy->GetComponent<Enemy_Base>()->StartChasePlayer();
   }
-  BulletStream stream(*engine.Templates().Find("Bullet_Rifle")->GetComponent<Bullet_Base>(), centre);
+  BulletStream stream(*engine.Templates().Find("Bullet_Rifle")->GetComponent<Bullet_Base>(), centre, spread);
   for (int i = 0; i < kWarmupFrames; ++i) {
     stream.TopUp();
     engine.Frame(kDelta);
@@ -251,29 +267,34 @@ void BM_BattleFrame(benchmark::State& state) {
   state.counters["attacking"] = moving;
   state.counters["stunned"] = stunned;
 }
-BENCHMARK(BM_BattleFrame)->Arg(100)->Arg(300)->Arg(800)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleFrame)->Arg(100)->Arg(300)->Arg(800)->Arg(1600)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// --- physics of 300 monsters and 2,000 bullets ----------------------------------------------------
+// --- physics of a crowd and 2,000 bullets ----------------------------------------------------------
 
-constexpr int kPhysicsMonsters = 300;
+constexpr int kBaseMonsters = 300;
 constexpr float kStep = 0.02f;
-constexpr float kArena = 30.f;  // bullets turn back at |x| = kArena
+constexpr float kBaseArena = 30.f;  // bullets turn back at |x| = arena
 constexpr float kMonsterRadius = 0.45f;  // the smallest monster's capsule
 constexpr float kMonsterHeight = 1.8f;
 constexpr float kMonsterMass = 5.f;
 constexpr float kBulletRadius = 0.12f;
 constexpr float kBulletSpeed = 30.f;
+constexpr int kPhysicsWarmup = 100;
 
 struct Layout {
+  float arena = kBaseArena;
   std::vector<bl::Vec3> monsters, bullets;
   std::vector<float> bulletSpeed;
 };
 
-Layout MakeLayout() {
-  std::mt19937 rng(7);
-  std::uniform_real_distribution<float> u(-kArena, kArena);
+// 300 monsters fill the middle of a 60 m square; a larger crowd gets a field grown to keep the
+// same room for each monster.
+Layout MakeLayout(int monsters) {
   Layout l;
-  for (int i = 0; i < kPhysicsMonsters; ++i) l.monsters.emplace_back(u(rng) * 0.7f, 0.f, u(rng) * 0.7f);
+  l.arena = kBaseArena * std::sqrt(static_cast<float>(monsters) / kBaseMonsters);
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> u(-l.arena, l.arena);
+  for (int i = 0; i < monsters; ++i) l.monsters.emplace_back(u(rng) * 0.7f, 0.f, u(rng) * 0.7f);
   for (int i = 0; i < kBullets; ++i) {
     l.bullets.emplace_back(u(rng), 0.9f, u(rng));
     l.bulletSpeed.push_back(i % 2 ? kBulletSpeed : -kBulletSpeed);
@@ -286,14 +307,22 @@ bl::Vec3 WalkVelocity(int i, int frame) {
   return bl::Vec3(std::cos(a) * 3.f, 0.f, std::sin(a) * 3.f);
 }
 
-float BulletVelocity(float x, float v) {
-  if (x > kArena && v > 0) return -v;
-  if (x < -kArena && v < 0) return -v;
+float BulletVelocity(float x, float v, float arena) {
+  if (x > arena && v > 0) return -v;
+  if (x < -arena && v < 0) return -v;
   return v;
 }
 
+// Counts the trigger reports our components deliver, so both halves can show the same work.
+class HitCounter final : public bl::Behaviour {
+  BL_COMPONENT(HitCounter)
+ public:
+  static inline long hits = 0;
+  void OnTriggerEnter(bl::Collider&) override { ++hits; }
+};
+
 void BM_BattlePhysicsOurComponents(benchmark::State& state) {
-  const Layout l = MakeLayout();
+  const Layout l = MakeLayout(static_cast<int>(state.range(0)));
   bl::Engine engine;
   engine.RegisterScene("Battle", [](bl::Scene&) {});
   engine.LoadScene("Battle");
@@ -325,70 +354,91 @@ void BM_BattlePhysicsOurComponents(benchmark::State& state) {
     s.SetTrigger(true);
     auto& rb = o.AddComponent<bl::Rigidbody>();
     rb.SetUseGravity(false);
+    o.AddComponent<HitCounter>();
     bullets.push_back(&rb);
   }
 
   int frame = 0;
   auto runFrame = [&] {
-    for (int i = 0; i < kPhysicsMonsters; ++i) monsters[static_cast<size_t>(i)]->SetVelocity(WalkVelocity(i, frame));
+    for (size_t i = 0; i < monsters.size(); ++i) monsters[i]->SetVelocity(WalkVelocity(static_cast<int>(i), frame));
     for (int i = 0; i < kBullets; ++i) {
       bl::Rigidbody& rb = *bullets[static_cast<size_t>(i)];
       float& v = speed[static_cast<size_t>(i)];
-      v = BulletVelocity(rb.transform().position().x, v);
+      v = BulletVelocity(rb.transform().position().x, v, l.arena);
       rb.SetVelocity(bl::Vec3(v, 0, 0));
     }
     engine.Frame(kStep);
     ++frame;
   };
-  for (int i = 0; i < 100; ++i) runFrame();
+  for (int i = 0; i < kPhysicsWarmup; ++i) runFrame();
   const uint64_t stepsBefore = bl::Physics::World().stepCount();
   const long allocationsBefore = bl::test::AllocationCount();
+  HitCounter::hits = 0;
   for (auto _ : state) runFrame();
   const double frames = static_cast<double>(state.iterations());
   state.counters["steps/frame"] = static_cast<double>(bl::Physics::World().stepCount() - stepsBefore) / frames;
   state.counters["allocs/frame"] = static_cast<double>(bl::test::AllocationCount() - allocationsBefore) / frames;
+  state.counters["hits/frame"] = static_cast<double>(HitCounter::hits) / frames;
 }
-BENCHMARK(BM_BattlePhysicsOurComponents)->Unit(benchmark::kMillisecond)->Iterations(250)->Repetitions(15)->ReportAggregatesOnly(true);
 
 #ifdef BL_BENCH_BARE_BULLET
 
-// The same bodies as a plain Bullet program would set them up: dynamic capsules with linear
-// factor (1, 0, 1) and no rotation, bullets as gravity-free sphere bodies without contact
-// response, and collision groups that let bullets meet monsters only (as the game's layers do).
-void BM_BattlePhysicsBareBullet(benchmark::State& state) {
-  const Layout l = MakeLayout();
+constexpr int kMonsterGroup = 1 << 6;
+constexpr int kBulletGroup = 1 << 7;
+
+// The monsters as a plain Bullet program sets them up: dynamic capsules with linear factor
+// (1, 0, 1) and no rotation, meeting each other and the bullets.
+struct BareCrowd {
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher(&config);
+  btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
-  world.setGravity(btVector3(0, -9.81f, 0));
-  constexpr int kMonsterGroup = 1 << 6;
-  constexpr int kBulletGroup = 1 << 7;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  btCapsuleShape capsuleShape{kMonsterRadius, kMonsterHeight - 2 * kMonsterRadius};
+  std::vector<std::unique_ptr<btRigidBody>> monsters;
 
-  btCapsuleShape capsuleShape(kMonsterRadius, kMonsterHeight - 2 * kMonsterRadius);
-  btSphereShape bulletShape(kBulletRadius);
-  std::vector<std::unique_ptr<btRigidBody>> monsters, bullets;
-  btVector3 capsuleInertia;
-  capsuleShape.calculateLocalInertia(kMonsterMass, capsuleInertia);
-  for (const bl::Vec3& p : l.monsters) {
-    auto body = std::make_unique<btRigidBody>(
-        btRigidBody::btRigidBodyConstructionInfo(kMonsterMass, nullptr, &capsuleShape, capsuleInertia));
-    body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y + kMonsterHeight / 2, p.z)));
-    body->setLinearFactor(btVector3(1, 0, 1));
-    body->setAngularFactor(btVector3(0, 0, 0));
-    body->setDamping(0, 1.f - std::exp(-0.05f));
-    world.addRigidBody(body.get(), kMonsterGroup, kMonsterGroup | kBulletGroup);
-    body->setGravity(btVector3(0, 0, 0));
-    monsters.push_back(std::move(body));
+  explicit BareCrowd(const Layout& l) {
+    world.setGravity(btVector3(0, -9.81f, 0));
+    btVector3 inertia;
+    capsuleShape.calculateLocalInertia(kMonsterMass, inertia);
+    for (const bl::Vec3& p : l.monsters) {
+      auto body = std::make_unique<btRigidBody>(
+          btRigidBody::btRigidBodyConstructionInfo(kMonsterMass, nullptr, &capsuleShape, inertia));
+      body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y + kMonsterHeight / 2, p.z)));
+      body->setLinearFactor(btVector3(1, 0, 1));
+      body->setAngularFactor(btVector3(0, 0, 0));
+      body->setDamping(0, 1.f - std::exp(-0.05f));
+      world.addRigidBody(body.get(), kMonsterGroup, kMonsterGroup | kBulletGroup);
+      body->setGravity(btVector3(0, 0, 0));
+      monsters.push_back(std::move(body));
+    }
   }
+  ~BareCrowd() {
+    for (auto& b : monsters) world.removeRigidBody(b.get());
+  }
+  void Walk(int frame) {
+    for (size_t i = 0; i < monsters.size(); ++i) {
+      btRigidBody& b = *monsters[i];
+      const bl::Vec3 v = WalkVelocity(static_cast<int>(i), frame);
+      b.setLinearVelocity(btVector3(v.x, 0, v.z));
+      b.activate(true);
+    }
+  }
+};
+
+// Bullets as gravity-free sphere bodies without contact response, integrated by Bullet.
+void BM_BattlePhysicsBareBullet(benchmark::State& state) {
+  const Layout l = MakeLayout(static_cast<int>(state.range(0)));
+  BareCrowd crowd(l);
+  btSphereShape bulletShape(kBulletRadius);
+  std::vector<std::unique_ptr<btRigidBody>> bullets;
   btVector3 bulletInertia;
   bulletShape.calculateLocalInertia(1.f, bulletInertia);
   for (const bl::Vec3& p : l.bullets) {
     auto body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1.f, nullptr, &bulletShape, bulletInertia));
     body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
     body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    world.addRigidBody(body.get(), kBulletGroup, kMonsterGroup);
+    crowd.world.addRigidBody(body.get(), kBulletGroup, kMonsterGroup);
     body->setGravity(btVector3(0, 0, 0));
     bullets.push_back(std::move(body));
   }
@@ -396,30 +446,95 @@ void BM_BattlePhysicsBareBullet(benchmark::State& state) {
   std::vector<float> speed = l.bulletSpeed;
   int frame = 0;
   auto runFrame = [&] {
-    for (int i = 0; i < kPhysicsMonsters; ++i) {
-      btRigidBody& b = *monsters[static_cast<size_t>(i)];
-      const bl::Vec3 v = WalkVelocity(i, frame);
-      b.setLinearVelocity(btVector3(v.x, 0, v.z));
-      b.activate(true);
-    }
+    crowd.Walk(frame);
     for (int i = 0; i < kBullets; ++i) {
       btRigidBody& b = *bullets[static_cast<size_t>(i)];
       float& v = speed[static_cast<size_t>(i)];
-      v = BulletVelocity(b.getWorldTransform().getOrigin().x(), v);
+      v = BulletVelocity(b.getWorldTransform().getOrigin().x(), v, l.arena);
       b.setLinearVelocity(btVector3(v, 0, 0));
       b.activate(true);
     }
-    world.stepSimulation(kStep, 0, kStep);
+    crowd.world.stepSimulation(kStep, 0, kStep);
     ++frame;
   };
-  for (int i = 0; i < 100; ++i) runFrame();
+  for (int i = 0; i < kPhysicsWarmup; ++i) runFrame();
   for (auto _ : state) runFrame();
-
-  for (auto& b : bullets) world.removeRigidBody(b.get());
-  for (auto& b : monsters) world.removeRigidBody(b.get());
+  for (auto& b : bullets) crowd.world.removeRigidBody(b.get());
 }
-BENCHMARK(BM_BattlePhysicsBareBullet)->Unit(benchmark::kMillisecond)->Iterations(250)->Repetitions(15)->ReportAggregatesOnly(true);
 
+// Bullets the way the game flies them: a trigger sphere (no contact response) that our code moves
+// before every step, and after the step a walk over the manifolds that keeps each bullet-monster
+// overlap in a set and counts the new ones (what a trigger report needs at the least).
+void BM_BattlePhysicsBareTriggers(benchmark::State& state) {
+  const Layout l = MakeLayout(static_cast<int>(state.range(0)));
+  BareCrowd crowd(l);
+  btSphereShape bulletShape(kBulletRadius);
+  std::vector<std::unique_ptr<btCollisionObject>> bullets;
+  for (const bl::Vec3& p : l.bullets) {
+    auto o = std::make_unique<btCollisionObject>();
+    o->setCollisionShape(&bulletShape);
+    o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+    crowd.world.addCollisionObject(o.get(), kBulletGroup, kMonsterGroup);
+    o->forceActivationState(ACTIVE_TAG);
+    bullets.push_back(std::move(o));
+  }
+
+  std::vector<float> speed = l.bulletSpeed;
+  std::vector<uint64_t> touching, now;
+  touching.reserve(4096);
+  now.reserve(4096);
+  long hits = 0;
+  int frame = 0;
+  auto runFrame = [&] {
+    crowd.Walk(frame);
+    for (int i = 0; i < kBullets; ++i) {
+      btCollisionObject& o = *bullets[static_cast<size_t>(i)];
+      float& v = speed[static_cast<size_t>(i)];
+      btVector3 at = o.getWorldTransform().getOrigin();
+      v = BulletVelocity(at.x(), v, l.arena);
+      at.setX(at.x() + v * kStep);
+      o.getWorldTransform().setOrigin(at);
+    }
+    crowd.world.stepSimulation(kStep, 0, kStep);
+    now.clear();
+    const int count = crowd.dispatcher.getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+      btPersistentManifold* m = crowd.dispatcher.getManifoldByIndexInternal(i);
+      const int points = m->getNumContacts();
+      if (points == 0) continue;
+      if (!(m->getBody0()->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) &&
+          !(m->getBody1()->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+        continue;
+      bool overlapping = false;
+      for (int k = 0; k < points && !overlapping; ++k) overlapping = m->getContactPoint(k).getDistance() <= 0;
+      if (!overlapping) continue;
+      const auto a = reinterpret_cast<uintptr_t>(m->getBody0());
+      const auto b = reinterpret_cast<uintptr_t>(m->getBody1());
+      now.push_back(static_cast<uint64_t>(a ^ (b << 1)));
+    }
+    std::sort(now.begin(), now.end());
+    for (uint64_t k : now) hits += !std::binary_search(touching.begin(), touching.end(), k);
+    touching.swap(now);
+    ++frame;
+  };
+  for (int i = 0; i < kPhysicsWarmup; ++i) runFrame();
+  hits = 0;
+  for (auto _ : state) runFrame();
+  state.counters["hits/frame"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+  for (auto& o : bullets) crowd.world.removeCollisionObject(o.get());
+}
+
+#endif
+
+void PhysicsSizes(benchmark::internal::Benchmark* b) {
+  b->ArgName("monsters")->Arg(300)->Arg(800)->Arg(1600);
+  b->Unit(benchmark::kMillisecond)->Iterations(250)->Repetitions(15)->ReportAggregatesOnly(true);
+}
+BENCHMARK(BM_BattlePhysicsOurComponents)->Apply(PhysicsSizes);
+#ifdef BL_BENCH_BARE_BULLET
+BENCHMARK(BM_BattlePhysicsBareBullet)->Apply(PhysicsSizes);
+BENCHMARK(BM_BattlePhysicsBareTriggers)->Apply(PhysicsSizes);
 #endif
 
 }  // namespace

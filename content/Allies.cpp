@@ -11,6 +11,7 @@
 #include "content/Content.h"
 #include "content/LevelLayout.h"
 #include "content/PhysicsLayers.h"
+#include "content/Tuning.h"
 #include "game/defenders/NormalFieldDummy.h"
 #include "game/defenders/NormalWallDummy.h"
 #include "platform/anim/CharacterRig.h"
@@ -20,7 +21,7 @@
 
 namespace content {
 
-Guns_Base& BuildDummyRifle(bl::Engine& engine, bl::GameObject& root);  // Guns.cpp
+Guns_Base& BuildDummyRifle(bl::Engine& engine, bl::GameObject& root, const GunTuning& numbers);  // Guns.cpp
 
 namespace {
 
@@ -40,7 +41,7 @@ struct AllyParts {
 constexpr bl::Color kWallAllyBlue{0.25f, 0.5f, 0.85f, 1};
 constexpr bl::Color kFieldAllyBlue{0.42f, 0.68f, 0.92f, 1};
 
-AllyParts BuildBody(bl::Engine& engine, bl::GameObject& root, const bl::Color& color) {
+AllyParts BuildBody(bl::Engine& engine, bl::GameObject& root, const bl::Color& color, const GunTuning& rifle) {
   bl::TemplateStore& store = engine.Templates();
   root.SetLayer(layers::Ally);
   auto& capsule = root.AddComponent<bl::CapsuleCollider>();
@@ -60,14 +61,14 @@ AllyParts BuildBody(bl::Engine& engine, bl::GameObject& root, const bl::Color& c
   bl::CharacterRig& rig = bl::BuildCharacterModel(model, look);
   auto& animation = model.AddComponent<CharacterAnimatorController>();
   bl::GameObject& gunObject = store.CreateChild(rig.bone(bl::RigBone::WeaponHand)->gameObject(), "Gun");
-  Guns_Base& gun = BuildDummyRifle(engine, gunObject);
+  Guns_Base& gun = BuildDummyRifle(engine, gunObject, rifle);
   return {&rig, &gun, &animation};
 }
 
-void BuildWallAlly(bl::Engine& engine, bl::GameObject& root) {
+void BuildWallAlly(bl::Engine& engine, bl::GameObject& root, const GunTuning& rifle) {
   auto& body = root.AddComponent<bl::Rigidbody>();
   body.SetMass(kWallAllyMass);
-  const AllyParts parts = BuildBody(engine, root, kWallAllyBlue);
+  const AllyParts parts = BuildBody(engine, root, kWallAllyBlue, rifle);
   auto& ally = root.AddComponent<NormalWallDummy>();
   ally.currentGun = parts.gun;
   ally.animation = parts.animation;
@@ -78,13 +79,13 @@ void BuildWallAlly(bl::Engine& engine, bl::GameObject& root) {
   ally.rotFactor = bl::EulerToQuat({kBendDegrees, 0, 0});
 }
 
-void BuildFieldAlly(bl::Engine& engine, bl::GameObject& root) {
+void BuildFieldAlly(bl::Engine& engine, bl::GameObject& root, const GunTuning& rifle) {
   auto& body = root.AddComponent<bl::Rigidbody>();
   body.SetMass(2);
   body.SetDrag(kFieldAllyDrag);
   body.SetUseGravity(false);
   body.SetConstraints(bl::RigidbodyConstraints::FreezePositionY | bl::RigidbodyConstraints::FreezeRotation);
-  const AllyParts parts = BuildBody(engine, root, kFieldAllyBlue);
+  const AllyParts parts = BuildBody(engine, root, kFieldAllyBlue, rifle);
   auto& ally = root.AddComponent<NormalFieldDummy>();
   ally.currentGun = parts.gun;
   ally.animation = parts.animation;
@@ -92,9 +93,11 @@ void BuildFieldAlly(bl::Engine& engine, bl::GameObject& root) {
 
 }  // namespace
 
-void RegisterAllyTemplates(bl::Engine& engine) {
-  engine.Templates().Register("WallAlly_Rifleman", [&engine](bl::GameObject& root) { BuildWallAlly(engine, root); });
-  engine.Templates().Register("FieldAlly_Rifleman", [&engine](bl::GameObject& root) { BuildFieldAlly(engine, root); });
+void RegisterAllyTemplates(bl::Engine& engine, const Tuning& tuning) {
+  const GunTuning* found = tuning.Gun("NormalDummyRifle");
+  const GunTuning rifle = found ? *found : GunTuning{};
+  engine.Templates().Register("WallAlly_Rifleman", [&engine, rifle](bl::GameObject& root) { BuildWallAlly(engine, root, rifle); });
+  engine.Templates().Register("FieldAlly_Rifleman", [&engine, rifle](bl::GameObject& root) { BuildFieldAlly(engine, root, rifle); });
 }
 
 void PlaceFieldAllies(bl::Scene& scene, std::span<const bl::Vec3> places) {

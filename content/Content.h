@@ -1,8 +1,8 @@
 #pragma once
 // The game's scene data: monster templates, the level scenes and the menu scene, registered by
-// name on an engine. Order at start-up: RegisterTemplatesAndLevels, then load the level catalogue
-// (LevelCatalogue.h, which checks the names against what is registered) and the skin table
-// (Skins.h), then RegisterMenuScene with both, then load kMenuScene.
+// name on an engine. At start-up LoadGameData (GameData.h) reads every data file and registers
+// the templates and levels tuned by them; then RegisterMenuScene with what it read, then load
+// kMenuScene.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -16,15 +16,25 @@
 
 namespace content {
 
+struct GameData;
+struct Tuning;
+
 inline constexpr const char* kMenuScene = "Menu";
 
 // Monster templates ("Monster_Grunt", "Monster_Runner", "Monster_Splitter", "Monster_Brute",
 // "Monster_Golem"), the menu characters
 // ("Trooper_MENU", "Scout_MENU", "Heavy_MENU") and level scenes ("Level01").
+void RegisterTemplatesAndLevels(bl::Engine& engine, const Tuning& tuning);
+// The same with the shipped tuning (ShippedTuning(), GameData.h): tests and tools.
 void RegisterTemplatesAndLevels(bl::Engine& engine);
 // The menu scene: its stages, cameras and light, the save store, the start-up object, the
 // catalogue holding `levels` (shared records), the skin table `skins` (Skins.h), the UI manager
 // and its pages.
+void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo>> levels,
+                       std::vector<PlayerSkin> skins, const Tuning& tuning);
+// The game's data as LoadGameData read it.
+void RegisterMenuScene(bl::Engine& engine, const GameData& data);
+// The same with the shipped tuning's prices and economy (tests and tools).
 void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo>> levels,
                        std::vector<PlayerSkin> skins);
 // The same with the skin table of FindDataFile("skins.json") (tests and tools); a missing or bad

@@ -7,12 +7,16 @@
 //
 // Each kind reads apart: the rifle a steady gold streak, the minigun a stream of thin orange
 // needles with a small flash and a haze of smoke, the shotgun a big flash, a thick puff and a
-// spray of round pellets, the allies' rifle a soft blue bolt and a quieter shot.
+// spray of round pellets, the allies' rifle a soft blue bolt and a quieter shot. Their numbers
+// (cadence, damage, range, pellets, bullet speed) are in data/guns.json.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "content/Content.h"
+#include "content/ParticlePresets.h"
 #include "content/PhysicsLayers.h"
+#include "content/Tuning.h"
 #include "game/weapons/BulletController.h"
 #include "game/weapons/FakeGun.h"
 #include "game/weapons/NormalGun.h"
@@ -31,7 +35,6 @@ namespace content {
 
 namespace {
 
-constexpr float kBulletSpeed = 30;
 constexpr float kBulletRadius = 0.12f;
 constexpr float kBulletSeconds = 3;
 
@@ -52,13 +55,13 @@ struct TracerLook {
   float length;  // along the flight
 };
 
-struct GunStats {
+// What a gun is, apart from its numbers (data/guns.json, GunTuning).
+struct GunKind {
+  const char* name;
   GunTypes type;
-  float fireRateFactor;
-  int damageFactor;
-  float fireRangeFactor;
-  float moveSpeedFactor;
   const char* sound;
+  const char* bullet;
+  GunLook look;
 };
 
 bl::Color Whiter(const bl::Color& c, float t) {
@@ -68,20 +71,13 @@ bl::Color Whiter(const bl::Color& c, float t) {
 // Sparks in the tracer's colour; back to the bullet pool once they have died out.
 void BuildImpact(bl::GameObject& root, const bl::Color& color, int count) {
   auto& sparks = root.AddComponent<bl::ParticleEffect>();
-  sparks.burst.count = count;
-  sparks.burst.lifetimeMin = 0.1f;
-  sparks.burst.lifetimeMax = 0.25f;
-  sparks.burst.speedMin = 1;
-  sparks.burst.speedMax = 3;
-  sparks.burst.sizeStart = 0.16f;
-  sparks.burst.colorStart = color;
-  sparks.burst.colorEnd = {color.r, color.g * 0.5f, color.b * 0.3f, 0};
-  sparks.burst.maxParticles = count;
+  sparks.burst = particles::Impact(color, count);
   sparks.playOnEnable = true;
   root.AddComponent<PooledEffect>().lifeTime = 0.4f;
 }
 
-void BuildBullet(bl::Engine& engine, bl::GameObject& root, const TracerLook& tracer, const std::string& impactName) {
+void BuildBullet(bl::Engine& engine, bl::GameObject& root, const TracerLook& tracer, const std::string& impactName,
+                 float speed) {
   root.SetLayer(layers::Bullet);
   auto& body = root.AddComponent<bl::Rigidbody>();
   body.SetUseGravity(false);
@@ -109,14 +105,14 @@ void BuildBullet(bl::Engine& engine, bl::GameObject& root, const TracerLook& tra
   glowMaterial->unlit = true;
   glowMesh.SetMaterial(glowMaterial);
   auto& bullet = root.AddComponent<BulletController>();
-  bullet.speed = kBulletSpeed;
+  bullet.speed = speed;
   bullet.lifeTime = kBulletSeconds;
   if (bl::GameObject* impact = engine.Templates().Find(impactName)) bullet.enemyShotImpact = impact;
 }
 
 template <class Kind>
-Kind& BuildGun(bl::Engine& engine, bl::GameObject& root, const GunStats& stats, const GunLook& look,
-               const std::string& bulletName) {
+Kind& BuildGun(bl::Engine& engine, bl::GameObject& root, const GunKind& kind, const GunTuning& numbers) {
+  const GunLook& look = kind.look;
   bl::TemplateStore& store = engine.Templates();
   auto material = bl::Material::CreateRim(root.name() + " metal", look.body, bl::Colors::Clear);
   bl::GameObject& barrel = store.CreateChild(root, "Barrel");
@@ -135,43 +131,23 @@ Kind& BuildGun(bl::Engine& engine, bl::GameObject& root, const GunStats& stats, 
   bl::GameObject& flashObject = store.CreateChild(muzzle, "Flash");
   flashObject.transform().SetLocalEulerAngles({90, 0, 0});
   auto& flash = flashObject.AddComponent<bl::ParticleEffect>();
-  flash.burst.count = look.flashCount;
-  flash.burst.lifetimeMin = 0.04f;
-  flash.burst.lifetimeMax = 0.09f;
-  flash.burst.speedMin = 0.5f;
-  flash.burst.speedMax = 2.5f;
-  flash.burst.sizeStart = look.flashSize;
-  flash.burst.spreadAngle = 35;
-  flash.burst.colorStart = look.flash;
-  flash.burst.colorEnd = {look.flash.r, look.flash.g * 0.5f, 0.1f, 0};
-  flash.burst.maxParticles = look.flashCount;
+  flash.burst = particles::MuzzleFlash(look.flash, look.flashCount, look.flashSize);
   bl::GameObject& smokeObject = store.CreateChild(muzzle, "Smoke");
   smokeObject.transform().SetLocalEulerAngles({90, 0, 0});
   auto& smoke = smokeObject.AddComponent<bl::ParticleEffect>();
-  smoke.burst.count = look.smokeCount;
-  smoke.burst.lifetimeMin = 0.35f;
-  smoke.burst.lifetimeMax = 0.7f;
-  smoke.burst.speedMin = 0.3f;
-  smoke.burst.speedMax = 0.9f;
-  smoke.burst.sizeStart = look.smokeSize;
-  smoke.burst.sizeEnd = look.smokeSize * 2.2f;
-  smoke.burst.spreadAngle = 50;
-  smoke.burst.gravity = -1.2f;  // rises
-  smoke.burst.colorStart = {0.78f, 0.78f, 0.76f, 0.55f};
-  smoke.burst.colorEnd = {0.9f, 0.9f, 0.9f, 0};
-  smoke.burst.maxParticles = look.smokeCount * 12;
+  smoke.burst = particles::MuzzleSmoke(look.smokeCount, look.smokeSize);
 
   auto& gun = root.AddComponent<Kind>();
-  gun.type = stats.type;
-  gun.fireRateFactor = stats.fireRateFactor;
-  gun.damageFactor = stats.damageFactor;
-  gun.fireRangeFactor = stats.fireRangeFactor;
-  gun.moveSpeedFactor = stats.moveSpeedFactor;
+  gun.type = kind.type;
+  gun.fireRateFactor = numbers.fireRateFactor;
+  gun.damageFactor = numbers.damageFactor;
+  gun.fireRangeFactor = numbers.fireRangeFactor;
+  gun.moveSpeedFactor = numbers.moveSpeedFactor;
   gun.muzzle = &muzzle;
   gun.muzzleParticleEffect = &flash;
   gun.muzzleSmokeEffect = &smoke;
-  gun.shootSoundClip = bl::ClipLibrary::Get().Find(stats.sound);
-  if (bl::GameObject* b = store.Find(bulletName)) gun.bullet = b->GetComponent<Bullet_Base>();
+  gun.shootSoundClip = bl::ClipLibrary::Get().Find(kind.sound);
+  if (bl::GameObject* b = store.Find(kind.bullet)) gun.bullet = b->GetComponent<Bullet_Base>();
   bl::CharacterGraphOptions options;
   options.name = root.name();
   gun.animatorController = bl::MakeCharacterGraph(options);
@@ -190,46 +166,81 @@ void Piece(bl::TemplateStore& store, bl::GameObject& root, const char* name, bl:
   mesh_.SetMaterial(bl::Material::CreateRim(root.name() + " " + name, color, bl::Colors::Clear));
 }
 
-void RegisterBullet(bl::Engine& engine, const std::string& name, const TracerLook& tracer, int sparks) {
+void RegisterBullet(bl::Engine& engine, const std::string& name, const TracerLook& tracer, int sparks, float speed) {
   const std::string impact = name + "_Impact";
   engine.Templates().Register(impact, [tracer, sparks](bl::GameObject& root) { BuildImpact(root, tracer.color, sparks); });
-  engine.Templates().Register(name, [&engine, tracer, impact](bl::GameObject& root) {
-    BuildBullet(engine, root, tracer, impact);
+  engine.Templates().Register(name, [&engine, tracer, impact, speed](bl::GameObject& root) {
+    BuildBullet(engine, root, tracer, impact, speed);
   });
+}
+
+// Each kind reads apart (see the top of the file). Damage per second at the target, as shipped:
+// rifle 100, minigun 150, a full shotgun volley 150; the rifle reaches furthest, the shotgun least.
+const GunKind kRifle{.name = "NormalCharacterRifle", .type = GunTypes::NormalCharacterRifle, .sound = "shot",
+                     .bullet = "Bullet_Rifle",
+                     .look = {.body = {0.2f, 0.22f, 0.25f, 1}, .length = 0.55f, .thickness = 0.07f, .flashCount = 7,
+                              .flashSize = 0.24f, .flash = {1, 0.92f, 0.55f, 1}, .smokeCount = 2, .smokeSize = 0.14f}};
+const GunKind kMiniGun{.name = "NormalCharacterMiniGun", .type = GunTypes::NormalCharacterMiniGun, .sound = "minigun",
+                       .bullet = "Bullet_MiniGun",
+                       .look = {.body = {0.35f, 0.35f, 0.4f, 1}, .length = 0.65f, .thickness = 0.12f, .flashCount = 4,
+                                .flashSize = 0.18f, .flash = {1, 0.7f, 0.3f, 1}, .smokeCount = 1, .smokeSize = 0.12f}};
+const GunKind kShotgun{.name = kShotgunName, .type = GunTypes::NormalCharacterShotgun, .sound = "shotgun",
+                       .bullet = "Bullet_Pellet",
+                       .look = {.body = {0.4f, 0.25f, 0.15f, 1}, .length = 0.5f, .thickness = 0.09f, .flashCount = 14,
+                                .flashSize = 0.38f, .flash = {1, 0.85f, 0.45f, 1}, .smokeCount = 6, .smokeSize = 0.24f}};
+const GunKind kDummyRifle{.name = "NormalDummyRifle", .type = GunTypes::NormalDummyRifle, .sound = "allyshot",
+                          .bullet = "Bullet_Dummy",
+                          .look = {.body = {0.3f, 0.26f, 0.2f, 1}, .length = 0.5f, .thickness = 0.06f, .flashCount = 4,
+                                   .flashSize = 0.16f, .flash = {0.8f, 0.92f, 1, 1}, .smokeCount = 1, .smokeSize = 0.12f}};
+
+struct BulletKind {
+  const char* name;
+  const GunKind* gun;  // whose bulletSpeed it flies at
+  TracerLook tracer;
+  int sparks;
+};
+const BulletKind kBullets[] = {
+    {.name = "Bullet_Rifle", .gun = &kRifle, .tracer = {.color = {1, 0.8f, 0.25f, 1}, .width = 0.11f, .length = 0.55f}, .sparks = 8},
+    {.name = "Bullet_MiniGun", .gun = &kMiniGun, .tracer = {.color = {1, 0.5f, 0.15f, 1}, .width = 0.07f, .length = 0.75f}, .sparks = 5},
+    {.name = "Bullet_Pellet", .gun = &kShotgun, .tracer = {.color = {1, 0.95f, 0.7f, 1}, .width = 0.13f, .length = 0.16f}, .sparks = 4},
+    {.name = "Bullet_Dummy", .gun = &kDummyRifle, .tracer = {.color = {0.45f, 0.75f, 1, 1}, .width = 0.1f, .length = 0.4f}, .sparks = 6},
+};
+
+// The tuning of `kind`; a gun whose entry was refused keeps the defaults (the game does not start then).
+GunTuning NumbersOf(const Tuning& tuning, const GunKind& kind) {
+  const GunTuning* numbers = tuning.Gun(kind.name);
+  return numbers ? *numbers : GunTuning{};
 }
 
 }  // namespace
 
-// Also built into the allies' templates, which carry their gun in their own hierarchy.
-Guns_Base& BuildDummyRifle(bl::Engine& engine, bl::GameObject& root) {
-  return BuildGun<FakeGun>(engine, root, {GunTypes::NormalDummyRifle, 0.9f, 15, 11, 1, "allyshot"},
-                           {{0.3f, 0.26f, 0.2f, 1}, 0.5f, 0.06f, 4, 0.16f, {0.8f, 0.92f, 1, 1}, 1, 0.12f},
-                           "Bullet_Dummy");
+const std::vector<std::string>& GunNames() {
+  static const std::vector<std::string> names{kRifle.name, kMiniGun.name, kShotgun.name, kDummyRifle.name};
+  return names;
 }
 
-void RegisterGunTemplates(bl::Engine& engine) {
-  RegisterBullet(engine, "Bullet_Rifle", {{1, 0.8f, 0.25f, 1}, 0.11f, 0.55f}, 8);
-  RegisterBullet(engine, "Bullet_MiniGun", {{1, 0.5f, 0.15f, 1}, 0.07f, 0.75f}, 5);
-  RegisterBullet(engine, "Bullet_Pellet", {{1, 0.95f, 0.7f, 1}, 0.13f, 0.16f}, 4);
-  RegisterBullet(engine, "Bullet_Dummy", {{0.45f, 0.75f, 1, 1}, 0.1f, 0.4f}, 6);
+// Also built into the allies' templates, which carry their gun in their own hierarchy.
+Guns_Base& BuildDummyRifle(bl::Engine& engine, bl::GameObject& root, const GunTuning& numbers) {
+  return BuildGun<FakeGun>(engine, root, kDummyRifle, numbers);
+}
+
+void RegisterGunTemplates(bl::Engine& engine, const Tuning& tuning) {
+  for (const BulletKind& b : kBullets)
+    RegisterBullet(engine, b.name, b.tracer, b.sparks, NumbersOf(tuning, *b.gun).bulletSpeed);
 
   bl::TemplateStore& store = engine.Templates();
-  // Damage per second at the target: rifle 100, minigun 150, a full shotgun volley 150; the
-  // rifle reaches furthest, the shotgun least.
-  store.Register("NormalCharacterRifle", [&engine](bl::GameObject& root) {
-    BuildGun<NormalGun>(engine, root, {GunTypes::NormalCharacterRifle, 0.25f, 25, 9, 4, "shot"},
-                        {{0.2f, 0.22f, 0.25f, 1}, 0.55f, 0.07f, 7, 0.24f, {1, 0.92f, 0.55f, 1}, 2, 0.14f},
-                        "Bullet_Rifle");
+  store.Register(kRifle.name, [&engine, numbers = NumbersOf(tuning, kRifle)](bl::GameObject& root) {
+    BuildGun<NormalGun>(engine, root, kRifle, numbers);
     // A scope on top and a stock behind.
     Piece(engine.Templates(), root, "Scope", bl::PrimitiveMesh::Cylinder, {0, 0.075f, 0.24f}, {0.05f, 0.09f, 0.05f},
           {0.1f, 0.1f, 0.12f, 1}, {90, 0, 0});
     Piece(engine.Templates(), root, "Stock", bl::PrimitiveMesh::Box, {0, -0.02f, -0.1f}, {0.06f, 0.1f, 0.2f}, {0.45f, 0.3f, 0.18f, 1});
   });
-  store.Register("NormalDummyRifle", [&engine](bl::GameObject& root) { BuildDummyRifle(engine, root); });
-  store.Register("NormalCharacterMiniGun", [&engine](bl::GameObject& root) {
-    BuildGun<SpecialGun_1>(engine, root, {GunTypes::NormalCharacterMiniGun, 0.08f, 12, 8, 3.5f, "minigun"},
-                           {{0.35f, 0.35f, 0.4f, 1}, 0.65f, 0.12f, 4, 0.18f, {1, 0.7f, 0.3f, 1}, 1, 0.12f},
-                           "Bullet_MiniGun");
+  store.Register(kDummyRifle.name, [&engine, numbers = NumbersOf(tuning, kDummyRifle)](bl::GameObject& root) {
+    BuildDummyRifle(engine, root, numbers);
+  });
+  store.Register(kMiniGun.name, [&engine, numbers = NumbersOf(tuning, kMiniGun)](bl::GameObject& root) {
+    BuildGun<SpecialGun_1>(engine, root, kMiniGun, numbers);
     // A ring of barrels ahead of a drum of rounds.
     for (int i = 0; i < 3; ++i) {
       const float a = 2.0944f * static_cast<float>(i);
@@ -239,13 +250,10 @@ void RegisterGunTemplates(bl::Engine& engine) {
     Piece(engine.Templates(), root, "Drum", bl::PrimitiveMesh::Cylinder, {-0.12f, -0.02f, 0.12f}, {0.16f, 0.05f, 0.16f},
           {0.75f, 0.6f, 0.2f, 1}, {0, 0, 90});
   });
-  store.Register("NormalCharacterShotgun", [&engine](bl::GameObject& root) {
-    // A tight cone: pellets scatter up to 1.5 units at the target, so most of a close volley lands.
-    auto& gun = BuildGun<ShotGun>(engine, root, {GunTypes::NormalCharacterShotgun, 0.8f, 20, 6, 4.5f, "shotgun"},
-                                  {{0.4f, 0.25f, 0.15f, 1}, 0.5f, 0.09f, 14, 0.38f, {1, 0.85f, 0.45f, 1}, 6, 0.24f},
-                                  "Bullet_Pellet");
-    gun.spread = 1.5f;
-    gun.countOfBullets = 6;
+  store.Register(kShotgun.name, [&engine, numbers = NumbersOf(tuning, kShotgun)](bl::GameObject& root) {
+    auto& gun = BuildGun<ShotGun>(engine, root, kShotgun, numbers);
+    gun.spread = numbers.spread;
+    gun.countOfBullets = numbers.countOfBullets;
     // A wooden pump under the barrel and a wooden stock.
     Piece(engine.Templates(), root, "Pump", bl::PrimitiveMesh::Box, {0, -0.075f, 0.32f}, {0.09f, 0.06f, 0.16f}, {0.55f, 0.35f, 0.18f, 1});
     Piece(engine.Templates(), root, "Stock", bl::PrimitiveMesh::Box, {0, -0.03f, -0.12f}, {0.08f, 0.12f, 0.24f}, {0.55f, 0.35f, 0.18f, 1});

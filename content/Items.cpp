@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "content/Content.h"
+#include "content/ParticlePresets.h"
+#include "content/Tuning.h"
 #include "game/enemies/Enemy_Base.h"
 #include "game/cosmetic/LookAtCamera.h"
 #include "game/feedback/AnimationAgent.h"
@@ -40,8 +42,6 @@ namespace {
 
 using Type = Item_Base::ItemTypes;
 
-constexpr float kLyingSeconds = 10;
-constexpr float kDropChance = 0.4f;
 // Far beyond any effect: the "Destroy" state stays at its first instant.
 constexpr float kHeldPoseSeconds = 1e6f;
 
@@ -148,16 +148,15 @@ bl::TextureId DrawIcon(const std::string& name, const bl::Color& color, Symbol s
 
 // --- templates ---------------------------------------------------------------------------------
 
+// What an item is and how it looks; its time and factor are in data/powerups.json.
 struct ItemLook {
   const char* name;
   Type type;
   const char* itemName;
-  float usageTime;
-  float value;
   bl::PrimitiveMesh mesh;
   bl::Color color;
   Symbol symbol;
-  const char* gun;  // a gun template, for gun items
+  const char* gun = nullptr;  // a gun template, for gun items
 };
 
 constexpr bl::Color kDamageRed{0.92f, 0.26f, 0.22f, 1};
@@ -165,32 +164,27 @@ constexpr bl::Color kFireRateAmber{1, 0.68f, 0.12f, 1};
 constexpr bl::Color kBundlePink{0.93f, 0.36f, 0.68f, 1};
 
 const ItemLook kItems[] = {
-    {"Item_Damage", Type::AttackDamage, "DAMAGE", 8, 2, bl::PrimitiveMesh::Cone, kDamageRed, Symbol::Bullet, nullptr},
-    {"Item_FireRate", Type::FireRate, "FIRE RATE", 8, 0.5f, bl::PrimitiveMesh::Cylinder, kFireRateAmber,
-     Symbol::Chevrons, nullptr},
-    {"Item_MoveSpeed", Type::MovementSpeed, "SPEED", 8, 1.5f, bl::PrimitiveMesh::Capsule, {0.18f, 0.76f, 0.95f, 1},
-     Symbol::Dash, nullptr},
-    {"Item_AttackRange", Type::AttackRange, "RANGE", 8, 1.5f, bl::PrimitiveMesh::Sphere, {0.6f, 0.4f, 0.95f, 1},
-     Symbol::Reticle, nullptr},
-    {"Item_Gun_MiniGun", Type::Gun, "MINIGUN", 10, 1, bl::PrimitiveMesh::Box, {0.42f, 0.52f, 0.64f, 1},
-     Symbol::Minigun, "NormalCharacterMiniGun"},
-    {"Item_Gun_Shotgun", Type::Gun, "SHOTGUN", 10, 1, bl::PrimitiveMesh::Box, {0.88f, 0.5f, 0.18f, 1},
-     Symbol::Shotgun, "NormalCharacterShotgun"},
+    {.name = "Item_Damage", .type = Type::AttackDamage, .itemName = "DAMAGE", .mesh = bl::PrimitiveMesh::Cone,
+     .color = kDamageRed, .symbol = Symbol::Bullet},
+    {.name = "Item_FireRate", .type = Type::FireRate, .itemName = "FIRE RATE", .mesh = bl::PrimitiveMesh::Cylinder,
+     .color = kFireRateAmber, .symbol = Symbol::Chevrons},
+    {.name = "Item_MoveSpeed", .type = Type::MovementSpeed, .itemName = "SPEED", .mesh = bl::PrimitiveMesh::Capsule,
+     .color = {0.18f, 0.76f, 0.95f, 1}, .symbol = Symbol::Dash},
+    {.name = "Item_AttackRange", .type = Type::AttackRange, .itemName = "RANGE", .mesh = bl::PrimitiveMesh::Sphere,
+     .color = {0.6f, 0.4f, 0.95f, 1}, .symbol = Symbol::Reticle},
+    {.name = "Item_Gun_MiniGun", .type = Type::Gun, .itemName = "MINIGUN", .mesh = bl::PrimitiveMesh::Box,
+     .color = {0.42f, 0.52f, 0.64f, 1}, .symbol = Symbol::Minigun, .gun = "NormalCharacterMiniGun"},
+    {.name = "Item_Gun_Shotgun", .type = Type::Gun, .itemName = "SHOTGUN", .mesh = bl::PrimitiveMesh::Box,
+     .color = {0.88f, 0.5f, 0.18f, 1}, .symbol = Symbol::Shotgun, .gun = "NormalCharacterShotgun"},
 };
 
-struct BundleLook {
-  const char* name;
-  const char* itemName;
-  float usageTime;  // at least its entries': its end removes them with it
-  std::vector<ItemLook> entries;
-};
-
-const BundleLook kBundle = {
-    "Item_MultiEffect",
-    "POWER PACK",
-    10,
-    {{"Damage Part", Type::AttackDamage, "DAMAGE", 10, 1.5f, {}, kDamageRed, Symbol::Bullet, nullptr},
-     {"Fire Rate Part", Type::FireRate, "FIRE RATE", 10, 0.7f, {}, kFireRateAmber, Symbol::Chevrons, nullptr}}};
+// The bundle and its parts (children of the bundle, so every copy carries its own).
+const ItemLook kBundleLook{.name = kBundleName, .type = Type::MultiEffect, .itemName = "POWER PACK",
+                           .mesh = bl::PrimitiveMesh::Box, .color = kBundlePink, .symbol = Symbol::Gift};
+const ItemLook kDamagePart{.name = "Damage Part", .type = Type::AttackDamage, .itemName = "DAMAGE",
+                           .color = kDamageRed, .symbol = Symbol::Bullet};
+const ItemLook kFireRatePart{.name = "Fire Rate Part", .type = Type::FireRate, .itemName = "FIRE RATE",
+                             .color = kFireRateAmber, .symbol = Symbol::Chevrons};
 
 // One texture per kind, drawn on first use; the bundle's parts share their kinds' icons.
 bl::TextureId IconOf(const ItemLook& look) {
@@ -214,12 +208,12 @@ bl::AnimatorControllerPtr ItemGraph() {
 }
 
 template <class Kind>
-Kind& Fill(Kind& item, const ItemLook& look) {
+Kind& Fill(Kind& item, const ItemLook& look, const PowerUpTuning& numbers) {
   item.type = look.type;
   item.itemName = look.itemName;
-  item.usageTime = look.usageTime;
-  item.value = look.value;
-  item.destroyEstimatedTime = kLyingSeconds;
+  item.usageTime = numbers.usageTime;
+  item.value = numbers.value;
+  item.destroyEstimatedTime = numbers.destroyEstimatedTime;
   item.showInHUD = true;
   item.iconImage = IconOf(look);
   item.pickUpSoundClip = bl::ClipLibrary::Get().Find("pickup");
@@ -278,44 +272,27 @@ void BuildLying(bl::TemplateStore& store, Item_Base& item, bl::PrimitiveMesh mes
   bl::GameObject& burstObject = store.CreateChild(model, "Pick Up Sparks");
   burstObject.transform().SetLocalPosition({0, 0.6f, 0});
   auto& sparks = burstObject.AddComponent<bl::ParticleEffect>();
-  sparks.burst.count = 28;
-  sparks.burst.lifetimeMin = 0.25f;
-  sparks.burst.lifetimeMax = 0.6f;
-  sparks.burst.speedMin = 2;
-  sparks.burst.speedMax = 5;
-  sparks.burst.sizeStart = 0.24f;
-  sparks.burst.gravity = -2;  // they rise, toward the gunner's power-up sign
-  sparks.burst.colorStart = {std::min(1.f, color.r + 0.3f), std::min(1.f, color.g + 0.3f), std::min(1.f, color.b + 0.3f), 1};
-  sparks.burst.colorEnd = {color.r, color.g, color.b, 0};
+  sparks.burst = particles::PickUpSparks(color);
   model.AddComponent<AnimationAgent>().particles.emplace_back(&sparks);
 
   // A twinkle where it lands, so a new drop catches the eye.
   bl::GameObject& landing = store.CreateChild(root, "Drop Twinkle");
   landing.transform().SetLocalPosition({0, 0.3f, 0});
   auto& twinkle = landing.AddComponent<bl::ParticleEffect>();
-  twinkle.burst.count = 14;
-  twinkle.burst.lifetimeMin = 0.3f;
-  twinkle.burst.lifetimeMax = 0.6f;
-  twinkle.burst.speedMin = 1;
-  twinkle.burst.speedMax = 2.5f;
-  twinkle.burst.sizeStart = 0.2f;
-  twinkle.burst.spreadAngle = 60;
-  twinkle.burst.colorStart = {1, 1, 1, 1};
-  twinkle.burst.colorEnd = {color.r, color.g, color.b, 0};
-  twinkle.burst.maxParticles = 14;
+  twinkle.burst = particles::DropTwinkle(color);
   twinkle.playOnEnable = true;
 }
 
-void BuildItem(bl::TemplateStore& store, bl::GameObject& root, const ItemLook& look) {
+void BuildItem(bl::TemplateStore& store, bl::GameObject& root, const ItemLook& look, const PowerUpTuning& numbers) {
   Item_Base* item = nullptr;
   float size = 0.55f;
   switch (look.type) {
-    case Type::AttackDamage: item = &Fill(root.AddComponent<Item_Damage>(), look); break;
-    case Type::FireRate: item = &Fill(root.AddComponent<Item_FireRate>(), look); break;
-    case Type::MovementSpeed: item = &Fill(root.AddComponent<Item_MoveSpeed>(), look); break;
-    case Type::AttackRange: item = &Fill(root.AddComponent<Item_AttackRange>(), look); break;
+    case Type::AttackDamage: item = &Fill(root.AddComponent<Item_Damage>(), look, numbers); break;
+    case Type::FireRate: item = &Fill(root.AddComponent<Item_FireRate>(), look, numbers); break;
+    case Type::MovementSpeed: item = &Fill(root.AddComponent<Item_MoveSpeed>(), look, numbers); break;
+    case Type::AttackRange: item = &Fill(root.AddComponent<Item_AttackRange>(), look, numbers); break;
     case Type::Gun: {
-      auto& gunItem = Fill(root.AddComponent<Item_Gun>(), look);
+      auto& gunItem = Fill(root.AddComponent<Item_Gun>(), look, numbers);
       if (bl::GameObject* gun = store.Find(look.gun)) gunItem.gun = gun->GetComponent<Guns_Base>();
       item = &gunItem;
       size = 0.45f;
@@ -326,33 +303,42 @@ void BuildItem(bl::TemplateStore& store, bl::GameObject& root, const ItemLook& l
   BuildLying(store, *item, look.mesh, look.color, size);
 }
 
-void BuildBundle(bl::TemplateStore& store, bl::GameObject& root, const BundleLook& look) {
+void BuildBundle(bl::TemplateStore& store, bl::GameObject& root, const BundleTuning& numbers) {
   auto& bundle = root.AddComponent<Item_MultiEffect>();
-  Fill(bundle, {look.name, Type::MultiEffect, look.itemName, look.usageTime, 1, {}, kBundlePink, Symbol::Gift, nullptr});
-  for (const ItemLook& entryLook : look.entries) {
-    bl::GameObject& o = store.CreateChild(root, entryLook.name);
-    Item_Base* entry = nullptr;
-    if (entryLook.type == Type::AttackDamage) entry = &Fill(o.AddComponent<Item_Damage>(), entryLook);
-    if (entryLook.type == Type::FireRate) entry = &Fill(o.AddComponent<Item_FireRate>(), entryLook);
-    if (entry) bundle.items.emplace_back(entry);
-  }
-  BuildLying(store, bundle, bl::PrimitiveMesh::Box, kBundlePink, 0.6f);
+  Fill(bundle, kBundleLook, numbers.self);
+  bl::GameObject& damage = store.CreateChild(root, kDamagePart.name);
+  bundle.items.emplace_back(&Fill(damage.AddComponent<Item_Damage>(), kDamagePart, numbers.damage));
+  bl::GameObject& fireRate = store.CreateChild(root, kFireRatePart.name);
+  bundle.items.emplace_back(&Fill(fireRate.AddComponent<Item_FireRate>(), kFireRatePart, numbers.fireRate));
+  BuildLying(store, bundle, kBundleLook.mesh, kBundleLook.color, 0.6f);
 }
 
 }  // namespace
 
-void RegisterItemTemplates(bl::Engine& engine) {
-  bl::TemplateStore& store = engine.Templates();
-  for (const ItemLook& look : kItems)
-    store.Register(look.name, [&store, &look](bl::GameObject& root) { BuildItem(store, root, look); });
-  store.Register(kBundle.name, [&store](bl::GameObject& root) { BuildBundle(store, root, kBundle); });
+const std::vector<std::string>& PowerUpNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> list;
+    for (const ItemLook& look : kItems) list.emplace_back(look.name);
+    return list;
+  }();
+  return names;
 }
 
-void AddItemDrops(bl::TemplateStore& store, Enemy_Base& enemy) {
+void RegisterItemTemplates(bl::Engine& engine, const Tuning& tuning) {
+  bl::TemplateStore& store = engine.Templates();
+  for (const ItemLook& look : kItems)
+    if (const PowerUpTuning* numbers = tuning.PowerUp(look.name))
+      store.Register(look.name, [&store, &look, numbers = *numbers](bl::GameObject& root) {
+        BuildItem(store, root, look, numbers);
+      });
+  store.Register(kBundleName, [&store, numbers = tuning.bundle](bl::GameObject& root) { BuildBundle(store, root, numbers); });
+}
+
+void AddItemDrops(bl::TemplateStore& store, Enemy_Base& enemy, float chance) {
   for (const ItemLook& look : kItems)
     if (bl::GameObject* t = store.Find(look.name)) enemy.dropItemsPrefs.emplace_back(t->GetComponent<Item_Base>());
-  if (bl::GameObject* t = store.Find(kBundle.name)) enemy.dropItemsPrefs.emplace_back(t->GetComponent<Item_Base>());
-  enemy.dropItemChance = kDropChance;
+  if (bl::GameObject* t = store.Find(kBundleName)) enemy.dropItemsPrefs.emplace_back(t->GetComponent<Item_Base>());
+  enemy.dropItemChance = chance;
 }
 
 }  // namespace content

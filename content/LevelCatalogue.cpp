@@ -1,6 +1,6 @@
 #include "content/LevelCatalogue.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -8,6 +8,8 @@
 #include <unordered_set>
 
 #include "content/Content.h"
+#include "content/DataCheck.h"
+#include "content/Tuning.h"
 #include "game/enemies/Enemy_Base.h"
 #include "game/weapons/Item_MultiEffect.h"
 #include "platform/core/GameObject.h"
@@ -31,14 +33,6 @@ constexpr double kMaxSpawnDelay = 600;  // seconds
 constexpr int kMaxRepeats = 100;
 constexpr size_t kMaxPlayedLevels = 10000;  // authored entries and their repeats together
 
-// Text from the file as it appears in a message: short, whatever the file holds.
-std::string Clip(std::string text) {
-  constexpr size_t kShown = 40;
-  if (text.size() > kShown) text = text.substr(0, kShown) + "...";
-  return text;
-}
-std::string Shown(const bl::JsonValue& v) { return Clip(v.Print()); }
-
 // A power-up bundle that holds itself, among the drops of `enemy` and of what it splits into
 // (already known to be free of split loops); empty when there is none.
 std::string FindDropLoop(const Enemy_Base& enemy) {
@@ -51,69 +45,24 @@ std::string FindDropLoop(const Enemy_Base& enemy) {
   return {};
 }
 
-// Thrown inside this file only, to unwind a check to its one message.
-struct Reject {
-  std::string message;
-};
-
+// The catalogue's own checks on top of the shared ones: names against what the engine holds.
 class Checker {
  public:
-  Checker(std::string_view fileName, bl::Engine& engine) : fileName_(fileName), engine_(engine) {}
-
-  [[noreturn]] void Fail(const std::string& what) const {
-    std::string where(fileName_);
-    if (!entry_.empty()) where += ": " + entry_;
-    throw Reject{where + ": " + what};
-  }
-
-  void SetEntry(std::string entry) { entry_ = std::move(entry); }
-
-  int Int(const bl::JsonValue& object, std::string_view key, int min, int max) const {
-    const bl::JsonValue v = Required(object, key);
-    // AsInt64 gives its default for whole numbers past int64; min - 1 is out of range either way.
-    const std::int64_t n = v.AsInt64(std::int64_t{min} - 1);
-    if (v.GetType() != bl::JsonValue::Type::Int || n < min || n > max)
-      Fail(std::string(key) + " must be a whole number of at least " + std::to_string(min) + " and at most " +
-           std::to_string(max) + ", not " + Shown(v));
-    return static_cast<int>(n);
-  }
+  Checker(DataChecker& data, bl::Engine& engine) : data_(data), engine_(engine) {}
+  DataChecker* operator->() const { return &data_; }
+  DataChecker& data() const { return data_; }
+  [[noreturn]] void Fail(const std::string& what) const { data_.Fail(what); }
 
   float Seconds(const bl::JsonValue& object, std::string_view key) const {
-    const bl::JsonValue v = Required(object, key);
-    const double d = v.AsFloat(-1);
-    if (!v.IsNumber() || !std::isfinite(d) || d < 0 || d > kMaxSpawnDelay)
-      Fail(std::string(key) + " must be a number of seconds from 0 to " + std::to_string(static_cast<int>(kMaxSpawnDelay)) +
-           ", not " + Shown(v));
-    return static_cast<float>(d);
-  }
-
-  std::string String(const bl::JsonValue& object, std::string_view key) const {
-    const bl::JsonValue v = Required(object, key);
-    if (!v.IsString() || v.AsString().empty()) Fail(std::string(key) + " must be a non-empty string, not " + Shown(v));
-    return v.AsString();
-  }
-
-  // An array of at most `max` elements.
-  bl::JsonValue List(const bl::JsonValue& v, std::string_view key, int max, std::string_view of) const {
-    if (!v.IsArray()) Fail(std::string(key) + " must be an array of " + std::string(of) + ", not " + Shown(v));
-    if (v.Count() > max)
-      Fail(std::string(key) + " has " + std::to_string(v.Count()) + " entries; at most " + std::to_string(max) +
-           " are allowed");
-    return v;
-  }
-
-  bl::JsonValue Required(const bl::JsonValue& object, std::string_view key) const {
-    if (!object.Has(key)) Fail("missing field " + std::string(key));
-    return object.Get(key);
-  }
-
-  void OnlyKnown(const bl::JsonValue& object, const std::set<std::string_view>& known) const {
-    for (const std::string& key : object.Keys())
-      if (!known.count(key)) Fail("unknown field " + key);
+    return data_.Number(object, key, 0, kMaxSpawnDelay, "seconds");
   }
 
   bl::Ref<Enemy_Base> Template(const std::string& name) const {
-    if (!engine_.Templates().Has(name)) Fail("no monster template named '" + Clip(name) + "'");
+    if (!engine_.Templates().Has(name)) {
+      const std::vector<std::string>& kinds = MonsterKindNames();
+      const bool refused = std::find(kinds.begin(), kinds.end(), name) != kinds.end();
+      Fail("no monster template named '" + Clip(name) + "'" + (refused ? " (its kind in monsters.json was refused)" : ""));
+    }
     bl::GameObject* root = engine_.Templates().Find(name);
     Enemy_Base* enemy = root ? root->GetComponent<Enemy_Base>() : nullptr;
     if (!enemy) Fail("template '" + name + "' is not a monster (it has no Enemy_Base)");
@@ -127,16 +76,15 @@ class Checker {
   bl::Engine& engine() const { return engine_; }
 
  private:
-  std::string_view fileName_;
+  DataChecker& data_;
   bl::Engine& engine_;
-  std::string entry_;
 };
 
 std::shared_ptr<EnviromentData> ParseEnviroment(const bl::JsonValue& v, Checker& check) {
   if (!v.IsObject()) check.Fail("each enviromentDatas entry must be an object, not " + Shown(v));
-  check.OnlyKnown(v, {"objectType", "objectCount"});
+  check->OnlyKnown(v, {"objectType", "objectCount"});
   auto data = std::make_shared<EnviromentData>();
-  const std::string type = check.String(v, "objectType");
+  const std::string type = check->String(v, "objectType");
   bool found = false;
   for (size_t i = 0; i < std::size(kTypeNames); ++i)
     if (kTypeNames[i] == type) {
@@ -144,26 +92,26 @@ std::shared_ptr<EnviromentData> ParseEnviroment(const bl::JsonValue& v, Checker&
       found = true;
     }
   if (!found) check.Fail("unknown objectType '" + Clip(type) + "' (Grass, Bamboo, Mudwall, Stone, Fence, Barrel_Box, Flower, Trunk or Water)");
-  data->objectCount = check.Int(v, "objectCount", 0, kMaxObjectCount);
+  data->objectCount = check->Int(v, "objectCount", 0, kMaxObjectCount);
   return data;
 }
 
 std::shared_ptr<LevelInfo> ParseLevel(const bl::JsonValue& v, Checker& check) {
   if (!v.IsObject()) check.Fail("must be an object, not " + Shown(v));
-  check.OnlyKnown(v, {"sceneName", "enemiesTemplates", "monsterCount", "spawnMinDelay", "spawnMaxDelay",
+  check->OnlyKnown(v, {"sceneName", "enemiesTemplates", "monsterCount", "spawnMinDelay", "spawnMaxDelay",
                       "minWallDummyCount", "maxWallDummyCount", "enviromentDatas"});
   auto info = std::make_shared<LevelInfo>();
-  info->sceneName = check.String(v, "sceneName");
+  info->sceneName = check->String(v, "sceneName");
   if (!check.engine().HasScene(info->sceneName)) check.Fail("no scene named '" + Clip(info->sceneName) + "'");
 
   const bl::JsonValue templates =
-      check.List(check.Required(v, "enemiesTemplates"), "enemiesTemplates", kMaxTemplatesPerLevel, "template names");
+      check->List(check->Required(v, "enemiesTemplates"), "enemiesTemplates", kMaxTemplatesPerLevel, "template names");
   for (int i = 0; i < templates.Count(); ++i) {
     const bl::JsonValue name = templates[i];
     if (!name.IsString()) check.Fail("enemiesTemplates[" + std::to_string(i) + "] must be a template name, not " + Shown(name));
     info->enemiesTemplates.push_back(check.Template(name.AsString()));
   }
-  info->monsterCount = check.Int(v, "monsterCount", 0, LevelInfo::kMaxMonsterCount);
+  info->monsterCount = check->Int(v, "monsterCount", 0, LevelInfo::kMaxMonsterCount);
   if (info->monsterCount > 0 && info->enemiesTemplates.empty())
     check.Fail("monsterCount is " + std::to_string(info->monsterCount) +
                " but enemiesTemplates is empty, so no spawn list can be built");
@@ -175,14 +123,14 @@ std::shared_ptr<LevelInfo> ParseLevel(const bl::JsonValue& v, Checker& check) {
     check.Fail("spawnMaxDelay " + Shown(v.Get("spawnMaxDelay")) + " is below spawnMinDelay " +
                Shown(v.Get("spawnMinDelay")));
   info->SpawnMaxDelay(maxDelay);
-  info->minWallDummyCount = check.Int(v, "minWallDummyCount", 0, kMaxWallDummies);
-  const int maxDummies = check.Int(v, "maxWallDummyCount", 0, kMaxWallDummies);
+  info->minWallDummyCount = check->Int(v, "minWallDummyCount", 0, kMaxWallDummies);
+  const int maxDummies = check->Int(v, "maxWallDummyCount", 0, kMaxWallDummies);
   if (maxDummies < info->minWallDummyCount)
     check.Fail("maxWallDummyCount " + std::to_string(maxDummies) + " is below minWallDummyCount " +
                std::to_string(info->minWallDummyCount));
   info->MaxWallDummyCount(maxDummies);
   if (v.Has("enviromentDatas")) {
-    const bl::JsonValue list = check.List(v.Get("enviromentDatas"), "enviromentDatas", kMaxEnviromentGroups, "objects");
+    const bl::JsonValue list = check->List(v.Get("enviromentDatas"), "enviromentDatas", kMaxEnviromentGroups, "objects");
     for (int i = 0; i < list.Count(); ++i) {
       std::shared_ptr<EnviromentData> data = ParseEnviroment(list[i], check);
       // A second record of a kind would hide the first one's picks again.
@@ -225,80 +173,48 @@ std::string FindSplitLoop(const Enemy_Base& root) {
 
 namespace {
 
-// "levels[1].enviromentDatas[0]" -> entry "level 2", rest "enviromentDatas[0]": a parse error is
-// named the way the checks below name entries.
-void SplitPath(const std::string& path, std::string& entry, std::string& rest) {
-  constexpr std::string_view kLevels = "levels[";
-  rest = path;
-  if (path.compare(0, kLevels.size(), kLevels) != 0) return;
-  const size_t close = path.find(']');
-  unsigned long long index = 0;
-  const char* first = path.data() + kLevels.size();
-  const char* last = path.data() + (close == std::string::npos ? kLevels.size() : close);
-  // A root key that merely looks like "levels[" is left as it is.
-  if (close == std::string::npos || std::from_chars(first, last, index).ptr != last || first == last) return;
-  entry = "level " + std::to_string(index + 1);
-  rest = path.substr(close + 1);
-  if (!rest.empty() && rest.front() == '.') rest.erase(0, 1);
-}
-
-// What the catalogue's authoring command leaves behind, done once as the file is read: the authored
-// entries followed by `count` copies of them. A copy has its own template array and environment
-// list but shares the environment records of its original.
-void AppendRepeats(std::vector<std::shared_ptr<LevelInfo>>& levels, int count) {
-  const size_t authored = levels.size();
-  levels.reserve(authored * static_cast<size_t>(1 + count));
-  for (int r = 0; r < count; ++r)
-    for (size_t i = 0; i < authored; ++i) levels.push_back(std::make_shared<LevelInfo>(*levels[i]));
-}
 
 }  // namespace
 
-LevelCatalogue ParseLevelCatalogue(std::string_view text, std::string_view fileName, bl::Engine& engine) {
+LevelCatalogue ParseLevelCatalogue(std::string_view text, DataChecker& data, bl::Engine& engine) {
   LevelCatalogue result;
-  Checker check(fileName, engine);
-  try {
-    bl::JsonValue::ParseError parseError;
-    const bl::JsonValue root = bl::JsonValue::Parse(text, fileName, &parseError);
-    if (!root.IsValid()) {
-      std::string entry, rest;
-      SplitPath(parseError.path, entry, rest);
-      check.SetEntry(entry);
-      const bool duplicate = parseError.problem.starts_with("duplicate key");
-      std::string message = duplicate ? parseError.problem : "not valid JSON: " + parseError.problem;
-      if (!rest.empty()) message += (duplicate ? " in " : " (near ") + rest + (duplicate ? "" : ")");
-      check.Fail(message);
-    }
-    if (!root.IsObject()) check.Fail("must be an object with a \"levels\" array");
-    check.OnlyKnown(root, {"levels", "repeatCountForLevels"});
-    const bl::JsonValue levels = check.List(check.Required(root, "levels"), "\"levels\"", kMaxLevels, "levels");
-    if (levels.Count() == 0) check.Fail("\"levels\" must be an array with at least one level");
+  Checker check(data, engine);
+  data.File([&] {
+    const bl::JsonValue root = data.Root(text, IndexedNamer("levels", "level", 1), "an object with a \"levels\" array");
+    data.OnlyKnown(root, {"levels", "repeatCountForLevels"});
+    const bl::JsonValue levels = data.List(data.Required(root, "levels"), "\"levels\"", kMaxLevels, "levels");
+    if (levels.Count() == 0) data.Fail("\"levels\" must be an array with at least one level");
     for (int i = 0; i < levels.Count(); ++i) {
       const bl::JsonValue entry = levels[i];
       std::string label = "level " + std::to_string(i + 1);
       if (entry.IsObject() && entry.Get("sceneName").IsString())
         label += " (\"" + Clip(entry.Get("sceneName").AsString()) + "\")";
-      check.SetEntry(label);
-      result.levels.push_back(ParseLevel(entry, check));
+      data.Entry(label, [&] { result.levels.push_back(ParseLevel(entry, check)); });
     }
-    check.SetEntry("");
     if (root.Has("repeatCountForLevels")) {
-      result.repeatCountForLevels = check.Int(root, "repeatCountForLevels", 0, kMaxRepeats);
-      const size_t played = result.levels.size() * static_cast<size_t>(1 + result.repeatCountForLevels);
+      result.repeatCountForLevels = data.Int(root, "repeatCountForLevels", 0, kMaxRepeats);
+      const size_t played = static_cast<size_t>(levels.Count()) * static_cast<size_t>(1 + result.repeatCountForLevels);
       if (played > kMaxPlayedLevels)
-        check.Fail("repeatCountForLevels " + std::to_string(result.repeatCountForLevels) + " makes " +
-                   std::to_string(played) + " levels of " + std::to_string(result.levels.size()) + "; at most " +
-                   std::to_string(kMaxPlayedLevels) + " are allowed");
+        data.Fail("repeatCountForLevels " + std::to_string(result.repeatCountForLevels) + " makes " +
+                  std::to_string(played) + " levels of " + std::to_string(levels.Count()) + "; at most " +
+                  std::to_string(kMaxPlayedLevels) + " are allowed");
     }
-    result.authoredCount = static_cast<int>(result.levels.size());
-    AppendRepeats(result.levels, result.repeatCountForLevels);
-  } catch (const Reject& reject) {
+  });
+  if (!data.ok()) {
     result.levels.clear();
     result.repeatCountForLevels = 0;
-    result.authoredCount = 0;
-    result.error = reject.message;
+    result.error = data.Message();
+    return result;
   }
+  result.authoredCount = static_cast<int>(result.levels.size());
+  // What the catalogue's authoring command leaves behind, done once as the file is read.
+  LevelInfo::AppendRepeats(result.levels, result.repeatCountForLevels);
   return result;
+}
+
+LevelCatalogue ParseLevelCatalogue(std::string_view text, std::string_view fileName, bl::Engine& engine) {
+  DataChecker data{std::string(fileName)};
+  return ParseLevelCatalogue(text, data, engine);
 }
 
 LevelCatalogue LoadLevelCatalogue(const std::filesystem::path& file, bl::Engine& engine) {

@@ -36,11 +36,14 @@ struct LevelCatalogue {
   std::vector<std::shared_ptr<LevelInfo>> levels;
   int authoredCount = 0;
   int repeatCountForLevels = 0;
-  std::string error;                               // empty when accepted
+  std::string error;                               // empty when accepted; else one problem a line
   bool ok() const { return error.empty(); }
 };
 
+class DataChecker;
+
 // `fileName` is how the file is named in messages.
+LevelCatalogue ParseLevelCatalogue(std::string_view text, DataChecker& check, bl::Engine& engine);
 LevelCatalogue ParseLevelCatalogue(std::string_view text, std::string_view fileName, bl::Engine& engine);
 LevelCatalogue LoadLevelCatalogue(const std::filesystem::path& file, bl::Engine& engine);
 

@@ -3,19 +3,24 @@
 // square), the first spawn point, the allies' parent, the dormant tutorial and the battle manager
 // wired to them; the gunner, the breakable props, the dressing, the walls and the field allies.
 // "Level01" is a green meadow, "Level02" a dry sand canyon, "Level03" snow.
+#include <span>
 #include <string>
 #include <vector>
 
 #include "content/Content.h"
+#include "content/GameData.h"
 #include "content/LevelLayout.h"
 #include "content/PhysicsLayers.h"
 #include "content/Skins.h"
 #include "content/Sounds.h"
 #include "game/defenders/PlayerControl.h"
+#include "game/defenders/Wall_Base.h"
 #include "game/feedback/Mox_CameraShack.h"
+#include "game/flow/BattleCameraFraming.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/TutorialManager.h"
 #include "platform/anim/CharacterRig.h"
+#include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -26,13 +31,13 @@
 
 namespace content {
 
-void RegisterMonsterTemplates(bl::Engine& engine);  // Monsters.cpp
-void RegisterPropTemplates(bl::Engine& engine);     // Props.cpp
-void RegisterWallTemplates(bl::Engine& engine);     // Walls.cpp
-void RegisterGunTemplates(bl::Engine& engine);    // Guns.cpp
-void RegisterPlayerTemplate(bl::Engine& engine);  // Player.cpp
-void RegisterItemTemplates(bl::Engine& engine);   // Items.cpp
-void RegisterAllyTemplates(bl::Engine& engine);   // Allies.cpp
+void RegisterMonsterTemplates(bl::Engine& engine, const Tuning& tuning);  // Monsters.cpp
+void RegisterPropTemplates(bl::Engine& engine);                          // Props.cpp
+void RegisterWallTemplates(bl::Engine& engine);                          // Walls.cpp
+void RegisterGunTemplates(bl::Engine& engine, const Tuning& tuning);     // Guns.cpp
+void RegisterPlayerTemplate(bl::Engine& engine, const Tuning& tuning);   // Player.cpp
+void RegisterItemTemplates(bl::Engine& engine, const Tuning& tuning);    // Items.cpp
+void RegisterAllyTemplates(bl::Engine& engine, const Tuning& tuning);    // Allies.cpp
 void AddTutorialSteps(bl::Scene& scene, TutorialManager& tutorial);  // Pages.cpp
 void AddEndShotCamera(bl::Scene& scene, PlayerControl& player);     // Pages.cpp
 
@@ -66,6 +71,35 @@ struct FieldLook {
 // monsters' entry; a landscape screen sees more of the field's sides.
 constexpr bl::Vec3 kBattleCameraPosition{0, 18, -11.1f};
 constexpr bl::Vec3 kBattleCameraTarget{0, 0, 1.5f};
+
+// What the battle camera keeps on screen in every window shape: both ends of every wall with
+// the allies on top, the gunner's base across the play area's south edge, the field allies, and
+// the monsters' entry (its far side only between the top and the bottom: the spawn square is
+// wider than any phone).
+void AddBattleFraming(bl::Scene& scene, bl::GameObject& battleCamera, bl::Camera& camera, std::span<const bl::Vec3> allies) {
+  auto& framing = battleCamera.AddComponent<BattleCameraFraming>();
+  framing.fogCamera = &camera;
+  framing.fogStartAtBase = camera.fogStart;
+  framing.fogEndAtBase = camera.fogEnd;
+  framing.baseDistance = glm::length(kBattleCameraTarget - kBattleCameraPosition);
+  for (bl::GameObject* root : scene.roots())
+    for (Wall_Base* wall : root->GetComponentsInChildren<Wall_Base>()) {
+      const auto* box = wall->gameObject().GetComponent<bl::BoxCollider>();
+      const float half = box ? box->size().x / 2 : 2.f;
+      for (const float side : {-1.f, 1.f}) {
+        const bl::Vec3 end = wall->transform().position() + wall->transform().right() * (half * side);
+        framing.keep.push_back({end});
+        framing.keep.push_back({end + bl::Vec3(0, 2.6f, 0)});  // an ally's head on the wall
+      }
+    }
+  const float south = kPlayAreaSouth, halfWidth = PortraitHalfWidth(south) - kPlayAreaInset;
+  for (const float side : {-1.f, 1.f}) framing.keep.push_back({{side * halfWidth, 0, south}});
+  framing.keep.push_back({{0, 1.8f, kGunnerStart.z}});
+  for (const bl::Vec3& ally : allies) framing.keep.push_back({ally + bl::Vec3(0, 1.8f, 0)});
+  framing.keep.push_back({kFirstSpawn + bl::Vec3(0, 2.5f, 0), false});
+  framing.keep.push_back({kMonstersCentre + bl::Vec3(0, 0, 10), false});
+  framing.keep.push_back({kMonstersCentre, false});  // the middle of their side, kept by a short window too
+}
 
 // The key light comes from the upper left-front of the view, so shadows fall back and right.
 constexpr bl::Vec3 kLightAngles{52, 32, 0};
@@ -264,6 +298,7 @@ void BuildLevel(bl::Scene& scene, const FieldLook& look) {
 
   PlaceWalls(scene, look.walls);
   PlaceFieldAllies(scene, look.fieldAllies);
+  AddBattleFraming(scene, battleCamera, camera, look.fieldAllies);
   AddBattleAmbience(scene);
 }
 
@@ -272,19 +307,19 @@ void BuildLevel(bl::Scene& scene, const FieldLook& look) {
 FieldLook Meadow() {
   const bl::Color track{0.5f, 0.45f, 0.3f, 1};
   const bl::Color lush{0.42f, 0.64f, 0.33f, 1};
-  return {FieldStyle::Meadow,
-          {0.38f, 0.57f, 0.31f, 1},
-          {0.27f, 0.42f, 0.24f, 1},
-          {1, 0.95f, 0.86f, 1},
-          1.f,
-          {{"Wall_Wood", {-4.45f, 0, 0.6f}, 8}, {"Wall_Stone", {0, 0, 0}}, {"Wall_Wood", {4.45f, 0, 0.6f}, -8}},
-          {{"Prop_Barrel", {-5, 0, 5}},
+  return {.style = FieldStyle::Meadow,
+          .ground = {0.38f, 0.57f, 0.31f, 1},
+          .surroundings = {0.27f, 0.42f, 0.24f, 1},
+          .light = {1, 0.95f, 0.86f, 1},
+          .lightIntensity = 1.f,
+          .walls = {{"Wall_Wood", {-4.45f, 0, 0.6f}, 8}, {"Wall_Stone", {0, 0, 0}}, {"Wall_Wood", {4.45f, 0, 0.6f}, -8}},
+          .props = {{"Prop_Barrel", {-5, 0, 5}},
            {"Prop_Crate", {1.5f, 0, 6}, 20},
            {"Prop_Barrel", {7, 0, 9}},
            {"Prop_Crate", {-8, 0, 12}, -15},
            {"Prop_Crate", {-2.5f, 0, 15}, 40}},
-          {{-3.5f, 0, -5}, {3.5f, 0, -5}},
-          {{M::Box, {0, 0.01f, 14}, {2.4f, 0.01f, 20}, 4, track},
+          .fieldAllies = {{-3.5f, 0, -5}, {3.5f, 0, -5}},
+          .patches = {{M::Box, {0, 0.01f, 14}, {2.4f, 0.01f, 20}, 4, track},
            {M::Cylinder, {0, 0.01f, -8}, {5.5f, 0.005f, 4.5f}, 0, track},
            {M::Box, {0, 0.012f, -2.5f}, {1.6f, 0.01f, 6}, 0, track},
            {M::Cylinder, {-6, 0.008f, 10}, {7, 0.005f, 5}, 20, lush},
@@ -297,20 +332,20 @@ FieldLook Meadow() {
 FieldLook Canyon() {
   const bl::Color dry{0.66f, 0.55f, 0.38f, 1};
   const bl::Color riverbed{0.58f, 0.47f, 0.33f, 1};
-  return {FieldStyle::Canyon,
-          {0.78f, 0.66f, 0.46f, 1},
-          {0.6f, 0.42f, 0.3f, 1},
-          {1, 0.88f, 0.72f, 1},
-          1.05f,
-          {{"Wall_Wood", {-4.15f, 0, 0.4f}, 18}, {"Wall_Stone", {0, 0, 0.8f}}, {"Wall_Wood", {4.15f, 0, 0.4f}, -18}},
-          {{"Prop_Crate", {-4, 0, 6}, 10},
+  return {.style = FieldStyle::Canyon,
+          .ground = {0.78f, 0.66f, 0.46f, 1},
+          .surroundings = {0.6f, 0.42f, 0.3f, 1},
+          .light = {1, 0.88f, 0.72f, 1},
+          .lightIntensity = 1.05f,
+          .walls = {{"Wall_Wood", {-4.15f, 0, 0.4f}, 18}, {"Wall_Stone", {0, 0, 0.8f}}, {"Wall_Wood", {4.15f, 0, 0.4f}, -18}},
+          .props = {{"Prop_Crate", {-4, 0, 6}, 10},
            {"Prop_Crate", {-3.1f, 0, 6.4f}, -25},
            {"Prop_Barrel", {5.5f, 0, 7}},
            {"Prop_Barrel", {6.2f, 0, 7.8f}},
            {"Prop_Crate", {2, 0, 14}, 30},
            {"Prop_Barrel", {-7, 0, 16}}},
-          {{-5.5f, 0, -3.5f}, {5.5f, 0, -3.5f}},
-          {{M::Box, {1, 0.01f, 12}, {4, 0.01f, 40}, -8, riverbed},
+          .fieldAllies = {{-5.5f, 0, -3.5f}, {5.5f, 0, -3.5f}},
+          .patches = {{M::Box, {1, 0.01f, 12}, {4, 0.01f, 40}, -8, riverbed},
            {M::Cylinder, {0, 0.012f, -8}, {5, 0.005f, 4}, 0, dry},
            {M::Cylinder, {-5, 0.014f, 14}, {4, 0.005f, 2.5f}, 35, dry},
            {M::Cylinder, {6, 0.014f, 3}, {3.5f, 0.005f, 2}, -20, dry},
@@ -322,22 +357,22 @@ FieldLook Canyon() {
 FieldLook Snow() {
   const bl::Color ice{0.66f, 0.82f, 0.93f, 1};
   const bl::Color trodden{0.74f, 0.78f, 0.86f, 1};
-  return {FieldStyle::Snow,
-          {0.8f, 0.85f, 0.92f, 1},
-          {0.74f, 0.8f, 0.88f, 1},
-          {0.9f, 0.95f, 1, 1},
-          0.95f,
-          {{"Wall_Wood", {-5.05f, 0, 2}, 34},
+  return {.style = FieldStyle::Snow,
+          .ground = {0.8f, 0.85f, 0.92f, 1},
+          .surroundings = {0.74f, 0.8f, 0.88f, 1},
+          .light = {0.9f, 0.95f, 1, 1},
+          .lightIntensity = 0.95f,
+          .walls = {{"Wall_Wood", {-5.05f, 0, 2}, 34},
            {"Wall_Stone", {-1.9f, 0, 0.2f}},
            {"Wall_Wood", {2.45f, 0, 0}},
            {"Wall_Wood", {5.15f, 0, 1.8f}, -36}},
-          {{"Prop_Barrel", {-3, 0, 5}},
+          .props = {{"Prop_Barrel", {-3, 0, 5}},
            {"Prop_Crate", {4, 0, 6.5f}, -10},
            {"Prop_Barrel", {-7.5f, 0, 9}},
            {"Prop_Crate", {6, 0, 13}, 35},
            {"Prop_Barrel", {0.5f, 0, 17}}},
-          {{-2.5f, 0, -4.5f}, {4.2f, 0, -4.5f}},
-          {{M::Box, {-0.8f, 0.01f, 14}, {2, 0.01f, 22}, -6, trodden},
+          .fieldAllies = {{-2.5f, 0, -4.5f}, {4.2f, 0, -4.5f}},
+          .patches = {{M::Box, {-0.8f, 0.01f, 14}, {2, 0.01f, 22}, -6, trodden},
            {M::Cylinder, {0, 0.012f, -8}, {5, 0.005f, 4}, 0, trodden},
            {M::Cylinder, {5.5f, 0.014f, 10}, {6, 0.005f, 3.5f}, 25, ice},
            {M::Cylinder, {-6, 0.014f, 19}, {7, 0.005f, 3}, -15, ice},
@@ -346,15 +381,17 @@ FieldLook Snow() {
 
 }  // namespace
 
-void RegisterTemplatesAndLevels(bl::Engine& engine) {
+void RegisterTemplatesAndLevels(bl::Engine& engine) { RegisterTemplatesAndLevels(engine, ShippedTuning()); }
+
+void RegisterTemplatesAndLevels(bl::Engine& engine, const Tuning& tuning) {
   ApplyPhysicsLayers(engine);
-  RegisterMonsterTemplates(engine);
+  RegisterMonsterTemplates(engine, tuning);
   RegisterPropTemplates(engine);
   RegisterWallTemplates(engine);
-  RegisterGunTemplates(engine);
-  RegisterPlayerTemplate(engine);
-  RegisterItemTemplates(engine);
-  RegisterAllyTemplates(engine);
+  RegisterGunTemplates(engine, tuning);
+  RegisterPlayerTemplate(engine, tuning);
+  RegisterItemTemplates(engine, tuning);
+  RegisterAllyTemplates(engine, tuning);
   RegisterCharacterTemplates(engine);
   engine.RegisterScene("Level01", [](bl::Scene& scene) { BuildLevel(scene, Meadow()); });
   engine.RegisterScene("Level02", [](bl::Scene& scene) { BuildLevel(scene, Canyon()); });

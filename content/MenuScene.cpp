@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "content/Content.h"
+#include "content/GameData.h"
 #include "content/Skins.h"
 #include "content/Sounds.h"
 #include "content/UiBuild.h"
@@ -52,16 +53,10 @@ constexpr bl::Vec3 kShopStagePosition{0, 0, -3400};
 constexpr float kStageCameraReach = 60;
 
 constexpr const char* kShopItemTemplate = "Shop Item";
-constexpr int kSkinPrice = 200;
 
-struct UpgradeLook {
-  const char* caption;
-  int price;
-  std::string_view icon;
-};
-constexpr UpgradeLook kUpgrades[] = {{"DAMAGE", 100, bl::sprites::kItemDamage},
-                                     {"FIRE RATE", 150, bl::sprites::kItemFireRate},
-                                     {"HEALTH", 200, bl::sprites::kHeart}};
+// The buttons in order of kUpgradeKeys (their prices are in data/prices.json).
+constexpr std::string_view kUpgradeIcons[] = {bl::sprites::kItemDamage, bl::sprites::kItemFireRate, bl::sprites::kHeart};
+static_assert(std::size(kUpgradeIcons) == std::size(kUpgradeKeys));
 
 using namespace ui;
 
@@ -179,23 +174,25 @@ MenuLevelSlider_Item& AddLevelSlider(bl::Scene& scene, bl::GameObject& menu) {
   return slider;
 }
 
-void AddUpgrades(bl::Scene& scene, bl::GameObject& menu, MenuPage& page) {
+void AddUpgrades(bl::Scene& scene, bl::GameObject& menu, MenuPage& page, const Prices& prices) {
   // Three cards fit the narrowest canvas (a phone at the largest UI size) with the edge margins.
   bl::GameObject& row = Pinned(scene, menu, "Upgrades", {0.5f, 0}, {3 * 240 + 2 * 24, 300}, {0, 420});
   auto& layout = row.AddComponent<bl::HorizontalLayoutGroup>();
   layout.spacing = 24;
   layout.childAlignment = bl::TextAnchor::MiddleCenter;
-  for (size_t i = 0; i < std::size(kUpgrades); ++i) {
+  for (size_t i = 0; i < std::size(kUpgradeKeys); ++i) {
+    const std::string caption(kUpgradeKeys[i]);
     const std::string name = "Upgrade Button " + std::to_string(i);
     bl::GameObject& o = Pinned(scene, row, name, {0.5f, 0.5f}, {240, 300});
     Picture(o, bl::sprites::kRoundedRect, kPanel);
-    Picture(Pinned(scene, o, name + " Icon", {0.5f, 0.62f}, bl::Vec2(96)), kUpgrades[i].icon).raycastTarget = false;
+    Picture(Pinned(scene, o, name + " Icon", {0.5f, 0.62f}, bl::Vec2(96)), kUpgradeIcons[i]).raycastTarget = false;
     auto& button = o.AddComponent<bl::Button>();
     AnimatePress(button);
     auto& item = o.AddComponent<UpgradeItem>();
     item.btn = &button;
-    item.price = kUpgrades[i].price;
-    Fitted(Label(scene, o, name + " Caption", kUpgrades[i].caption, {0.5f, 0.88f}, {220, 50}, 42, true)).color = kCalm;
+    const auto price = prices.upgrades.find(caption);
+    item.price = price == prices.upgrades.end() ? 0 : price->second;
+    Fitted(Label(scene, o, name + " Caption", caption, {0.5f, 0.88f}, {220, 50}, 42, true)).color = kCalm;
     item.levelText = &Fitted(Label(scene, o, name + " Level", "Level 1", {0.5f, 0.36f}, {220, 56}, 48, true));
     item.priceText = &CoinAmount(scene, o, name + " Price", {0.5f, 0.14f}, 58);
     if (auto* animator = o.GetComponent<bl::Animator>())
@@ -232,7 +229,8 @@ CoinBar_Item& AddCoinBar(bl::Scene& scene, bl::GameObject& canvas) {
   return bar;
 }
 
-MenuPage& AddMainMenu(bl::Scene& scene, bl::GameObject& canvas, bl::GameObject& stage, bl::GameObject& spot) {
+MenuPage& AddMainMenu(bl::Scene& scene, bl::GameObject& canvas, bl::GameObject& stage, bl::GameObject& spot,
+                      const Prices& prices) {
   auto& menu = OpenScreen<MenuPage>(scene, canvas, "Main Menu");
   bl::Text& shadow =
       Fitted(Label(scene, menu.gameObject(), "Main Menu Title Shadow", "BREACHLINE", {0.5f, 1}, {780, 120}, 104, true));
@@ -245,7 +243,7 @@ MenuPage& AddMainMenu(bl::Scene& scene, bl::GameObject& canvas, bl::GameObject& 
   title.gameObject().GetComponent<bl::RectTransform>()->anchoredPosition = {0, -240};
   title.color = kGold;
   menu.items.emplace_back(&AddLevelSlider(scene, menu.gameObject()));
-  AddUpgrades(scene, menu.gameObject(), menu);
+  AddUpgrades(scene, menu.gameObject(), menu, prices);
   // SHOP and START side by side, as wide together as the upgrade cards.
   bl::Button& start = CaptionButton(scene, menu.gameObject(), "Start Button", "START", {0.5f, 0}, {440, 180}, kGreen);
   start.gameObject().GetComponent<bl::RectTransform>()->anchoredPosition = {125, 150};
@@ -307,12 +305,12 @@ void RegisterShopItemTemplate(bl::Engine& engine) {
   });
 }
 
-ShopPanel_Skins& AddSkinsPanel(bl::Scene& scene, bl::GameObject& page) {
+ShopPanel_Skins& AddSkinsPanel(bl::Scene& scene, bl::GameObject& page, int skinPrice) {
   // Four columns fit the narrowest canvas (a phone at the largest UI size).
   bl::GameObject& o = Pinned(scene, page, "Skins Panel", {0.5f, 0}, {780, 880}, {0, kEdgeMargin + 440});
   Picture(o, bl::sprites::kRoundedRect, kPanel);
   auto& panel = o.AddComponent<ShopPanel_Skins>();
-  panel.itemsPrice = kSkinPrice;
+  panel.itemsPrice = skinPrice;
   bl::Button& tab = CaptionButton(scene, o, "Skins Tab Button", "SKINS", {0.2f, 1.f}, {300, 130}, kBlue);
   tab.gameObject().GetComponent<bl::RectTransform>()->anchoredPosition = {0, 45};
   bl::GameObject& items = Pinned(scene, o, "Skins Items", {0.5f, 0.6f}, {740, 560});
@@ -333,7 +331,8 @@ ShopPanel_Skins& AddSkinsPanel(bl::Scene& scene, bl::GameObject& page) {
   return panel;
 }
 
-ShopPage& AddShop(bl::Scene& scene, bl::GameObject& canvas, bl::GameObject& stage, ShopPanel_Skins*& skins) {
+ShopPage& AddShop(bl::Scene& scene, bl::GameObject& canvas, bl::GameObject& stage, ShopPanel_Skins*& skins,
+                  int skinPrice) {
   auto& shop = OpenScreen<ShopPage>(scene, canvas, "Shop Page");
   shop.shop3DObject = &stage;
   // Beside the back button, clear of the coin bar in the other corner at any UI size.
@@ -350,7 +349,7 @@ ShopPage& AddShop(bl::Scene& scene, bl::GameObject& canvas, bl::GameObject& stag
   auto& backItem = back.AddComponent<Zel::UI::BackBTN_Element>();
   backItem.backButton = &backButton;
   shop.items.emplace_back(&backItem);
-  skins = &AddSkinsPanel(scene, shop.gameObject());
+  skins = &AddSkinsPanel(scene, shop.gameObject(), skinPrice);
   shop.SetShopPanels({skins});
   return shop;
 }
@@ -408,8 +407,9 @@ const LandscapePin kLandscape[] = {
     {"HUD/Joystick", {0.6f, 0}, {0, 0}, 1, 0, {1, 0.75f}},
     // The titles hang below the coin bar's corner whichever side it is on.
     {"Win Page/Win Title", {0.27f, 1}, {0, -250}, 1},
-    {"Win Page/Win Stars", {0.27f, 1}, {0, -430}, 0.8f},
-    {"Win Page/Win Panel", {0.74f, 0.5f}, {0, 0}, 0.85f, 0.36f},
+    // The end shot frames the gunner on the left: stars, panel and button share the right.
+    {"Win Page/Win Stars", {0.74f, 1}, {0, -225}, 0.8f, 0.13f},
+    {"Win Page/Win Panel", {0.74f, 0.45f}, {0, 0}, 0.85f, 0.3f},
     {"Win Page/Next Level Button", {0.74f, 0.14f}, {0, 0}, 1, 0.2f},
     {"Lose Page/Lose Title", {0.27f, 1}, {0, -250}, 1},
     {"Lose Page/Lose Panel", {0.74f, 0.6f}, {0, 0}, 0.85f, 0.36f},
@@ -457,7 +457,7 @@ std::vector<PlayerSkin> DefaultSkins(bl::Engine& engine) {
 }  // namespace
 
 // Pages.cpp: the loading and end pages, the dialogs and their small items, listed in `ui`.
-void AddPagesAndDialogs(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui);
+void AddPagesAndDialogs(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui, const Economy& economy);
 
 void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo>> levels) {
   RegisterMenuScene(engine, std::move(levels), DefaultSkins(engine));
@@ -465,8 +465,17 @@ void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo
 
 void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo>> levels,
                        std::vector<PlayerSkin> skins) {
+  RegisterMenuScene(engine, std::move(levels), std::move(skins), ShippedTuning());
+}
+
+void RegisterMenuScene(bl::Engine& engine, const GameData& data) {
+  RegisterMenuScene(engine, data.levels, data.skins, data.tuning);
+}
+
+void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo>> levels,
+                       std::vector<PlayerSkin> skins, const Tuning& tuning) {
   RegisterShopItemTemplate(engine);
-  engine.RegisterScene(kMenuScene, [levels, skins](bl::Scene& scene) {
+  engine.RegisterScene(kMenuScene, [levels, skins, tuning](bl::Scene& scene) {
     bl::GameObject* characterSpot = nullptr;
     bl::GameObject* previewSpot = nullptr;
     bl::GameObject& menuStage = Stage(scene, "Menu Stage", kMenuStagePosition, {0.3f, 0.34f, 0.42f, 1},
@@ -487,9 +496,9 @@ void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo
     canvas.AddComponent<bl::RectTransform>();
     canvas.AddComponent<bl::Canvas>();
 
-    MenuPage& menu = AddMainMenu(scene, canvas, menuStage, *characterSpot);
+    MenuPage& menu = AddMainMenu(scene, canvas, menuStage, *characterSpot, tuning.prices);
     ShopPanel_Skins* skinsPanel = nullptr;
-    ShopPage& shop = AddShop(scene, canvas, shopStage, skinsPanel);
+    ShopPage& shop = AddShop(scene, canvas, shopStage, skinsPanel, tuning.prices.skinRoll);
     HUDPage& hud = AddHud(scene, canvas);
     BuildHud(scene, hud);
     // After the pages, so it draws over them; both the menu and the shop show it.
@@ -503,7 +512,7 @@ void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo
     ui.mainMenu = &menu;
     ui.hud = &hud;
     ui.allPages = {&menu, &shop, &hud};
-    AddPagesAndDialogs(scene, canvas, ui);  // keep last: its dialogs draw over every page
+    AddPagesAndDialogs(scene, canvas, ui, tuning.economy);  // keep last: its dialogs draw over every page
     AddMenuAmbience(scene);
     AddButtonClicks(scene, {kShopItemTemplate});
     AddScreenFade(scene);

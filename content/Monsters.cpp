@@ -7,12 +7,14 @@
 // breathes, hits flash the model white and throw sparks in the kind's colour, a final death pops
 // the model with a burst, a split leaves a puff.
 #include <cmath>
-#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "content/Content.h"
+#include "content/ParticlePresets.h"
 #include "content/MonsterModels.h"
 #include "content/PhysicsLayers.h"
+#include "content/Tuning.h"
 #include "game/cosmetic/Breathing.h"
 #include "game/cosmetic/DeathPop.h"
 #include "game/cosmetic/HitFlash.h"
@@ -33,7 +35,7 @@
 
 namespace content {
 
-void AddItemDrops(bl::TemplateStore& store, Enemy_Base& enemy);  // Items.cpp
+void AddItemDrops(bl::TemplateStore& store, Enemy_Base& enemy, float chance);  // Items.cpp
 
 namespace {
 
@@ -42,29 +44,17 @@ constexpr const char* kCoinsEffect = "Coins_Effect";
 constexpr float kEntrySeconds = 1.5f;
 constexpr float kModelHeight = 1.8f;
 
-// One kind. Health is set against the rifle's 100 damage a second: a grunt falls in about a
-// second, a golem in about eight.
+// How one kind looks and moves its body; its numbers (health, speeds, damage, size, what it splits
+// into) are the designer's, in data/monsters.json (MonsterTuning).
 struct MonsterKind {
+  const char* name;
   MonsterLook look;
-  float size;  // uniform scale of the whole monster
-  int maxHealth;
-  int damageAmount;
-  int stunCount;
-  float stunTimeMax;
-  float movementSpeedFactor;
-  float chaseSpeedFactor;
-  float chaseMinTime, chaseMaxTime;
   float breathsPerSecond;
   float breathAmount;
   bl::MonsterShape portrait;
   int portraitEyes;
   bool portraitTeeth;
 };
-
-bl::Color Toward(const bl::Color& c, const bl::Color& to, float k) {
-  return {c.r + (to.r - c.r) * k, c.g + (to.g - c.g) * k, c.b + (to.b - c.b) * k, c.a + (to.a - c.a) * k};
-}
-bl::Color Faded(const bl::Color& c) { return {c.r, c.g, c.b, 0}; }
 
 // Chevrons pointing along the line, the texture the path line tiles and scrolls.
 bl::Bitmap PathArrows() {
@@ -152,7 +142,6 @@ void BuildLife(bl::TemplateStore& store, Enemy_Base& enemy, bl::GameObject& mode
                const MonsterKind& kind) {
   bl::GameObject& root = enemy.gameObject();
   const bl::Color body = kind.look.body;
-  const bl::Color white{1, 1, 1, 1};
   const bl::Vec3 centre{0, built.height * 0.45f, 0};
 
   auto& breathing = model.AddComponent<Breathing>();
@@ -169,70 +158,22 @@ void BuildLife(bl::TemplateStore& store, Enemy_Base& enemy, bl::GameObject& mode
   model.GetComponentsInChildren(renderers, true);
   for (bl::Renderer* r : renderers) flash.renderers.emplace_back(r);
   auto& sparks = Effect(store, feedback, "Hit Sparks", {0, 0, 0.3f});
-  sparks.burst.count = 9;
-  sparks.burst.lifetimeMin = 0.15f;
-  sparks.burst.lifetimeMax = 0.32f;
-  sparks.burst.speedMin = 2;
-  sparks.burst.speedMax = 5;
-  sparks.burst.sizeStart = 0.16f;
-  sparks.burst.colorStart = Toward(body, white, 0.55f);
-  sparks.burst.colorEnd = Faded(body);
-  sparks.burst.maxParticles = 48;
+  sparks.burst = particles::HitSparks(body);
   flash.sparks = {&sparks};
   player.receivers = {&flash};
   enemy.feedbackEffects = &player;
 
   auto& chunks = Effect(store, root, "Death Burst", centre);
-  chunks.burst.count = 24;
-  chunks.burst.lifetimeMin = 0.45f;
-  chunks.burst.lifetimeMax = 0.8f;
-  chunks.burst.speedMin = 2.5f;
-  chunks.burst.speedMax = 5.5f;
-  chunks.burst.gravity = 9;
-  chunks.burst.spreadAngle = 75;
-  chunks.burst.sizeStart = 0.26f;
-  chunks.burst.sizeEnd = 0.08f;
-  chunks.burst.colorStart = body;
-  chunks.burst.colorEnd = {body.r * 0.6f, body.g * 0.6f, body.b * 0.6f, 0};
-  chunks.burst.maxParticles = 32;
+  chunks.burst = particles::DeathChunks(body);
   auto& puff = Effect(store, root, "Death Puff", centre);
-  puff.burst.count = 10;
-  puff.burst.lifetimeMin = 0.3f;
-  puff.burst.lifetimeMax = 0.5f;
-  puff.burst.speedMin = 0.6f;
-  puff.burst.speedMax = 1.8f;
-  puff.burst.sizeStart = 0.45f;
-  puff.burst.sizeEnd = 0.7f;
-  puff.burst.colorStart = {1, 1, 1, 0.85f};
-  puff.burst.colorEnd = {0.95f, 0.95f, 0.95f, 0};
-  puff.burst.maxParticles = 16;
+  puff.burst = particles::DeathPuff();
   auto& split = Effect(store, root, "Split Puff", centre);
-  split.burst.count = 18;
-  split.burst.lifetimeMin = 0.35f;
-  split.burst.lifetimeMax = 0.6f;
-  split.burst.speedMin = 1.5f;
-  split.burst.speedMax = 3.5f;
-  split.burst.sizeStart = 0.5f;
-  split.burst.sizeEnd = 0.15f;
-  split.burst.colorStart = Toward(body, white, 0.7f);
-  split.burst.colorEnd = Faded(Toward(body, white, 0.3f));
-  split.burst.maxParticles = 24;
+  split.burst = particles::SplitPuff(body);
 
   // Every copy arrives in a kick of dust: at the first spawn point, anywhere later, or out of a
   // split.
   auto& dust = Effect(store, root, "Entry Dust", {0, 0.1f, 0});
-  dust.burst.count = 16;
-  dust.burst.lifetimeMin = 0.4f;
-  dust.burst.lifetimeMax = 0.8f;
-  dust.burst.speedMin = 1;
-  dust.burst.speedMax = 2.6f;
-  dust.burst.gravity = 1.5f;
-  dust.burst.spreadAngle = 80;
-  dust.burst.sizeStart = 0.3f;
-  dust.burst.sizeEnd = 0.45f;
-  dust.burst.colorStart = {0.92f, 0.9f, 0.84f, 0.75f};
-  dust.burst.colorEnd = {0.9f, 0.88f, 0.82f, 0};
-  dust.burst.maxParticles = 20;
+  dust.burst = particles::EntryDust();
   root.AddComponent<PlayOnStart>().effects = {&dust};
 
   auto& pop = root.AddComponent<DeathPop>();
@@ -256,14 +197,13 @@ void BuildEntryCamera(bl::TemplateStore& store, Enemy_Base& enemy, bl::GameObjec
   enemy.virtualCamera = &virtualCamera;
 }
 
-void BuildMonster(bl::Engine& engine, bl::GameObject& root, const MonsterKind& kind,
-                  std::initializer_list<const char*> childs) {
+void BuildMonster(bl::Engine& engine, bl::GameObject& root, const MonsterKind& kind, const MonsterTuning& numbers) {
   bl::TemplateStore& store = engine.Templates();
   root.SetTag(std::string(Tags::Enemy));
   root.SetLayer(layers::Enemy);
-  root.transform().SetLocalScale(bl::Vec3(kind.size));
+  root.transform().SetLocalScale(bl::Vec3(numbers.size));
   auto& body = root.AddComponent<bl::Rigidbody>();
-  body.SetMass(5 * kind.size);
+  body.SetMass(5 * numbers.size);
   body.SetUseGravity(false);  // it never leaves the ground: its height is frozen
   auto& capsule = root.AddComponent<bl::CapsuleCollider>();
   capsule.SetCenter({0, kModelHeight / 2, 0});
@@ -271,15 +211,16 @@ void BuildMonster(bl::Engine& engine, bl::GameObject& root, const MonsterKind& k
   capsule.SetHeight(kModelHeight);
 
   auto& enemy = root.AddComponent<EnemyController>();
-  enemy.maxHealth = kind.maxHealth;
-  enemy.damageAmount = kind.damageAmount;
-  enemy.stunCount = kind.stunCount;
-  enemy.stunTimeMax = kind.stunTimeMax;
-  enemy.movementSpeedFactor = kind.movementSpeedFactor;
-  enemy.chaseSpeedFactor = kind.chaseSpeedFactor;
-  enemy.chaseMinTime = kind.chaseMinTime;
-  enemy.chaseMaxTime = kind.chaseMaxTime;
-  enemy.rageTime = 1;
+  enemy.maxHealth = numbers.maxHealth;
+  enemy.damageAmount = numbers.damageAmount;
+  enemy.coinReward = numbers.reward;
+  enemy.stunCount = numbers.stunCount;
+  enemy.stunTimeMax = numbers.stunTimeMax;
+  enemy.movementSpeedFactor = numbers.movementSpeedFactor;
+  enemy.chaseSpeedFactor = numbers.chaseSpeedFactor;
+  enemy.chaseMinTime = numbers.chaseMinTime;
+  enemy.chaseMaxTime = numbers.chaseMaxTime;
+  enemy.rageTime = numbers.rageTime;
   enemy.monsterImage = MonsterPortrait(root.name(), kind);
 
   bl::GameObject& model = store.CreateChild(root, "Model");
@@ -305,12 +246,12 @@ void BuildMonster(bl::Engine& engine, bl::GameObject& root, const MonsterKind& k
   BuildLife(store, enemy, model, built, kind);
 
   if (bl::GameObject* coins = store.Find(kCoinsEffect)) enemy.coinsEffect = coins;
-  AddItemDrops(store, enemy);
-  BuildEntryCamera(store, enemy, model, built.height, kind.size);
+  AddItemDrops(store, enemy, numbers.dropItemChance);
+  BuildEntryCamera(store, enemy, model, built.height, numbers.size);
 
   // A template is stored the moment it is created, so a child kind found here is either built
   // now or already in the store.
-  for (const char* child : childs)
+  for (const std::string& child : numbers.childs)
     if (bl::GameObject* t = store.Find(child))
       if (auto* e = t->GetComponent<Enemy_Base>()) enemy.childs.emplace_back(e);
   if (!enemy.childs.empty()) enemy.objectsForDeactivate = {&model};
@@ -319,61 +260,59 @@ void BuildMonster(bl::Engine& engine, bl::GameObject& root, const MonsterKind& k
 // Coins spring up and rain back around the kill, with a quick glitter at their centre.
 void BuildCoinsEffect(bl::TemplateStore& store, bl::GameObject& root) {
   auto& coins = root.AddComponent<bl::ParticleEffect>();
-  coins.burst.count = 16;
-  coins.burst.lifetimeMin = 0.6f;
-  coins.burst.lifetimeMax = 0.95f;
-  coins.burst.speedMin = 3;
-  coins.burst.speedMax = 5.5f;
-  coins.burst.gravity = 12;
-  coins.burst.spreadAngle = 35;
-  coins.burst.sizeStart = 0.26f;
-  coins.burst.sizeEnd = 0.16f;
-  coins.burst.colorStart = {1, 0.84f, 0.12f, 1};
-  coins.burst.colorEnd = {1, 0.68f, 0.05f, 0.5f};
-  coins.burst.maxParticles = 24;
+  coins.burst = particles::Coins();
   coins.playOnEnable = true;
   auto& glitter = store.CreateChild(root, "Glitter").AddComponent<bl::ParticleEffect>();
-  glitter.burst.count = 12;
-  glitter.burst.lifetimeMin = 0.15f;
-  glitter.burst.lifetimeMax = 0.35f;
-  glitter.burst.speedMin = 2.5f;
-  glitter.burst.speedMax = 4.5f;
-  glitter.burst.sizeStart = 0.14f;
-  glitter.burst.colorStart = {1, 1, 0.8f, 1};
-  glitter.burst.colorEnd = {1, 0.85f, 0.3f, 0};
-  glitter.burst.maxParticles = 16;
+  glitter.burst = particles::CoinGlitter();
   glitter.playOnEnable = true;
   root.AddComponent<destroyMe>().deathtimer = 1.5f;
 }
 
-// Sizes: runner 0.8, grunt 1, splitter 1.3, brute 1.7, golem 2.1. Speeds fall as size grows, and
-// so does the swing of the poses: the runner scampers, the golem lumbers.
-const MonsterKind kGrunt{{MonsterBuild::Round, {0.42f, 0.84f, 0.28f, 1}, {1, 0.95f, 0.4f, 1}, 1.f},
-                         1.f, 100, 40, 2, 1.f, 7, 2.2f, 3, 5, 0.9f, 0.06f, bl::MonsterShape::Round, 2, true};
-const MonsterKind kRunner{{MonsterBuild::Lean, {0.15f, 0.76f, 0.86f, 1}, {1, 0.88f, 0.3f, 1}, 1.2f},
-                          0.8f, 50, 20, 2, 0.7f, 9.5f, 3, 1.5f, 3, 1.3f, 0.06f, bl::MonsterShape::Round, 1, false};
-const MonsterKind kSplitter{{MonsterBuild::Spiky, {0.97f, 0.52f, 0.12f, 1}, {0.92f, 1, 0.55f, 1}, 1.f},
-                            1.3f, 180, 60, 3, 1.2f, 6.5f, 2, 3.5f, 6, 1.f, 0.07f, bl::MonsterShape::Spiky, 3, true};
-const MonsterKind kBrute{{MonsterBuild::Horned, {0.72f, 0.1f, 0.18f, 1}, {1, 0.9f, 0.25f, 1}, 0.9f},
-                         1.7f, 350, 110, 4, 1.4f, 6, 1.7f, 4, 7, 0.7f, 0.05f, bl::MonsterShape::Horned, 2, true};
-const MonsterKind kGolem{{MonsterBuild::Blocky, {0.45f, 0.5f, 0.58f, 1}, {1, 0.62f, 0.15f, 1}, 0.75f},
-                         2.1f, 800, 160, 5, 1.6f, 4.5f, 1.4f, 5, 8, 0.45f, 0.035f, bl::MonsterShape::Square, 2, false};
+// The swing of the poses falls as the kinds grow: the runner scampers, the golem lumbers.
+const MonsterKind kKinds[] = {
+    {.name = "Monster_Grunt",
+     .look = {.build = MonsterBuild::Round, .body = {0.42f, 0.84f, 0.28f, 1}, .eyes = {1, 0.95f, 0.4f, 1}, .motion = 1.f},
+     .breathsPerSecond = 0.9f, .breathAmount = 0.06f,
+     .portrait = bl::MonsterShape::Round, .portraitEyes = 2, .portraitTeeth = true},
+    {.name = "Monster_Runner",
+     .look = {.build = MonsterBuild::Lean, .body = {0.15f, 0.76f, 0.86f, 1}, .eyes = {1, 0.88f, 0.3f, 1}, .motion = 1.2f},
+     .breathsPerSecond = 1.3f, .breathAmount = 0.06f,
+     .portrait = bl::MonsterShape::Round, .portraitEyes = 1, .portraitTeeth = false},
+    {.name = "Monster_Splitter",
+     .look = {.build = MonsterBuild::Spiky, .body = {0.97f, 0.52f, 0.12f, 1}, .eyes = {0.92f, 1, 0.55f, 1}, .motion = 1.f},
+     .breathsPerSecond = 1.f, .breathAmount = 0.07f,
+     .portrait = bl::MonsterShape::Spiky, .portraitEyes = 3, .portraitTeeth = true},
+    {.name = "Monster_Brute",
+     .look = {.build = MonsterBuild::Horned, .body = {0.72f, 0.1f, 0.18f, 1}, .eyes = {1, 0.9f, 0.25f, 1}, .motion = 0.9f},
+     .breathsPerSecond = 0.7f, .breathAmount = 0.05f,
+     .portrait = bl::MonsterShape::Horned, .portraitEyes = 2, .portraitTeeth = true},
+    {.name = "Monster_Golem",
+     .look = {.build = MonsterBuild::Blocky, .body = {0.45f, 0.5f, 0.58f, 1}, .eyes = {1, 0.62f, 0.15f, 1}, .motion = 0.75f},
+     .breathsPerSecond = 0.45f, .breathAmount = 0.035f,
+     .portrait = bl::MonsterShape::Square, .portraitEyes = 2, .portraitTeeth = false},
+};
 
 }  // namespace
 
-void RegisterMonsterTemplates(bl::Engine& engine) {
+const std::vector<std::string>& MonsterKindNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> list;
+    for (const MonsterKind& kind : kKinds) list.emplace_back(kind.name);
+    return list;
+  }();
+  return names;
+}
+
+void RegisterMonsterTemplates(bl::Engine& engine, const Tuning& tuning) {
   bl::TextureLibrary::Store().Add(PathArrows());
   bl::TemplateStore& store = engine.Templates();
   store.Register(kCoinsEffect, [&store](bl::GameObject& root) { BuildCoinsEffect(store, root); });
-  store.Register("Monster_Grunt", [&engine](bl::GameObject& root) { BuildMonster(engine, root, kGrunt, {}); });
-  store.Register("Monster_Runner", [&engine](bl::GameObject& root) { BuildMonster(engine, root, kRunner, {}); });
-  store.Register("Monster_Splitter", [&engine](bl::GameObject& root) {
-    BuildMonster(engine, root, kSplitter, {"Monster_Grunt", "Monster_Grunt"});
-  });
-  store.Register("Monster_Brute", [&engine](bl::GameObject& root) {
-    BuildMonster(engine, root, kBrute, {"Monster_Splitter", "Monster_Splitter"});
-  });
-  store.Register("Monster_Golem", [&engine](bl::GameObject& root) { BuildMonster(engine, root, kGolem, {}); });
+  // A kind without tuning (its entry was refused) is left out: the catalogue then names it.
+  for (const MonsterKind& kind : kKinds)
+    if (const MonsterTuning* numbers = tuning.Monster(kind.name))
+      store.Register(kind.name, [&engine, &kind, numbers = *numbers](bl::GameObject& root) {
+        BuildMonster(engine, root, kind, numbers);
+      });
 }
 
 }  // namespace content

@@ -5,6 +5,7 @@
 // the camera of the end pages' shot of the gunner.
 #include <string>
 
+#include "content/Tuning.h"
 #include "content/UiBuild.h"
 #include "game/cosmetic/ShotLight.h"
 #include "game/defenders/PlayerControl.h"
@@ -28,7 +29,6 @@
 #include "platform/audio/ClipLibrary.h"
 #include "platform/render/Light.h"
 #include "platform/render/VirtualCamera.h"
-#include "platform/ui/MirrorWithHand.h"
 #include "platform/ui/SpriteLibrary.h"
 #include "platform/ui/Ui.h"
 
@@ -182,7 +182,8 @@ void AddConfetti(bl::Scene& scene, bl::GameObject& page) {
 
 // Three stars under the title, popping in one after the other; the earned ones gold.
 void AddStars(bl::Scene& scene, bl::GameObject& page) {
-  bl::GameObject& row = Pinned(scene, page, "Win Stars", {0.5f, 1}, {560, 170}, {0, -435});
+  // Just above the result panel: the end shot puts the gunner's head under the title.
+  bl::GameObject& row = Pinned(scene, page, "Win Stars", {0.5f, 0}, {560, 170}, {0, kButtonBottom + 235 + 360 + 95});
   auto& stars = row.AddComponent<WinStars>();
   for (int i = 0; i < 3; ++i) {
     const float side = i == 1 ? 160.f : 128.f;
@@ -214,15 +215,16 @@ CoinShower& AddCoinShower(bl::Scene& scene, bl::GameObject& page, bl::RectTransf
   return shower;
 }
 
-void AddEndPages(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
+void AddEndPages(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui, const Economy& economy) {
   auto& win = Screen<WinPage>(scene, canvas, "Win Page", kDeepDim);
   const EndPageWidgets w = EndPageLayout(scene, win.gameObject(), "Win",
                                          {"VICTORY", kGold, 0.3f, kButtonBottom + 235, "Next Level Button", "NEXT LEVEL"});
   win.SetSceneData(w.button, w.coins, w.monsters, w.monster);
+  win.nextLevelBonus = economy.nextLevelBonus;
   // The bonus the button pays, on a gold chip at its corner.
   bl::GameObject& bonus = Pinned(scene, w.button->gameObject(), "Next Level Bonus", {1, 1}, {200, 90}, {-30, 0});
   Rounded(bonus, kGold).raycastTarget = false;
-  Label(scene, bonus, "Next Level Bonus Text", "+" + std::to_string(WinPage::kNextLevelBonus), {0.62f, 0.5f},
+  Label(scene, bonus, "Next Level Bonus Text", "+" + std::to_string(economy.nextLevelBonus), {0.62f, 0.5f},
         {110, 70}, 56, true)
       .color = {0.25f, 0.16f, 0.02f, 1};
   Picture(Pinned(scene, bonus, "Next Level Bonus Coin", {0.22f, 0.5f}, {64, 64}), bl::sprites::kCoin).raycastTarget =
@@ -260,14 +262,16 @@ void AddPauseDialog(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
   ui.allDialogs.emplace_back(&pause);
 }
 
-void AddWarningDialog(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
+void AddWarningDialog(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui, const Economy& economy) {
   auto& warning = Screen<WarningDialog>(scene, canvas, "Warning Dialog", kDim);
+  warning.rewardCoins = economy.rewardDialogCoins;
+  const std::string amount = std::to_string(economy.rewardDialogCoins);
   bl::GameObject& panel = Panel(scene, warning.gameObject(), "Warning Panel", {0.5f, 0.5f}, {840, 680});
   Label(scene, panel, "Warning Title", "NOT ENOUGH COINS", {0.5f, 0.84f}, {800, 120}, 72, true).color = kGold;
-  bl::Text& hint = Label(scene, panel, "Warning Text", "Watch a short video\nto get 150 coins.", {0.5f, 0.6f},
+  bl::Text& hint = Label(scene, panel, "Warning Text", "Watch a short video\nto get " + amount + " coins.", {0.5f, 0.6f},
                          {720, 150}, 52);
   hint.wordWrap = true;
-  bl::Button& reward = CaptionButton(scene, panel, "Reward Button", "+150", {0.5f, 0.34f}, {520, 150}, kGreen);
+  bl::Button& reward = CaptionButton(scene, panel, "Reward Button", "+" + amount, {0.5f, 0.34f}, {520, 150}, kGreen);
   Picture(Pinned(scene, reward.gameObject(), "Reward Coin Icon", {0.16f, 0.5f}, {100, 100}), bl::sprites::kCoin);
   bl::Button& close = CaptionButton(scene, panel, "Close Warning Button", "CLOSE", {0.5f, 0.11f}, {360, 130}, kGrey);
   warning.SetSceneData(&reward, &close);
@@ -309,45 +313,37 @@ void AddEndShotCamera(bl::Scene& scene, PlayerControl& player) {
 void AddTutorialSteps(bl::Scene& scene, TutorialManager& tutorial) {
   // A canvas of its own under the tutorial's object, so the steps show and hide with the
   // tutorial; drawn under the menu scene's canvas, so the pause dialog and the end pages cover
-  // it. The panel sits under the HUD's top rows, over the monsters' side of the field, and takes
-  // no pointer.
+  // it. The panel sits between the walls and the gunner, where the field is emptiest while the
+  // tutorial runs: clear of the monsters' lane, the walls and the gunner in either orientation.
+  // It takes no pointer.
   bl::GameObject& canvasObject = Widget(scene, tutorial.gameObject(), "Tutorial Canvas");
   auto& canvas = canvasObject.AddComponent<bl::Canvas>();
   canvas.sortOrder = -1;
   auto& turn = canvasObject.AddComponent<OrientationLayout>();  // turns with the window
   turn.canvas = &canvas;
-  bl::GameObject& panel = Pinned(scene, canvasObject, "Tutorial Panel", {0.5f, 1}, {900, 170}, {0, -580});
+  bl::GameObject& panel = Pinned(scene, canvasObject, "Tutorial Panel", {0.5f, 0.5f}, {900, 190}, {0, -450});
+  turn.landscape.push_back({panel.GetComponent<bl::RectTransform>(), {0.5f, 0.5f}, {0, -190}, 0.8f});
   Rounded(panel, {0.05f, 0.07f, 0.12f, 0.72f}).raycastTarget = false;
-  // In landscape the field fills the middle: the panel stands narrow at the side, under the
-  // HUD's top rows (the other side for left-handed play), where the HUD shows nothing else.
-  constexpr bl::Vec2 kSideways{560, 300};
-  turn.landscape.push_back({panel.GetComponent<bl::RectTransform>(), {1, 1},
-                            {-(kEdgeMargin + kSideways.x / 2), -(290 + kSideways.y / 2)}, 1, 0,
-                            bl::Vec2{-1}, kSideways});
-  panel.AddComponent<bl::MirrorWithHand>();
   tutorial.stepPop = &panel.AddComponent<PopIn>();
   tutorial.stepPop->from = 0.85f;
   tutorial.stepPop->duration = 0.3f;
-  bl::Text& text = Label(scene, panel, "Tutorial Text", "", {0.5f, 0.5f}, {840, 150}, 52, true);
+  bl::Text& text = Label(scene, panel, "Tutorial Text", "", {0.5f, 0.5f}, {850, 170}, 46, true);
   text.wordWrap = true;
-  auto* textRect = text.gameObject().GetComponent<bl::RectTransform>();
-  textRect->Stretch();
-  textRect->sizeDelta = {-60, -20};
   tutorial.mainTxt = &text;
-  // One short thing to do per step; a split brings the next.
+  // One short thing to do per step; doing it brings the next.
   tutorial.tutorialSequences = {
-      {"Drag on the lower half of the screen to walk; your gunner shoots by itself.", TutorialAction::Walk},
-      {"Big monsters split in two. Step back and keep shooting!", TutorialAction::AvoidEnemy},
-      {"Stand still to set off a blast around you.", TutorialAction::AvoidEnemy},
+      {"Drag on the lower half of the screen to walk; your gunner shoots by itself.", TutorialAction::Walk, 1.5f},
+      {"Let go to stand still: the damage you dealt goes off as a blast around you.", TutorialAction::Blast},
+      {"Walk over a glowing power-up to pick it up.", TutorialAction::PickUp},
   };
 }
 
-void AddPagesAndDialogs(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
+void AddPagesAndDialogs(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui, const Economy& economy) {
   AddLoadingPage(scene, canvas, ui);
-  AddEndPages(scene, canvas, ui);
+  AddEndPages(scene, canvas, ui, economy);
   AddPauseDialog(scene, canvas, ui);
   AddSettings(scene, canvas, ui);
-  AddWarningDialog(scene, canvas, ui);
+  AddWarningDialog(scene, canvas, ui, economy);
   ui.gameObject().AddComponent<Zel::UI::BackKeyListener>();
 }
 

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "content/Content.h"
+#include "content/ParticlePresets.h"
 #include "content/PhysicsLayers.h"
 #include "content/Skins.h"
+#include "content/Tuning.h"
 #include "game/defenders/PlayerControl.h"
 #include "game/weapons/HealthBar_ScrollBar.h"
 #include "game/weapons/ShockRing.h"
@@ -27,7 +29,7 @@ namespace content {
 namespace {
 
 constexpr float kHeight = 1.8f;
-constexpr float kBlastRadius = 1.2f;  // local: 0.6 at the start size, 4.8 at the largest
+constexpr float kBlastRadius = 1.2f;  // local; times the area's scale (blast.json) in the world
 
 bl::GameObject& Child(bl::TemplateStore& store, bl::GameObject& parent, const char* name, const bl::Vec3& at) {
   bl::GameObject& o = store.CreateChild(parent, name);
@@ -56,15 +58,18 @@ void BuildHealthBar(bl::TemplateStore& store, PlayerControl& player) {
   player.healthBar = &bar;
 }
 
-void BuildBlast(bl::TemplateStore& store, PlayerControl& player) {
+void BuildBlast(bl::TemplateStore& store, PlayerControl& player, const BlastTuning& numbers) {
   bl::GameObject& area = Child(store, player.gameObject(), "Area Blast", {0, 0, 0});
   area.SetLayer(layers::Player);
   auto& sphere = area.AddComponent<bl::SphereCollider>();
   sphere.SetRadius(kBlastRadius);
   sphere.SetTrigger(true);
   auto& blast = area.AddComponent<DamageInRange>();
-  // A rifle bullet carries 25: at 0.02 a point the area fills over seven hits, not one.
-  blast.expandRatePerDamageAmount = 0.02f;
+  blast.startSize = numbers.startSize;
+  blast.maxScaleForRangeX = numbers.maxScaleForRangeX;
+  blast.expandRatePerDamageAmount = numbers.expandRatePerDamageAmount;
+  blast.damageAmount = numbers.damageAmount;
+  blast.pushBackForce = numbers.pushBackForce;
   area.transform().SetLocalScale(bl::Vec3(blast.startSize));
   blast.calculatedScale = bl::Vec3(blast.startSize);
 
@@ -90,34 +95,14 @@ void BuildBlast(bl::TemplateStore& store, PlayerControl& player) {
 
   // A sibling, not a child: the release gives it the charged size as its own scale.
   bl::GameObject& burst = Child(store, player.gameObject(), "Blast Effect", {0, 0.4f, 0});
+  // Speeds and sizes grow with the charged scale: the burst reaches the area's rim.
   auto& effect = burst.AddComponent<bl::ParticleEffect>();
-  effect.burst.count = 70;
-  effect.burst.lifetimeMin = 0.35f;
-  effect.burst.lifetimeMax = 0.6f;
-  // Speeds and sizes grow with the charged scale (up to 4): the burst reaches the area's rim.
-  effect.burst.speedMin = 2;
-  effect.burst.speedMax = 3.2f;
-  effect.burst.sizeStart = 0.22f;
-  effect.burst.spreadAngle = 95;
-  effect.burst.colorStart = {1, 0.75f, 0.25f, 1};
-  effect.burst.colorEnd = {1, 0.25f, 0.05f, 0};
-  effect.burst.maxParticles = 96;
+  effect.burst = particles::BlastFire();
   blast.effect = &effect;
 
   // Clods and stones thrown up and falling back, sized with the burst.
   auto& debris = Child(store, burst, "Debris", {0, 0, 0}).AddComponent<bl::ParticleEffect>();
-  debris.burst.count = 36;
-  debris.burst.lifetimeMin = 0.55f;
-  debris.burst.lifetimeMax = 0.95f;
-  debris.burst.speedMin = 2.5f;
-  debris.burst.speedMax = 4.5f;
-  debris.burst.sizeStart = 0.2f;
-  debris.burst.sizeEnd = 0.12f;
-  debris.burst.spreadAngle = 55;
-  debris.burst.gravity = 14;
-  debris.burst.colorStart = {0.45f, 0.36f, 0.26f, 1};
-  debris.burst.colorEnd = {0.35f, 0.3f, 0.25f, 0.6f};
-  debris.burst.maxParticles = 48;
+  debris.burst = particles::BlastDebris();
   blast.debris = &debris;
 
   // The shock wave: a bright ring on the ground racing out to the charged area's rim.
@@ -138,7 +123,7 @@ void BuildBlast(bl::TemplateStore& store, PlayerControl& player) {
   player.damageInRangeObject = &blast;
 }
 
-void BuildPlayer(bl::Engine& engine, bl::GameObject& root) {
+void BuildPlayer(bl::Engine& engine, bl::GameObject& root, const BlastTuning& blast) {
   bl::TemplateStore& store = engine.Templates();
   root.SetLayer(layers::Player);
   auto& body = root.AddComponent<bl::Rigidbody>();
@@ -175,7 +160,7 @@ void BuildPlayer(bl::Engine& engine, bl::GameObject& root) {
   rangeSphere.SetTrigger(true);
   player.fireRangeObject = &range.AddComponent<PlayerFireRangeObject>();
 
-  BuildBlast(store, player);
+  BuildBlast(store, player, blast);
 
   bl::GameObject& sign = Child(store, root, "Power Up Sign", {0, kHeight + 0.25f, 0});
   sign.transform().SetLocalScale({0.3f, 0.3f, 0.3f});
@@ -202,8 +187,10 @@ void BuildPlayer(bl::Engine& engine, bl::GameObject& root) {
 
 }  // namespace
 
-void RegisterPlayerTemplate(bl::Engine& engine) {
-  engine.Templates().Register("Player", [&engine](bl::GameObject& root) { BuildPlayer(engine, root); });
+void RegisterPlayerTemplate(bl::Engine& engine, const Tuning& tuning) {
+  engine.Templates().Register("Player", [&engine, blast = tuning.blast](bl::GameObject& root) {
+    BuildPlayer(engine, root, blast);
+  });
 }
 
 }  // namespace content

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/Content.h"
+#include "content/ParticlePresets.h"
 #include "content/LevelLayout.h"
 #include "content/PhysicsLayers.h"
 #include "game/enemies/DistructableObject_JustParticles.h"
@@ -37,13 +38,7 @@ bl::ParticleEffect& Burst(bl::TemplateStore& store, bl::GameObject& parent, cons
   bl::GameObject& o = store.CreateChild(parent, "Burst");
   o.transform().SetLocalPosition({0, 0.6f, 0});
   auto& fx = o.AddComponent<bl::ParticleEffect>();
-  fx.burst.count = 30;
-  fx.burst.speedMin = 1.5f;
-  fx.burst.speedMax = 4;
-  fx.burst.gravity = 5;
-  fx.burst.sizeStart = 0.3f;
-  fx.burst.colorStart = color;
-  fx.burst.colorEnd = {color.r, color.g, color.b, 0};
+  fx.burst = particles::PropBreak(color);
   return fx;
 }
 

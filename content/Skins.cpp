@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <set>
 
 #include "content/Content.h"
+#include "content/DataCheck.h"
 #include "platform/anim/CharacterRig.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -197,53 +197,6 @@ bl::Bitmap Portrait(const std::string& name, const ModelLook& model, int head, i
 
 // --- the file ---------------------------------------------------------------------------------
 
-std::string Clip(std::string text) {
-  constexpr size_t kShown = 40;
-  if (text.size() > kShown) text = text.substr(0, kShown) + "...";
-  return text;
-}
-std::string Shown(const bl::JsonValue& v) { return Clip(v.Print()); }
-
-struct Reject {
-  std::string message;
-};
-
-class Checker {
- public:
-  explicit Checker(std::string_view fileName) : fileName_(fileName) {}
-  void SetEntry(std::string entry) { entry_ = std::move(entry); }
-  [[noreturn]] void Fail(const std::string& what) const {
-    std::string where(fileName_);
-    if (!entry_.empty()) where += ": " + entry_;
-    throw Reject{where + ": " + what};
-  }
-  bl::JsonValue Required(const bl::JsonValue& object, std::string_view key) const {
-    if (!object.Has(key)) Fail("missing field " + std::string(key));
-    return object.Get(key);
-  }
-  int Int(const bl::JsonValue& object, std::string_view key, int min, int max) const {
-    const bl::JsonValue v = Required(object, key);
-    const std::int64_t n = v.AsInt64(std::int64_t{min} - 1);
-    if (v.GetType() != bl::JsonValue::Type::Int || n < min || n > max)
-      Fail(std::string(key) + " must be a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
-           ", not " + Shown(v));
-    return static_cast<int>(n);
-  }
-  std::string String(const bl::JsonValue& object, std::string_view key) const {
-    const bl::JsonValue v = Required(object, key);
-    if (!v.IsString() || v.AsString().empty()) Fail(std::string(key) + " must be a non-empty string, not " + Shown(v));
-    return v.AsString();
-  }
-  void OnlyKnown(const bl::JsonValue& object, const std::set<std::string_view>& known) const {
-    for (const std::string& key : object.Keys())
-      if (!known.count(key)) Fail("unknown field " + Clip(key));
-  }
-
- private:
-  std::string_view fileName_;
-  std::string entry_;
-};
-
 bool IsLibrarySprite(std::string_view name) {
   for (std::string_view known : bl::SpriteLibrary::Names())
     if (known == name) return true;
@@ -262,7 +215,7 @@ bool PartCounts(bl::Engine& engine, const std::string& model, int& heads, int& b
   return true;
 }
 
-PlayerSkin ParseSkin(const bl::JsonValue& v, Checker& check, bl::Engine& engine) {
+PlayerSkin ParseSkin(const bl::JsonValue& v, DataChecker& check, bl::Engine& engine) {
   if (!v.IsObject()) check.Fail("must be an object, not " + Shown(v));
   check.OnlyKnown(v, {"templateName", "headSkinNumber", "bodySkinNumber", "image"});
   PlayerSkin skin;
@@ -298,40 +251,40 @@ std::string Label(const bl::JsonValue& entry, int i) {
 
 }  // namespace
 
-SkinTable ParseSkinTable(std::string_view text, std::string_view fileName, bl::Engine& engine) {
+SkinTable ParseSkinTable(std::string_view text, DataChecker& check, bl::Engine& engine) {
   SkinTable result;
-  Checker check(fileName);
-  try {
-    bl::JsonValue::ParseError parseError;
-    const bl::JsonValue root = bl::JsonValue::Parse(text, fileName, &parseError);
-    if (!root.IsValid())
-      check.Fail("not valid JSON: " + parseError.problem + (parseError.path.empty() ? "" : " (near " + parseError.path + ")"));
-    if (!root.IsObject()) check.Fail("must be an object with a \"skins\" array");
+  check.File([&] {
+    const bl::JsonValue root = check.Root(text, IndexedNamer("skins", "skin", 0), "an object with a \"skins\" array");
     check.OnlyKnown(root, {"skins"});
     const bl::JsonValue skins = check.Required(root, "skins");
     if (!skins.IsArray() || skins.Count() == 0)
       check.Fail("\"skins\" must be an array with at least one skin (the saved current skin starts at 0), not " +
                  Shown(skins));
-    if (skins.Count() > kMaxSkins)
-      check.Fail("\"skins\" has " + std::to_string(skins.Count()) + " entries; at most " + std::to_string(kMaxSkins) +
-                 " are allowed");
+    check.List(skins, "\"skins\"", kMaxSkins, "skins");
     for (int i = 0; i < skins.Count(); ++i) {
       const bl::JsonValue entry = skins[i];
-      check.SetEntry(Label(entry, i));
-      PlayerSkin skin = ParseSkin(entry, check, engine);
-      for (size_t j = 0; j < result.skins.size(); ++j) {
-        const PlayerSkin& other = result.skins[j];
-        if (other.templateName == skin.templateName && other.headSkinNumber == skin.headSkinNumber &&
-            other.bodySkinNumber == skin.bodySkinNumber)
-          check.Fail("looks the same as skin " + std::to_string(j) + " (same model, head and body)");
-      }
-      result.skins.push_back(std::move(skin));
+      check.Entry(Label(entry, i), [&] {
+        PlayerSkin skin = ParseSkin(entry, check, engine);
+        for (size_t j = 0; j < result.skins.size(); ++j) {
+          const PlayerSkin& other = result.skins[j];
+          if (other.templateName == skin.templateName && other.headSkinNumber == skin.headSkinNumber &&
+              other.bodySkinNumber == skin.bodySkinNumber)
+            check.Fail("looks the same as skin " + std::to_string(j) + " (same model, head and body)");
+        }
+        result.skins.push_back(std::move(skin));
+      });
     }
-  } catch (const Reject& reject) {
+  });
+  if (!check.ok()) {
     result.skins.clear();
-    result.error = reject.message;
+    result.error = check.Message();
   }
   return result;
+}
+
+SkinTable ParseSkinTable(std::string_view text, std::string_view fileName, bl::Engine& engine) {
+  DataChecker check{std::string(fileName)};
+  return ParseSkinTable(text, check, engine);
 }
 
 SkinTable LoadSkinTable(const std::filesystem::path& file, bl::Engine& engine) {

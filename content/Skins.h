@@ -35,7 +35,10 @@ struct SkinTable {
   bool ok() const { return error.empty(); }
 };
 
+class DataChecker;
+
 // `fileName` is how the file is named in messages. The "_MENU" templates must be registered.
+SkinTable ParseSkinTable(std::string_view text, DataChecker& check, bl::Engine& engine);
 SkinTable ParseSkinTable(std::string_view text, std::string_view fileName, bl::Engine& engine);
 SkinTable LoadSkinTable(const std::filesystem::path& file, bl::Engine& engine);
 

@@ -185,6 +185,7 @@ void PlayerControl::CheckMove() {
   CharacterAnimatorController* anim = characterAnimatorController.Get();
   if (moving) {
     movementIsZero = false;
+    TutorialManager::Report(TutorialAction::Walk, bl::Time::DeltaTime());
     if (anim) anim->Run();
     const bl::Vec3 p = transform().position();
     transform().LookAt(bl::Vec3(p.x + d.x, p.y, p.z + d.y));

@@ -510,7 +510,7 @@ void Enemy_Base::Die() {
     if (game) game->CheckEnemies();
     currentActionTime = kSplitDelay;
   }
-  Zel::UI::Zel_Page::GetCoinReward(maxHealth / 10);
+  Zel::UI::Zel_Page::GetCoinReward(coinReward >= 0 ? coinReward : maxHealth / 10);
   if (const bl::GameObject* effect = coinsEffect.Get()) {
     const bl::Vec3 at = coinsEffectPosRef ? coinsEffectPosRef->transform().position() : transform().position();
     if (bl::GameObject* copy = bl::Instantiate(*effect, at, bl::IdentityRotation()))
@@ -553,6 +553,6 @@ void Enemy_Base::DuplicateAfterDie() {
     if (!parent && game) game->MoveObjectToGameScene(copy->gameObject());
     copy->StartChasePlayer();
   }
-  if (game && game->tutorial) game->tutorial->PlaySequence();
+  TutorialManager::Report(TutorialAction::AvoidEnemy);
   gameObject().AddComponent<destroyMe>().deathtimer = 1;
 }

@@ -50,6 +50,7 @@ class Enemy_Base : public bl::Behaviour {
 
   int damageAmount = 0;  // health a wall loses when this monster runs into it
   int maxHealth = 0;     // also sets the stun steps, the drop threshold and the kill reward
+  int coinReward = -1;   // coins a kill pays; below 0: maxHealth / 10
 
  private:
   int health = 0;  // maxHealth once created; through Health

@@ -23,7 +23,7 @@ constexpr int kMaxSplitDepth = 32;
 
 std::string LevelName() {
   const int level = SaveOrLoadManager::instance ? SaveOrLoadManager::instance->CurrentLevel() : 0;
-  return "Level " + std::to_string(level + 1);
+  return "Level " + std::to_string(static_cast<long long>(level) + 1);
 }
 }  // namespace
 

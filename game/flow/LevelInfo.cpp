@@ -16,6 +16,15 @@ int LevelInfo::MaxWallDummyCount() {
 
 void LevelInfo::MaxWallDummyCount(int value) { maxWallDummyCount = value >= minWallDummyCount ? value : minWallDummyCount; }
 
+void LevelInfo::AppendRepeats(std::vector<std::shared_ptr<LevelInfo>>& levels, int count) {
+  if (count <= 0) return;
+  const size_t authored = levels.size();
+  levels.reserve(authored * static_cast<size_t>(1 + count));
+  for (int r = 0; r < count; ++r)
+    for (size_t i = 0; i < authored; ++i)
+      if (levels[i]) levels.push_back(std::make_shared<LevelInfo>(*levels[i]));
+}
+
 void LevelInfo::VisitRefs(bl::RefVisitor& v) {
   for (auto& t : enemiesTemplates) v(t);
   for (auto& data : enviromentDatas)

@@ -45,4 +45,10 @@ class LevelInfo {
   void MaxWallDummyCount(int value);
 
   void VisitRefs(bl::RefVisitor& v);
+
+  // The one level-repeat rule, for the catalogue file and LevelManager's authoring command alike:
+  // appends `count` copies of the entries `levels` holds (null entries are skipped), made with the
+  // copy constructor so that every field, a new one too, is kept. A copy has its own template
+  // array and environment list but shares the environment records of its original.
+  static void AppendRepeats(std::vector<std::shared_ptr<LevelInfo>>& levels, int count);
 };

@@ -67,23 +67,4 @@ void LevelManager::UnloadGameScene() {
   else bl::Log::Warning(kTag, "no level scene to unload");
 }
 
-void LevelManager::RepeatThisLevels() {
-  std::vector<std::shared_ptr<LevelInfo>> copies;
-  const std::vector<std::shared_ptr<LevelInfo>> authored = allLevels;
-  for (int r = 0; r < repeatCountForLevels; ++r) {
-    for (const std::shared_ptr<LevelInfo>& level : authored) {
-      if (!level) continue;
-      auto copy = std::make_shared<LevelInfo>();
-      copy->enemiesTemplates = level->enemiesTemplates;
-      copy->monsterCount = level->monsterCount;
-      copy->spawnMinDelay = level->spawnMinDelay;
-      copy->SpawnMaxDelay(level->SpawnMaxDelay());
-      copy->sceneName = level->sceneName;
-      copy->minWallDummyCount = level->minWallDummyCount;
-      copy->MaxWallDummyCount(level->MaxWallDummyCount());
-      copy->enviromentDatas = level->enviromentDatas;  // a new list of the same records
-      copies.push_back(std::move(copy));
-    }
-  }
-  allLevels.insert(allLevels.end(), copies.begin(), copies.end());
-}
+void LevelManager::RepeatThisLevels() { LevelInfo::AppendRepeats(allLevels, repeatCountForLevels); }

@@ -57,7 +57,32 @@ void SaveOrLoadManager::SetBool(bool value, std::string_view tag) { Store().SetB
 
 // --- properties ------------------------------------------------------------------------------
 
-int SaveOrLoadManager::Coins() const { return GetInt(coinTag); }
+namespace {
+constexpr size_t kShown = 40;
+std::string Shown(const std::string& text) { return text.substr(0, kShown) + (text.size() > kShown ? "..." : ""); }
+}  // namespace
+
+std::optional<int> SaveOrLoadManager::StoredInt(std::string_view tag, int min, int max, bool& keepDefault) const {
+  keepDefault = true;
+  const std::string key = Key(tag);
+  const std::optional<int> value = Store().RecoverInt(key);
+  if (!value || (*value >= min && *value <= max)) return value;
+  const std::string range = "outside " + std::to_string(min) + " to " + std::to_string(max);
+  if (Store().Quarantine(key, "the int " + std::to_string(*value) + " is " + range)) {
+    bl::Log::Warning("SAVE", "'", key, "' holds ", *value, ", ", range, "; moved it to ", Store().QuarantineLocation(),
+                     " and using the default");
+  } else {
+    keepDefault = false;
+    bl::Log::Warning("SAVE", "'", key, "' holds ", *value, ", ", range,
+                     "; it could not be moved aside, so it is kept and the default is used without saving it");
+  }
+  return std::nullopt;
+}
+
+int SaveOrLoadManager::Coins() const {
+  bool keepDefault = true;
+  return StoredInt(coinTag, 0, std::numeric_limits<int>::max(), keepDefault).value_or(-1);
+}
 
 void SaveOrLoadManager::Coins(int value) {
   SetInt(value, coinTag);
@@ -81,24 +106,44 @@ bool IsIntArray(const bl::JsonValue& value) {
 }  // namespace
 
 // A stored text that is not an array of whole numbers (hand-edited or damaged) is moved aside,
-// and the array then counts as missing. If it cannot be moved, it stays, and `keepDefault` is
-// cleared so the caller does not write its default over it.
-std::optional<bl::JsonValue> SaveOrLoadManager::StoredArray(std::string_view tag, bool& keepDefault) const {
+// and the array then counts as missing. One with entries out of range is moved aside too, and
+// saved again with those entries brought into range or dropped, so that the good ones are kept. If it cannot be
+// moved, it stays, and `keepDefault` is cleared so the caller does not write its default over it.
+std::optional<bl::JsonValue> SaveOrLoadManager::StoredArray(std::string_view tag, int max, BadEntry bad,
+                                                            bool& keepDefault) const {
   keepDefault = true;
   const std::optional<std::string> text = GetString(tag);
   if (!text) return std::nullopt;
   const std::string key = Key(tag);
   bl::JsonValue::ParseError notJson;  // the one line below says it all
   bl::JsonValue value = bl::JsonValue::Parse(*text, key, &notJson);
-  if (IsIntArray(value)) return value;
-  constexpr size_t kShown = 40;
-  const std::string shown = text->substr(0, kShown) + (text->size() > kShown ? "..." : "");
+  if (IsIntArray(value)) {
+    bl::JsonValue repaired = bl::JsonValue::MakeArray();
+    int outside = 0;
+    for (int i = 0; i < value.Count(); ++i) {
+      const int n = value[i].AsInt();
+      if (n < 0 || n > max) ++outside;
+      if (n >= 0 && n <= max) repaired.Append(n);
+      else if (bad == BadEntry::Clamped) repaired.Append(n < 0 ? 0 : max);
+    }
+    if (outside == 0) return value;
+    const std::string what = std::to_string(outside) + (outside == 1 ? " entry" : " entries") + " outside 0 to " +
+                             std::to_string(max);
+    if (Store().QuarantineAndReplace(key, "holds " + what, repaired.Print())) {
+      bl::Log::Warning("SAVE", "'", key, "' holds '", Shown(*text), "' with ", what, "; moved it to ",
+                       Store().QuarantineLocation(), " and saved '", Shown(repaired.Print()), "' in its place");
+    } else {
+      bl::Log::Warning("SAVE", "'", key, "' holds '", Shown(*text), "' with ", what,
+                       "; it could not be moved aside, so it is kept and read as '", Shown(repaired.Print()), "'");
+    }
+    return repaired;
+  }
   if (Store().Quarantine(key, "not a JSON array of whole numbers")) {
-    bl::Log::Warning("SAVE", "'", key, "' holds '", shown, "', not a JSON array of whole numbers; moved it to ",
+    bl::Log::Warning("SAVE", "'", key, "' holds '", Shown(*text), "', not a JSON array of whole numbers; moved it to ",
                      Store().QuarantineLocation(), " and using the default");
   } else {
     keepDefault = false;
-    bl::Log::Warning("SAVE", "'", key, "' holds '", shown,
+    bl::Log::Warning("SAVE", "'", key, "' holds '", Shown(*text),
                      "', not a JSON array of whole numbers; it could not be moved aside, so it is kept and the default is "
                      "used without saving it");
   }
@@ -107,7 +152,7 @@ std::optional<bl::JsonValue> SaveOrLoadManager::StoredArray(std::string_view tag
 
 bl::JsonValue SaveOrLoadManager::upgradesLevels() {
   bool keepDefault = true;
-  if (auto stored = StoredArray(upgradesLevelsTag, keepDefault)) return std::move(*stored);
+  if (auto stored = StoredArray(upgradesLevelsTag, kMaxUpgradeLevel, BadEntry::Clamped, keepDefault)) return std::move(*stored);
   bl::JsonValue fresh = bl::JsonValue::Parse("[0,0,0]");
   if (keepDefault) upgradesLevels(fresh);
   return fresh;
@@ -117,7 +162,7 @@ void SaveOrLoadManager::upgradesLevels(const bl::JsonValue& value) { SetString(v
 
 bl::JsonValue SaveOrLoadManager::UnlockedSkins() {
   bool keepDefault = true;
-  if (auto stored = StoredArray(unlockedSkingTag, keepDefault)) return std::move(*stored);
+  if (auto stored = StoredArray(unlockedSkingTag, std::numeric_limits<int>::max(), BadEntry::Dropped, keepDefault)) return std::move(*stored);
   bl::JsonValue fresh = bl::JsonValue::MakeArray();
   fresh.Append(CurrentSkinIndex());
   if (keepDefault) UnlockedSkins(fresh);
@@ -133,21 +178,25 @@ bool SaveOrLoadManager::VibrationEnabled() const { return GetBool(vibrationEnabl
 void SaveOrLoadManager::VibrationEnabled(bool value) { SetBool(value, vibrationEnableTag); }
 
 int SaveOrLoadManager::CurrentSkinIndex() {
-  const int value = GetInt(currentSkinIndexTag);
-  if (value != -1) return value;
-  SetInt(0, currentSkinIndexTag);
+  bool keepDefault = true;
+  if (const std::optional<int> value = StoredInt(currentSkinIndexTag, 0, std::numeric_limits<int>::max(), keepDefault))
+    return *value;
+  if (keepDefault) SetInt(0, currentSkinIndexTag);
   return 0;
 }
 
 void SaveOrLoadManager::CurrentSkinIndex(int value) { SetInt(value, currentSkinIndexTag); }
 
-int SaveOrLoadManager::TutorialIndex() const { return GetInt(tutorialIndexTag); }
+int SaveOrLoadManager::TutorialIndex() const {
+  bool keepDefault = true;
+  return StoredInt(tutorialIndexTag, -1, std::numeric_limits<int>::max(), keepDefault).value_or(-1);
+}
 void SaveOrLoadManager::TutorialIndex(int value) { SetInt(value, tutorialIndexTag); }
 
 int SaveOrLoadManager::CurrentLevel() {
-  const int value = GetInt(currentLevelTag);
-  if (value != -1) return value;
-  SetInt(0, currentLevelTag);
+  bool keepDefault = true;
+  if (const std::optional<int> value = StoredInt(currentLevelTag, 0, kMaxLevel, keepDefault)) return *value;
+  if (keepDefault) SetInt(0, currentLevelTag);
   return 0;
 }
 

@@ -12,7 +12,9 @@
 // wanted type ("500" under the coin key) is read as that value and saved back in the right type;
 // anything else, and array text that is not an array of whole numbers, is moved to the store's
 // quarantine (KeyValueStore::Quarantined) with a log line saying where, and then reads as
-// missing.
+// missing. So is a number outside its range (a negative level, coin balance or skin index, a
+// level whose shown number would pass int's top); an array with entries out of range is kept
+// aside whole and saved again with those entries brought into range (upgrades) or dropped (skins).
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +27,11 @@ class SaveOrLoadManager final : public bl::Behaviour {
   BL_COMPONENT(SaveOrLoadManager)
 
  public:
+  // The highest level and upgrade level kept: each is shown as its number + 1, which must stay
+  // an int. A win or a purchase at the top changes nothing.
+  static constexpr int kMaxLevel = 2147483646;
+  static constexpr int kMaxUpgradeLevel = 2147483646;
+
   // The live store; a second one removes its own behaviour when created.
   static inline bl::Ref<SaveOrLoadManager> instance;
 
@@ -67,7 +74,12 @@ class SaveOrLoadManager final : public bl::Behaviour {
   void Start() override;
 
  private:
-  std::optional<bl::JsonValue> StoredArray(std::string_view tag, bool& keepDefault) const;
+  // What an array entry out of range becomes when the array is repaired.
+  enum class BadEntry { Clamped, Dropped };
+  std::optional<bl::JsonValue> StoredArray(std::string_view tag, int max, BadEntry bad, bool& keepDefault) const;
+  // The stored int when it lies in [min, max]; outside it, it is moved aside (with one log line)
+  // and reads as missing. `keepDefault` is cleared when it could not be moved.
+  std::optional<int> StoredInt(std::string_view tag, int min, int max, bool& keepDefault) const;
 
   static constexpr std::string_view File = "Data.txt";
   static constexpr std::string_view TagSign = "?tag=";

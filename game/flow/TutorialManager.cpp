@@ -1,22 +1,56 @@
 #include "game/flow/TutorialManager.h"
 
+#include <algorithm>
+
+#include "game/flow/GameManager.h"
 #include "game/flow/SaveOrLoadManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 
 void TutorialManager::Start() {
   if (mainTxt) mainTxt->SetText("");
+  // Steps done in earlier battles stay done.
+  if (const SaveOrLoadManager* save = SaveOrLoadManager::instance.Get())
+    currentTutorialSequenceIndex = std::max(currentTutorialSequenceIndex, save->GetInt(stepTag));
   PlaySequence();
 }
 
 void TutorialManager::PlaySequence() {
   if (currentTutorialSequenceIndex < 0) currentTutorialSequenceIndex = 0;
+  progress_ = 0;
+  shownFor_ = 0;
   if (static_cast<size_t>(currentTutorialSequenceIndex) >= tutorialSequences.size()) {
     TutorialFinished();
     return;
   }
+  if (SaveOrLoadManager* save = SaveOrLoadManager::instance.Get())
+    if (save->GetInt(stepTag) < currentTutorialSequenceIndex) save->SetInt(currentTutorialSequenceIndex, stepTag);
   if (mainTxt) mainTxt->SetText(tutorialSequences[static_cast<size_t>(currentTutorialSequenceIndex)].text);
   if (stepPop && stepPop->gameObject().activeInHierarchy()) stepPop->Play();
   ++currentTutorialSequenceIndex;
+}
+
+void TutorialManager::Update() { shownFor_ = shownFor_ + bl::Time::DeltaTime(); }
+
+int TutorialManager::ShownStep() const {
+  if (!gameObject().activeInHierarchy() || currentTutorialSequenceIndex <= 0) return -1;
+  if (static_cast<size_t>(currentTutorialSequenceIndex) > tutorialSequences.size()) return -1;
+  return currentTutorialSequenceIndex - 1;
+}
+
+void TutorialManager::Done(TutorialAction action, float amount) {
+  const int shown = ShownStep();
+  if (shown < 0) return;
+  const TutorialSequence& step = tutorialSequences[static_cast<size_t>(shown)];
+  if (step.tutorialAction != action || shownFor_ < minShowSeconds) return;
+  progress_ = progress_ + amount;
+  if (progress_ < step.amountNeeded) return;
+  PlaySequence();
+}
+
+void TutorialManager::Report(TutorialAction action, float amount) {
+  const GameManager* game = GameManager::instance.Get();
+  if (TutorialManager* tutorial = game ? game->tutorial.Get() : instance.Get()) tutorial->Done(action, amount);
 }
 
 void TutorialManager::TutorialFinished() {

@@ -10,6 +10,7 @@
 #include "game/ui/MenuPage.h"
 #include "game/ui/UI_Manager.h"
 #include "game/ui/WarningDialog.h"
+#include "platform/core/Log.h"
 
 namespace {
 
@@ -47,6 +48,12 @@ void UpgradeItem::OnButtonClick() {
   SaveOrLoadManager* save = SaveOrLoadManager::instance.Get();
   if (!save) return;
   UI_Manager* ui = UI_Manager::instance.Get();
+  // Checked before anything is paid: at the top there is nothing left to buy.
+  const bl::JsonValue saved = save->upgradesLevels();
+  if (LevelAt(saved, index) >= SaveOrLoadManager::kMaxUpgradeLevel) {
+    bl::Log::Info("SHOP", "upgrade ", index, " is at its top level; nothing bought");
+    return;
+  }
   if (save->Coins() < Price()) {
     onUpgradeFailure.Invoke();
     OpenWarning();
@@ -59,13 +66,9 @@ void UpgradeItem::OnButtonClick() {
   MenuPage::RefreshShopBadge();
 
   // Rebuilt whole: a saved array shorter than the buttons is padded with zeros up to this one.
-  const bl::JsonValue saved = save->upgradesLevels();
   bl::JsonValue levels = bl::JsonValue::MakeArray();
   const int count = std::max(saved.Count(), index + 1);
-  for (int i = 0; i < count; ++i) {
-    const int level = LevelAt(saved, i);
-    levels.Append(i == index && level < INT_MAX ? level + 1 : level);
-  }
+  for (int i = 0; i < count; ++i) levels.Append(LevelAt(saved, i) + (i == index ? 1 : 0));
   save->upgradesLevels(levels);
   SetValues(index);
 }

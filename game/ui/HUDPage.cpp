@@ -221,7 +221,7 @@ void HUDPage::ShowLevelNumber() {
   if (!text) return;
   SaveOrLoadManager* save = SaveOrLoadManager::instance.Get();
   const int level = save ? save->CurrentLevel() : 0;
-  text->text = "LEVEL " + std::to_string(level + 1);
+  text->text = "LEVEL " + std::to_string(static_cast<long long>(level) + 1);
 }
 
 void HUDPage::UpdateTiles() {

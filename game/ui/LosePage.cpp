@@ -26,7 +26,7 @@ void LosePage::EndCutScene() {
   PlayerControl* player = PlayerControl::instance.Get();
   endGameVirtualCamera = player ? player->virtualCamera.Get() : nullptr;
   if (player && player->characterAnimatorController) player->characterAnimatorController->SetAnimatorTrigger("Die");
-  endpage::EndShot(endGameVirtualCamera.Get());
+  endpage::EndShot(endGameVirtualCamera.Get(), true);
 }
 
 void LosePage::CalculateReward() {

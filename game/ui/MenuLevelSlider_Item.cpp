@@ -10,11 +10,8 @@
 
 void MenuLevelSlider_Item::SetValues() {
   SaveOrLoadManager* save = SaveOrLoadManager::instance.Get();
-  int level = save ? save->CurrentLevel() : 0;
-  if (level < 0) {
-    bl::Log::Warning("MENU", "saved level ", level, " is negative; the slider shows level 1");
-    level = 0;
-  }
+  // Never negative: the save store keeps a negative level aside and reads 0.
+  const int level = save ? save->CurrentLevel() : 0;
   if (levelNameTxt) levelNameTxt->SetText("LEVEL " + std::to_string(static_cast<long long>(level) + 1));
   SetLevels(level);
 }

@@ -7,8 +7,8 @@
 void WarningDialog::SetValues() {
   if (bl::Button* button = watchVideoButton.Get()) {
     button->onClick.RemoveAllListeners();
-    button->onClick.AddListener([] {
-      AddCoins(kRewardCoins);
+    button->onClick.AddListener([amount = rewardCoins] {
+      AddCoins(amount);
       UI_Manager* ui = UI_Manager::instance.Get();
       if (!ui) return;
       if (CoinBar_Item* bar = ui->GetItemOfType<CoinBar_Item>()) bar->SetValues();

@@ -1,6 +1,6 @@
 #pragma once
 // The not-enough-coins warning the shop and the upgrades open. Its reward button adds
-// kRewardCoins to the saved total (and plays the flying coins) each press, and stays open; the
+// rewardCoins to the saved total (and plays the flying coins) each press, and stays open; the
 // close button closes it.
 #include "game/ui/framework/Zel_Dialog.h"
 #include "platform/core/Ref.h"
@@ -11,7 +11,7 @@ class WarningDialog final : public Zel::UI::Zel_Dialog {
 
  public:
   static inline bl::Ref<WarningDialog> instance;
-  static constexpr int kRewardCoins = 150;
+  int rewardCoins = 150;  // scene data (data/economy.json)
 
  private:
   bl::Ref<bl::Button> watchVideoButton;

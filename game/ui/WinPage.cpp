@@ -15,7 +15,9 @@ void WinPage::SetValues() {
   if (!advanced || advancedFor.Get() != game) {
     advanced = true;
     advancedFor = bl::Ref<GameManager>(game);
-    if (SaveOrLoadManager* save = SaveOrLoadManager::instance.Get()) save->CurrentLevel(save->CurrentLevel() + 1);
+    // At the top level the run stays there: one more would not fit.
+    if (SaveOrLoadManager* save = SaveOrLoadManager::instance.Get())
+      if (const int level = save->CurrentLevel(); level < SaveOrLoadManager::kMaxLevel) save->CurrentLevel(level + 1);
   }
   SoundManager::PlayByName("win");
   enemyDieCount = 0;
@@ -46,7 +48,7 @@ void WinPage::CalculateReward() {
 void WinPage::NextLevel() {
   UI_Manager* ui = UI_Manager::instance.Get();
   if (ui) ui->StartNewLevel();
-  AddCoins(kNextLevelBonus);
+  AddCoins(nextLevelBonus);
   if (ui)
     if (CoinBar_Item* bar = ui->GetItemOfType<CoinBar_Item>()) bar->SetValues();
 }

@@ -2,7 +2,7 @@
 // The page opened when a battle is won: the end shot (the gunner dances on the player's camera),
 // the monsters sent away and the allies stopped, the dead monsters and the level's coins, and the
 // advance of the saved level. Its button goes back to the menu, which loads the next level, and
-// pays a bonus of kNextLevelBonus coins.
+// pays a bonus of nextLevelBonus coins.
 //
 // The saved level advances once per battle, inside the OpenPage call of the battle's end, so a
 // report made after opening the page names the next level; refreshing the page again (UpdateUI)
@@ -21,7 +21,7 @@ class WinPage final : public Zel::UI::Zel_Page {
 
  public:
   static inline bl::Ref<WinPage> instance;
-  static constexpr int kNextLevelBonus = 10;
+  int nextLevelBonus = 10;  // scene data (data/economy.json)
 
  private:
   bl::Ref<bl::Button> nextLevelBtn;

@@ -9,6 +9,14 @@
 namespace {
 constexpr float kGrowSeconds = 0.75f;
 constexpr float kShrinkSeconds = 1.5f;
+
+// Gives the effect the charged size in the world whatever it hangs under: debris nested under
+// the burst would otherwise be scaled twice (4 x 4 at full charge) and throw squares metres wide.
+void SizeInWorld(bl::Transform& t, const bl::Vec3& size) {
+  const bl::Transform* parent = t.parent();
+  const bl::Vec3 above = parent ? glm::max(glm::abs(parent->lossyScale()), bl::Vec3(1e-4f)) : bl::Vec3(1);
+  t.SetLocalScale(size / above);
+}
 }  // namespace
 
 void DamageInRange::Awake() { enemiesInRange->clear(); }
@@ -46,11 +54,11 @@ void DamageInRange::DamageDealt(float amount) {
 
 void DamageInRange::ReleaseTheDamage() {
   if (bl::ParticleEffect* e = effect.Get()) {
-    e->transform().SetLocalScale(calculatedScale);
+    SizeInWorld(e->transform(), calculatedScale);
     e->Play();
   }
   if (bl::ParticleEffect* d = debris.Get()) {
-    d->transform().SetLocalScale(calculatedScale);
+    SizeInWorld(d->transform(), calculatedScale);  // after the burst: it may hang under it
     d->Play();
   }
   if (ShockRing* ring = shockRing.Get()) {
@@ -68,4 +76,5 @@ void DamageInRange::ReleaseTheDamage() {
       enemy->ApplyPushBack(static_cast<float>(pushBackForce), damageAmount);
   calculatedScale = bl::Vec3(startSize);
   bl::Engine::Current().Tweens().ScaleTo(transform(), calculatedScale, kShrinkSeconds);
+  TutorialManager::Report(TutorialAction::Blast);
 }

@@ -1,7 +1,13 @@
 #pragma once
-// The monsters' bar: the health as a number, and the damage summed over a quick series of hits
-// (a combo, shown as a negative number) while each change follows the previous one within
-// maxComboTime seconds. It does not hide itself after ShowTime; only a change to 0 or below hides it.
+// The monsters' bar: the health as a number and, above it, one damage number that sums every hit
+// of the running series (a combo, shown negative from the first hit, popping as it grows) while
+// each hit follows the previous one within maxComboTime seconds. Once hits stop for that long the
+// bar hides and the next hit starts a new sum; a change to 0 or below hides it at once.
+//
+// However many monsters are under fire, at most maxShownAtOnce bars show: a newly hit monster's
+// bar takes the place of the one hit longest ago. The count is shared by every numeric bar.
+#include <cstdint>
+
 #include "game/weapons/HealthBar_Base.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Ref.h"
@@ -11,10 +17,13 @@ class HealthBar_Numeric final : public HealthBar_Base {
   BL_COMPONENT(HealthBar_Numeric)
 
  public:
+  static constexpr int kMaxShownCap = 16;  // room kept for maxShownAtOnce
+
   bl::Ref<bl::Text> healthTxt;
   bl::Ref<bl::Text> comboTxt;
   bl::Ref<bl::Animator> animator;  // the one on the bar's own object, set when created
-  float maxComboTime = 5;          // seconds
+  float maxComboTime = 5;          // seconds of quiet that end a series
+  static inline int maxShownAtOnce = 5;  // 1..kMaxShownCap
 
  private:
   bl::NotCopied<float> currentComboTime;  // below 0 once the window has lapsed
@@ -24,13 +33,20 @@ class HealthBar_Numeric final : public HealthBar_Base {
   void HealthValueChanged(float value, float maxVal) override;
 
   float ComboDamageDealt() const { return comboDamageDealt; }
+  // Numeric bars showing now, over every loaded scene.
+  static int ShownCount();
 
   void Awake() override;
   void Update() override;
+  void OnDisable() override;
   void VisitRefs(bl::RefVisitor& v) override {
     HealthBar_Base::VisitRefs(v);
     v(healthTxt);
     v(comboTxt);
     v(animator);
   }
+
+ private:
+  void TakeAPlace();
+  void Hide();
 };

@@ -1,5 +1,7 @@
 #include "game/weapons/Item_Base.h"
 
+#include "game/flow/TutorialManager.h"
+
 #include <vector>
 
 #include "game/defenders/PlayerControl.h"
@@ -26,6 +28,7 @@ void Item_Base::OnTriggerEnter(bl::Collider& other) {
   used = true;
   if (pickUpSoundClip) SoundManager::PlaySound2D(pickUpSoundClip);
   Use();
+  TutorialManager::Report(TutorialAction::PickUp);
   std::vector<bl::Collider*> colliders;
   gameObject().GetComponents(colliders);
   for (bl::Collider* c : colliders) c->SetEnabled(false);

@@ -28,6 +28,7 @@ class Behaviour : public Component {
   // Copies carry the data of the original but none of its lifecycle state or routines.
   Behaviour(const Behaviour&) = default;
   ~Behaviour() override;
+  Behaviour* AsBehaviour() final { return this; }
 
   bool IsEnabled() const { return enabled_; }
   // Enabling a behaviour that is being destroyed is refused with a log line.
@@ -38,8 +39,11 @@ class Behaviour : public Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The base Update and LateUpdate do nothing, and tell the engine so: after their first call the
+  // behaviour leaves that list for good and is never called for it again (an override that does
+  // work never calls them).
+  virtual void Update() { noUpdate_ = true; }
+  virtual void LateUpdate() { noLateUpdate_ = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -67,6 +71,9 @@ class Behaviour : public Component {
   NotCopied<bool> startQueued_;
   NotCopied<bool> destroyedCalled_;
   NotCopied<int32_t, -1> updateIndex_;  // slot in the engine's update list, -1 when not listed
+  NotCopied<int32_t, -1> lateIndex_;    // slot in its late-update list
+  NotCopied<bool> noUpdate_;            // Update is the base one: never listed again
+  NotCopied<bool> noLateUpdate_;
   NotCopied<int32_t> routineCount_;     // live routines owned, so stopping can skip the scan
 };
 

@@ -14,6 +14,7 @@
 
 namespace bl {
 
+class Behaviour;
 class GameObject;
 class Transform;
 
@@ -38,6 +39,8 @@ class Component : public Object {
   // constructor), so checking tools can compare the bytes of the two.
   virtual Component* ConstructAt(void* storage, bool copy) const = 0;
   virtual void VisitRefs(RefVisitor&) {}
+  // This component as a behaviour, or nullptr: cheaper than a dynamic_cast where every contact asks.
+  virtual Behaviour* AsBehaviour() { return nullptr; }
 
  private:
   friend class GameObject;

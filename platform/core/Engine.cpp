@@ -84,13 +84,29 @@ void Engine::Frame(float unscaledDelta) {
   RunStarts();
   RunPhase(FramePhase::Physics);
   RunPhase(FramePhase::EarlyUpdate);
-  for (size_t i = 0; i < updateList_.size(); ++i)
-    if (Behaviour* b = updateList_[i]) b->Update();
+  for (size_t i = 0; i < updateList_.size(); ++i) {
+    Behaviour* b = updateList_[i];
+    if (!b) continue;
+    b->Update();
+    if (b->noUpdate_ && b->updateIndex_ >= 0) {
+      updateList_[static_cast<size_t>(b->updateIndex_)] = nullptr;
+      b->updateIndex_ = -1;
+      updateListHasHoles_ = true;
+    }
+  }
   routines_->Step(clock_.frameCount, clock_.time);
   tweens_->Step(clock_.deltaTime);
   RunPhase(FramePhase::Animation);
-  for (size_t i = 0; i < updateList_.size(); ++i)
-    if (Behaviour* b = updateList_[i]) b->LateUpdate();
+  for (size_t i = 0; i < lateList_.size(); ++i) {
+    Behaviour* b = lateList_[i];
+    if (!b) continue;
+    b->LateUpdate();
+    if (b->noLateUpdate_ && b->lateIndex_ >= 0) {
+      lateList_[static_cast<size_t>(b->lateIndex_)] = nullptr;
+      b->lateIndex_ = -1;
+      updateListHasHoles_ = true;
+    }
+  }
   RunPhase(FramePhase::Camera);
   RunPhase(FramePhase::Render);
   ProcessDestroyQueue();
@@ -195,22 +211,35 @@ void Engine::RunStarts() {
 }
 
 void Engine::AddToUpdateList(Behaviour& b) {
-  if (b.updateIndex_ >= 0) return;
-  b.updateIndex_ = static_cast<int32_t>(updateList_.size());
-  updateList_.push_back(&b);
+  if (b.updateIndex_ < 0 && !b.noUpdate_) {
+    b.updateIndex_ = static_cast<int32_t>(updateList_.size());
+    updateList_.push_back(&b);
+  }
+  if (b.lateIndex_ < 0 && !b.noLateUpdate_) {
+    b.lateIndex_ = static_cast<int32_t>(lateList_.size());
+    lateList_.push_back(&b);
+  }
 }
 
 void Engine::RemoveFromUpdateList(Behaviour& b) {
-  if (b.updateIndex_ < 0) return;
-  updateList_[static_cast<size_t>(b.updateIndex_)] = nullptr;
-  b.updateIndex_ = -1;
-  updateListHasHoles_ = true;
+  if (b.updateIndex_ >= 0) {
+    updateList_[static_cast<size_t>(b.updateIndex_)] = nullptr;
+    b.updateIndex_ = -1;
+    updateListHasHoles_ = true;
+  }
+  if (b.lateIndex_ >= 0) {
+    lateList_[static_cast<size_t>(b.lateIndex_)] = nullptr;
+    b.lateIndex_ = -1;
+    updateListHasHoles_ = true;
+  }
 }
 
 void Engine::CompactUpdateList() {
   if (!updateListHasHoles_) return;
   std::erase(updateList_, nullptr);
   for (size_t i = 0; i < updateList_.size(); ++i) updateList_[i]->updateIndex_ = static_cast<int32_t>(i);
+  std::erase(lateList_, nullptr);
+  for (size_t i = 0; i < lateList_.size(); ++i) lateList_[i]->lateIndex_ = static_cast<int32_t>(i);
   updateListHasHoles_ = false;
 }
 

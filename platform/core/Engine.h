@@ -238,7 +238,8 @@ class Engine {
   uint64_t hierarchyVersion_ = 0;
   std::vector<ObjectHandle> batchObjects_;  // created while a batch is being built
 
-  std::vector<Behaviour*> updateList_;
+  std::vector<Behaviour*> updateList_;  // Update, in start order
+  std::vector<Behaviour*> lateList_;    // LateUpdate, in start order
   bool updateListHasHoles_ = false;
   std::vector<ObjectHandle> startQueue_;
   std::vector<ObjectHandle> destroyQueue_;

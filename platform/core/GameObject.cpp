@@ -25,6 +25,7 @@ void GameObject::SetLayer(int layer) {
     Log::Warning("CORE", "layer ", layer, " for '", name_, "' is outside 0-31; clamped");
     layer = std::clamp(layer, 0, 31);
   }
+  if (layer_ != layer) ++layerVersion_;
   layer_ = layer;
 }
 

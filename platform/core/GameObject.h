@@ -29,6 +29,9 @@ class GameObject final : public Object {
   void SetName(std::string name) { name_ = std::move(name); }
   int layer() const { return layer_; }
   void SetLayer(int layer);  // 0-31; anything else is clamped with a log line
+  // Grows whenever any object's layer changes, so systems that cache layers (physics) can tell
+  // cheaply whether to look again.
+  static uint64_t LayerVersion() { return layerVersion_; }
   const std::string& tag() const { return tag_; }
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
@@ -107,6 +110,7 @@ class GameObject final : public Object {
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
   size_t ownerIndex_ = 0;  // slot in the engine's object list
+  static inline uint64_t layerVersion_ = 0;
 };
 
 template <class T>

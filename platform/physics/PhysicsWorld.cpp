@@ -17,13 +17,36 @@ bool IsFinite(const Quat& q) {
 // The world: Bullet's objects and the settings. Registration, the frame, contacts and queries each
 // have a file of their own (World*.cpp).
 
+namespace {
+void* BulletAllocate(size_t size) { return ::operator new(size); }
+void BulletFree(void* p) { ::operator delete(p); }
+// Static: every Bullet object of the program, bare ones in tools included, is made after it.
+const BulletAllocations kInstalledAtStartUp;
+}  // namespace
+
+BulletAllocations::BulletAllocations() {
+  static const bool installed = [] {
+    btAlignedAllocSetCustom(BulletAllocate, BulletFree);
+    return true;
+  }();
+  (void)installed;
+}
+
+btDefaultCollisionConstructionInfo BattlePools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 8192;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 8192;
+  return info;
+}
+
 WorldImpl::WorldImpl(Engine& e)
-    : engine(e), dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
+    : engine(e), config_(BattlePools()), dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
   for (uint32_t& row : layerRows_) row = ~0u;
   world_.getPairCache()->setOverlapFilterCallback(&filter_);
   world_.setGravity(ToBt(gravity));
   queryObject_.setCollisionShape(&querySphere_);
   events_.reserve(256);
+  contacts_.reserve(64);
   pairs_.reserve(256);
 }
 
@@ -57,11 +80,12 @@ void WorldImpl::SetLayerCollision(int a, int b, bool collide) {
     layerRows_[a] &= ~(1u << b);
     layerRows_[b] &= ~(1u << a);
   }
-  // Existing pairs were admitted under the old matrix: ask the filter again for everything.
+  // Existing pairs were admitted under the old matrix: filter everything again.
   for (auto& owned : bodies_)
-    if (owned->rb && owned->inWorld) ReAdd(*owned->body);
+    if (owned->rb && owned->inWorld) Refilter(*owned->body, owned->tag.layer);
   for (auto& owned : colliders_)
-    if (owned->collider && owned->object && owned->object->getBroadphaseHandle()) ReAdd(*owned->object);
+    if (owned->collider && owned->object && owned->object->getBroadphaseHandle())
+      Refilter(*owned->object, owned->tag.layer);
 }
 
 }  // namespace physics_detail

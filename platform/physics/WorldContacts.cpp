@@ -15,7 +15,7 @@ void TellObject(GameObject& object, const ObjectHandle& other, Fn&& fn) {
   const ObjectHandle self = object.Handle();
   for (size_t i = 0; i < object.components().size(); ++i) {
     if (!ResolveHandle(self) || !ResolveHandle(other)) return;
-    auto* b = dynamic_cast<Behaviour*>(object.components()[i].get());
+    Behaviour* b = object.components()[i]->AsBehaviour();
     if (!b || !b->IsAlive() || !b->IsActiveAndEnabled()) continue;
     fn(*b);
   }
@@ -32,7 +32,8 @@ void Tell(Collider& self, const ObjectHandle& other, Fn&& fn) {
   if (bodyObject && ResolveHandle(bodyHandle)) TellObject(*bodyObject, other, fn);
 }
 
-Collider* ResolveCollider(const ObjectHandle& h) { return dynamic_cast<Collider*>(ResolveHandle(h)); }
+// A pair's handles are its colliders' own: what a live one resolves to is that collider.
+Collider* ResolveCollider(const ObjectHandle& h) { return static_cast<Collider*>(ResolveHandle(h)); }
 
 }  // namespace
 
@@ -106,8 +107,7 @@ void PairTable::Grow() {
 // ---------------------------------------------------------------------------------------------
 // Broadphase filter: layers, then who may meet whom.
 
-bool LayerFilter::Allowed(const ObjTag& a, const ObjTag& b) const {
-  if (!((rows_[a.layer] >> b.layer) & 1u)) return false;
+bool LayerFilter::Allowed(const ObjTag& a, const ObjTag& b) {
   if (!a.body && !b.body) return false;  // nothing here can move or report
   if (a.body == b.body) return false;    // parts of one body
   if (a.kind == ObjKind::Trigger || b.kind == ObjKind::Trigger) return true;
@@ -117,6 +117,8 @@ bool LayerFilter::Allowed(const ObjTag& a, const ObjTag& b) const {
 }
 
 bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+  if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+    return false;
   auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
   auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
   auto* t0 = o0 ? static_cast<const ObjTag*>(o0->getUserPointer()) : nullptr;
@@ -248,7 +250,8 @@ void WorldImpl::ScanContacts() {
       ev.pair = index;
       ev.serial = pairs_[index].serial;
       if (!trigger) {
-        ContactData& d = ev.contacts;
+        ev.contacts = static_cast<uint32_t>(contacts_.size());
+        ContactData& d = contacts_.emplace_back();
         d.count = std::min(points, static_cast<int>(Collision::kMaxContacts));
         for (int k = 0; k < d.count; ++k) {
           const btManifoldPoint& pt = m->getContactPoint(k);
@@ -296,6 +299,7 @@ void WorldImpl::Drain() {
     else DeliverExit(ev.pair, ev);
   }
   events_.clear();
+  contacts_.clear();
   draining_ = false;
 }
 
@@ -318,8 +322,8 @@ void WorldImpl::DeliverEnter(uint32_t index, const Event& ev) {
       Tell(self, otherHandle, [&](Behaviour& b) { b.OnTriggerEnter(other); });
       continue;
     }
-    const ContactData& d = ev.contacts;
     Tell(self, otherHandle, [&](Behaviour& b) {
+      const ContactData& d = contacts_[ev.contacts];  // looked up per call: handlers may add more
       // Built per call: an earlier handler may have changed the other side's body.
       Collision col;
       col.collider = &other;

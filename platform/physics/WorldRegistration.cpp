@@ -88,24 +88,40 @@ btTransform WorldImpl::LocalPose(const ColliderRec& c, const Transform* bodyObje
   return ToBt(inv * (worldCenter - bodyObject->position()), inv * t.rotation());
 }
 
-void WorldImpl::AddObject(btCollisionObject& o) { world_.addCollisionObject(&o, 1, -1); }
+void WorldImpl::AddObject(btCollisionObject& o, int layer) { world_.addCollisionObject(&o, Group(layer), Mask(layer)); }
+
+void WorldImpl::AddBodyToWorld(BodyRec& b) {
+  world_.addRigidBody(b.body.get(), Group(b.tag.layer), Mask(b.tag.layer));
+  b.inWorld = true;
+}
 
 void WorldImpl::RemoveObject(btCollisionObject& o) {
   if (o.getBroadphaseHandle()) world_.removeCollisionObject(&o);
 }
 
-// Re-adding makes the broadphase ask the filter again (a layer or the matrix changed).
-void WorldImpl::ReAdd(btCollisionObject& o) {
+// Re-adding makes Bullet take the object anew (a body turned kinematic or back).
+void WorldImpl::ReAdd(btCollisionObject& o, int layer) {
   if (!o.getBroadphaseHandle()) return;
   if (btRigidBody* body = btRigidBody::upcast(&o)) {
     world_.removeRigidBody(body);
-    world_.addRigidBody(body, 1, -1);
+    world_.addRigidBody(body, Group(layer), Mask(layer));
   } else {
     const int state = o.getActivationState();
     world_.removeCollisionObject(&o);
-    AddObject(o);
+    AddObject(o, layer);
     o.forceActivationState(state);
   }
+}
+
+// A layer or the matrix changed: the object keeps its place in the world (and the solver's order);
+// its filter bits change, its pairs are dropped and the broadphase looks for its pairs again now.
+void WorldImpl::Refilter(btCollisionObject& o, int layer) {
+  btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+  if (!proxy) return;
+  proxy->m_collisionFilterGroup = Group(layer);
+  proxy->m_collisionFilterMask = Mask(layer);
+  world_.getPairCache()->removeOverlappingPairsContainingProxy(proxy, &dispatcher_);
+  broadphase_.setAabbForceUpdate(proxy, proxy->m_aabbMin, proxy->m_aabbMax, &dispatcher_);
 }
 
 // --- colliders -------------------------------------------------------------------------------
@@ -247,7 +263,7 @@ void WorldImpl::Attach(ColliderRec& c) {
     } else {
       o.setWorldTransform(ObjectPose(t) * c.local);
     }
-    AddObject(o);
+    AddObject(o, c.tag.layer);
     // Triggers stay awake so they keep testing bodies that sleep inside them.
     o.forceActivationState(ACTIVE_TAG);
   } else {
@@ -256,7 +272,7 @@ void WorldImpl::Attach(ColliderRec& c) {
     c.tag.body = nullptr;
     o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
     o.setWorldTransform(ObjectPose(t) * c.local);
-    AddObject(o);
+    AddObject(o, c.tag.layer);
     o.forceActivationState(ISLAND_SLEEPING);
   }
   world_.updateSingleAabb(&o);
@@ -403,7 +419,7 @@ void WorldImpl::ApplyMassProps(BodyRec& b) {
 void WorldImpl::BodySettingsChanged(BodyRec& b) {
   const bool kinematicChanged = b.kinematic != b.rb->kinematic_;
   ApplyMassProps(b);
-  if (kinematicChanged && b.inWorld) ReAdd(*b.body);
+  if (kinematicChanged && b.inWorld) ReAdd(*b.body, b.tag.layer);
   if (b.kinematic) {
     b.body->forceActivationState(DISABLE_DEACTIVATION);
   } else {
@@ -456,8 +472,7 @@ void WorldImpl::RebuildBody(BodyRec& b) {
   b.ghostsValid = false;
   b.tag.layer = b.rb->gameObject().layer();
   if (shape) {
-    world_.addRigidBody(b.body.get(), 1, -1);
-    b.inWorld = true;
+    AddBodyToWorld(b);
     if (b.kinematic) b.body->forceActivationState(DISABLE_DEACTIVATION);
     else b.body->activate(true);
   }

@@ -66,6 +66,9 @@ void WorldImpl::SyncFromScene() {
   // parent link; look the body up again only when some parent changed anywhere.
   const bool hierarchyChanged = engine.HierarchyVersion() != seenHierarchyVersion_;
   seenHierarchyVersion_ = engine.HierarchyVersion();
+  // Layers need a look only in a frame after some object changed its layer.
+  const bool layersChanged = GameObject::LayerVersion() != seenLayerVersion_;
+  seenLayerVersion_ = GameObject::LayerVersion();
   for (auto& owned : colliders_) {
     ColliderRec& c = *owned;
     if (!c.collider || c.role == Role::Pending) continue;
@@ -78,11 +81,11 @@ void WorldImpl::SyncFromScene() {
       QueuePending(c);
       continue;
     }
-    if (c.role != Role::Solid) {
+    if (layersChanged && c.role != Role::Solid) {
       const int layer = c.owner->layer();
       if (layer != c.tag.layer) {
         c.tag.layer = layer;
-        ReAdd(*c.object);
+        Refilter(*c.object, layer);
       }
     }
     if (!changed) continue;
@@ -123,10 +126,9 @@ void WorldImpl::SyncFromScene() {
   for (auto& owned : bodies_) {
     BodyRec& b = *owned;
     if (!b.rb) continue;
-    const int layer = b.owner->layer();
-    if (layer != b.tag.layer) {
-      b.tag.layer = layer;
-      if (b.inWorld) ReAdd(*b.body);
+    if (layersChanged && b.owner->layer() != b.tag.layer) {
+      b.tag.layer = b.owner->layer();
+      if (b.inWorld) Refilter(*b.body, b.tag.layer);
     }
     Transform& t = *b.transform;
     const uint64_t stamp = t.changeStamp();

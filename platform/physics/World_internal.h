@@ -156,23 +156,34 @@ struct ContactData {
   btVector3 velA{0, 0, 0}, velB{0, 0, 0};
 };
 
+// Trigger reports carry no contact points: only a solid enter points into the contact list.
 struct Event {
   enum Type : uint8_t { Enter, Exit } type = Enter;
   uint8_t sides = 3;  // exits: bit 0 tells side a, bit 1 side b
   uint32_t pair = kNone;
+  uint32_t contacts = kNone;  // solid enters: index into the step's contact list
   uint64_t serial = 0;
-  ContactData contacts;  // solid enters only
 };
 
+// Who may meet whom. The layers are Bullet's group and mask bits on each broadphase proxy (group
+// 1 << layer, mask that layer's row of the matrix), tested first and inline; most candidate pairs
+// (bullet against bullet) end there. Only pairs the layers let through read the records, for the
+// rules of bodies: something must move, and parts of one body never meet.
 class LayerFilter final : public btOverlapFilterCallback {
  public:
-  explicit LayerFilter(const uint32_t* rows) : rows_(rows) {}
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
-  bool Allowed(const ObjTag& a, const ObjTag& b) const;
-
- private:
-  const uint32_t* rows_;
+  static bool Allowed(const ObjTag& a, const ObjTag& b);
 };
+
+// Routes Bullet's own allocations through operator new, so the allocation counter of the tests
+// and benchmarks sees them; installed once, before the first world allocates anything.
+struct BulletAllocations {
+  BulletAllocations();
+};
+
+// Bullet's pools of contact manifolds and pair algorithms, sized for a battle (1,600 monsters and
+// 2,000 bullets touch in about 6,000 pairs): past its pools Bullet allocates on every new pair.
+btDefaultCollisionConstructionInfo BattlePools();
 
 class WorldImpl {
  public:
@@ -225,9 +236,13 @@ class WorldImpl {
   void RemoveBodyFromWorld(BodyRec& b);
   void UpdateGhostOffsets(BodyRec& b);
   void IntegrateFree(BodyRec& b, float dt);
-  void AddObject(btCollisionObject& o);
+  int Group(int layer) const { return static_cast<int>(1u << layer); }
+  int Mask(int layer) const { return static_cast<int>(layerRows_[layer]); }
+  void AddObject(btCollisionObject& o, int layer);
+  void AddBodyToWorld(BodyRec& b);
   void RemoveObject(btCollisionObject& o);
-  void ReAdd(btCollisionObject& o);
+  void ReAdd(btCollisionObject& o, int layer);
+  void Refilter(btCollisionObject& o, int layer);
   btTransform ObjectPose(const Transform& t) const;
   static glm::mat4 Chain(const Transform& t, const Transform* bodyObject);
   btTransform LocalPose(const ColliderRec& c, const Transform* bodyObject) const;
@@ -250,7 +265,8 @@ class WorldImpl {
   uint32_t& PrevOf(PairRec& p, uint32_t collider) { return p.a == collider ? p.prevA : p.prevB; }
 
   uint32_t layerRows_[32];
-  LayerFilter filter_{layerRows_};
+  LayerFilter filter_;
+  BulletAllocations allocations_;  // first: before any of Bullet's objects allocate
   btDefaultCollisionConfiguration config_;
   btCollisionDispatcher dispatcher_;
   btDbvtBroadphase broadphase_;
@@ -275,7 +291,9 @@ class WorldImpl {
   std::vector<uint32_t> freePairs_;
   uint64_t nextPairSerial_ = 1;
   std::vector<Event> events_;
+  std::vector<ContactData> contacts_;  // of the solid enters in events_
   bool draining_ = false;
+  uint64_t seenLayerVersion_ = ~0ull;
 
   std::vector<Collider*> scratch_;
   btSphereShape querySphere_{1.f};

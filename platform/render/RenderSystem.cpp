@@ -126,6 +126,9 @@ void RenderSystem::OnPhase(FramePhase phase) {
   Cull();
 }
 
+// The pass, one job per step: the frustums of the cameras that are on, the camera and the light,
+// then each renderer (its box, its visibility, and its mesh or line for the main camera), the lines'
+// order, and last the particles in view.
 void RenderSystem::Cull() {
   ++passes_;
   list_.hasCamera = false;
@@ -135,19 +138,52 @@ void RenderSystem::Cull() {
   list_.billboards.clear();
   list_.ambient = ambient;
 
-  Camera* main = MainCamera();
-  // Frustums of every camera that is on: a handful, kept on the stack.
-  constexpr size_t kMaxCameras = 16;
-  Frustum frustums[kMaxCameras];
-  size_t frustumCount = 0;
-  size_t mainIndex = kMaxCameras;
-  for (Camera* c : cameras_) {
-    if (frustumCount == kMaxCameras) break;
-    if (c == main) mainIndex = frustumCount;
-    frustums[frustumCount++] = Frustum::FromViewProjection(c->ViewProjection());
+  CameraFrustums views;
+  CollectFrustums(views);
+  SetCameraAndLight();
+  TextureStore& store = engine_.System<TextureLibrary>().store;
+  lineOrder_.clear();
+  for (size_t index = 0; index < renderers_.size(); ++index) {
+    Renderer& r = *renderers_[index];
+    if (views.count == 0) {  // no camera on: nothing to test, nothing visible
+      r.visible_ = false;
+      continue;
+    }
+    const bool isLine = r.IsLine();
+    const Bounds box = isLine ? r.bounds() : MeshWorldBox(index);  // a line's points may move alone
+    bool inMain = false;
+    r.visible_ = views.Sees(box, inMain);
+    if (!inMain) continue;
+    if (isLine) EmitLine(static_cast<const LineRenderer&>(r), store);
+    else EmitMesh(static_cast<const MeshRenderer&>(r), store);
   }
+  SortLines();
+  if (views.main < views.count) EmitParticles(views.frustums[views.main], store);
+}
 
-  if (main) {
+bool RenderSystem::CameraFrustums::Sees(const Bounds& box, bool& inMain) const {
+  bool inAny = false;
+  for (size_t i = 0; i < count; ++i) {
+    if (!frustums[i].Intersects(box)) continue;
+    inAny = true;
+    if (i == main) inMain = true;
+  }
+  return inAny;
+}
+
+void RenderSystem::CollectFrustums(CameraFrustums& views) const {
+  Camera* main = MainCamera();
+  views.count = 0;
+  views.main = CameraFrustums::kMax;
+  for (Camera* c : cameras_) {
+    if (views.count == CameraFrustums::kMax) break;
+    if (c == main) views.main = views.count;
+    views.frustums[views.count++] = Frustum::FromViewProjection(c->ViewProjection());
+  }
+}
+
+void RenderSystem::SetCameraAndLight() {
+  if (Camera* main = MainCamera()) {
     list_.hasCamera = true;
     list_.camera = main->View();
   }
@@ -158,124 +194,102 @@ void RenderSystem::Cull() {
   } else {
     list_.light.intensity = 0.f;
   }
+}
 
-  TextureStore& store = engine_.System<TextureLibrary>().store;
-  lineOrder_.clear();
-  for (size_t index = 0; index < renderers_.size(); ++index) {
-    Renderer* r = renderers_[index];
-    if (frustumCount == 0) {  // no camera on: nothing to test, nothing visible
-      r->visible_ = false;
-      continue;
-    }
-    const bool isLine = r->IsLine();
-    Bounds box;
-    if (isLine) {
-      box = r->bounds();  // its points may change without the transform
-    } else {
-      const auto& mesh = static_cast<const MeshRenderer&>(*r);
-      MeshBox& kept = meshBoxes_[index];
-      const uint64_t stamp = mesh.transform().changeStamp();
-      if (kept.stamp != stamp || kept.mesh != mesh.mesh) {
-        kept.stamp = stamp;
-        kept.mesh = mesh.mesh;
-        kept.box = MeshRenderer::LocalBounds(mesh.mesh).Transformed(mesh.transform().LocalToWorldMatrix());
-      }
-      box = kept.box;
-    }
-    bool inMain = false, inAny = false;
-    for (size_t i = 0; i < frustumCount; ++i) {
-      if (frustums[i].Intersects(box)) {
-        inAny = true;
-        if (i == mainIndex) inMain = true;
-      }
-    }
-    r->visible_ = inAny;
-    if (!inMain) continue;
-
-    const Material* m = r->material_.get();
-    const Color base = m ? m->color : Colors::White;
-    const Color flash = r->flashTint();
-    if (!isLine) {
-      const auto& mesh = static_cast<const MeshRenderer&>(*r);
-      MeshInstance inst;
-      inst.world = mesh.transform().LocalToWorldMatrix();
-      inst.mesh = mesh.mesh;
-      inst.color = Tinted(base, flash);
-      if (m) {
-        inst.texture = m->mainTexture(&store);
-        inst.textureOffset = m->mainTextureOffset;
-        inst.textureScale = m->mainTextureScale;
-        inst.rimColor = m->rimColor();
-        inst.unlit = m->unlit;
-      }
-      inst.castsShadow = mesh.castShadows;
-      list_.meshes.push_back(inst);
-    } else {
-      const auto& line = static_cast<const LineRenderer&>(*r);
-      if (line.positionCount() < 2) continue;
-      LineStrip strip;
-      strip.firstPoint = static_cast<uint32_t>(list_.linePoints.size());
-      strip.pointCount = static_cast<uint32_t>(line.positionCount());
-      if (line.useWorldSpace) {
-        for (const Vec3& p : line.positions()) list_.linePoints.push_back(p);
-      } else {
-        const Mat4 world = line.transform().LocalToWorldMatrix();
-        for (const Vec3& p : line.positions()) list_.linePoints.push_back(Vec3(world * Vec4(p, 1.f)));
-      }
-      strip.startWidth = line.startWidth;
-      strip.endWidth = line.endWidth;
-      strip.color = Tinted(base * line.color, flash);
-      if (m) {
-        strip.texture = m->mainTexture(&store);
-        strip.textureOffset = m->mainTextureOffset;
-      }
-      strip.tileTexture = line.textureMode == LineTextureMode::Tile;
-      strip.alignToZ = line.alignment == LineAlignment::TransformZ;
-      strip.alignNormal = line.transform().forward();
-      strip.sortingOrder = line.sortingOrder;
-      lineOrder_.push_back(static_cast<uint32_t>(list_.lines.size()));
-      list_.lines.push_back(strip);
-    }
+// The box kept for the renderer in slot `index`, made again when its transform or mesh changed.
+const Bounds& RenderSystem::MeshWorldBox(size_t index) {
+  const auto& mesh = static_cast<const MeshRenderer&>(*renderers_[index]);
+  MeshBox& kept = meshBoxes_[index];
+  const uint64_t stamp = mesh.transform().changeStamp();
+  if (kept.stamp != stamp || kept.mesh != mesh.mesh) {
+    kept.stamp = stamp;
+    kept.mesh = mesh.mesh;
+    kept.box = MeshRenderer::LocalBounds(mesh.mesh).Transformed(mesh.transform().LocalToWorldMatrix());
   }
+  return kept.box;
+}
 
-  // Lines drawn by sorting order, ties in registration order. Sorted through an index list and
-  // rebuilt in place, so no buffer is allocated.
-  if (list_.lines.size() > 1) {
-    auto& lines = list_.lines;
-    std::sort(lineOrder_.begin(), lineOrder_.end(), [&](uint32_t a, uint32_t b) {
-      return lines[a].sortingOrder != lines[b].sortingOrder ? lines[a].sortingOrder < lines[b].sortingOrder : a < b;
-    });
-    // Apply the permutation by cycles.
-    for (uint32_t i = 0; i < lineOrder_.size(); ++i) {
-      uint32_t current = i;
-      while (lineOrder_[current] != i) {
-        const uint32_t next = lineOrder_[current];
-        std::swap(lines[current], lines[next]);
-        lineOrder_[current] = current;
-        current = next;
-      }
+void RenderSystem::EmitMesh(const MeshRenderer& mesh, TextureStore& store) {
+  const Material* m = mesh.material_.get();
+  MeshInstance inst;
+  inst.world = mesh.transform().LocalToWorldMatrix();
+  inst.mesh = mesh.mesh;
+  inst.color = Tinted(m ? m->color : Colors::White, mesh.flashTint());
+  if (m) {
+    inst.texture = m->mainTexture(&store);
+    inst.textureOffset = m->mainTextureOffset;
+    inst.textureScale = m->mainTextureScale;
+    inst.rimColor = m->rimColor();
+    inst.unlit = m->unlit;
+  }
+  inst.castsShadow = mesh.castShadows;
+  list_.meshes.push_back(inst);
+}
+
+void RenderSystem::EmitLine(const LineRenderer& line, TextureStore& store) {
+  if (line.positionCount() < 2) return;
+  const Material* m = line.material_.get();
+  LineStrip strip;
+  strip.firstPoint = static_cast<uint32_t>(list_.linePoints.size());
+  strip.pointCount = static_cast<uint32_t>(line.positionCount());
+  if (line.useWorldSpace) {
+    for (const Vec3& p : line.positions()) list_.linePoints.push_back(p);
+  } else {
+    const Mat4 world = line.transform().LocalToWorldMatrix();
+    for (const Vec3& p : line.positions()) list_.linePoints.push_back(Vec3(world * Vec4(p, 1.f)));
+  }
+  strip.startWidth = line.startWidth;
+  strip.endWidth = line.endWidth;
+  strip.color = Tinted((m ? m->color : Colors::White) * line.color, line.flashTint());
+  if (m) {
+    strip.texture = m->mainTexture(&store);
+    strip.textureOffset = m->mainTextureOffset;
+  }
+  strip.tileTexture = line.textureMode == LineTextureMode::Tile;
+  strip.alignToZ = line.alignment == LineAlignment::TransformZ;
+  strip.alignNormal = line.transform().forward();
+  strip.sortingOrder = line.sortingOrder;
+  lineOrder_.push_back(static_cast<uint32_t>(list_.lines.size()));
+  list_.lines.push_back(strip);
+}
+
+// Lines drawn by sorting order, ties in registration order. Sorted through an index list and
+// rebuilt in place, so no buffer is allocated.
+void RenderSystem::SortLines() {
+  auto& lines = list_.lines;
+  if (lines.size() < 2) return;
+  std::sort(lineOrder_.begin(), lineOrder_.end(), [&](uint32_t a, uint32_t b) {
+    return lines[a].sortingOrder != lines[b].sortingOrder ? lines[a].sortingOrder < lines[b].sortingOrder : a < b;
+  });
+  // Apply the permutation by cycles.
+  for (uint32_t i = 0; i < lineOrder_.size(); ++i) {
+    uint32_t current = i;
+    while (lineOrder_[current] != i) {
+      const uint32_t next = lineOrder_[current];
+      std::swap(lines[current], lines[next]);
       lineOrder_[current] = current;
+      current = next;
     }
+    lineOrder_[current] = current;
   }
+}
 
-  if (mainIndex < frustumCount) {
-    const Frustum& view = frustums[mainIndex];
-    for (ParticleEffect* p : particles_) {
-      if (!p->isPlaying() || p->particles().empty() || !view.Intersects(p->bounds())) continue;
-      const ParticleBurst& b = p->burst;
-      const Material* m = p->material.get();
-      const Color tint = m ? m->color : Colors::White;
-      const TextureId tex = m ? m->mainTexture(&store) : 0;
-      for (const ParticleEffect::Particle& q : p->particles()) {
-        const float t = q.lifetime > 0 ? std::clamp(q.age / q.lifetime, 0.f, 1.f) : 1.f;
-        Billboard bb;
-        bb.position = q.position;
-        bb.size = std::max(0.f, Lerp(b.sizeStart, b.sizeEnd, t) * q.sizeScale);
-        bb.color = glm::mix(b.colorStart, b.colorEnd, t) * tint;
-        bb.texture = tex;
-        bb.additive = p->additive;
-        list_.billboards.push_back(bb);
-      }
+void RenderSystem::EmitParticles(const Frustum& view, TextureStore& store) {
+  for (ParticleEffect* p : particles_) {
+    if (!p->isPlaying() || p->particles().empty() || !view.Intersects(p->bounds())) continue;
+    const ParticleBurst& b = p->burst;
+    const Material* m = p->material.get();
+    const Color tint = m ? m->color : Colors::White;
+    const TextureId tex = m ? m->mainTexture(&store) : 0;
+    for (const ParticleEffect::Particle& q : p->particles()) {
+      const float t = q.lifetime > 0 ? std::clamp(q.age / q.lifetime, 0.f, 1.f) : 1.f;
+      Billboard bb;
+      bb.position = q.position;
+      bb.size = std::max(0.f, Lerp(b.sizeStart, b.sizeEnd, t) * q.sizeScale);
+      bb.color = glm::mix(b.colorStart, b.colorEnd, t) * tint;
+      bb.texture = tex;
+      bb.additive = p->additive;
+      list_.billboards.push_back(bb);
     }
   }
 }

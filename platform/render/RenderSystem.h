@@ -19,8 +19,11 @@ namespace bl {
 
 class Camera;
 class Light;
+class LineRenderer;
+class MeshRenderer;
 class Renderer;
 class ParticleEffect;
+class TextureStore;
 
 class RenderSystem final : public EngineSystem {
  public:
@@ -73,6 +76,24 @@ class RenderSystem final : public EngineSystem {
     PrimitiveMesh mesh = PrimitiveMesh::Count;
     Bounds box;
   };
+  // The frustums of every camera that is on (a handful, kept on the stack) and which is the main
+  // one's (kMax when none is).
+  struct CameraFrustums {
+    static constexpr size_t kMax = 16;
+    Frustum frustums[kMax];
+    size_t count = 0;
+    size_t main = kMax;
+    // Whether any camera sees the box; inMain is set when the main one does.
+    bool Sees(const Bounds& box, bool& inMain) const;
+  };
+  void CollectFrustums(CameraFrustums& views) const;
+  void SetCameraAndLight();
+  const Bounds& MeshWorldBox(size_t index);
+  void EmitMesh(const MeshRenderer& mesh, TextureStore& store);
+  void EmitLine(const LineRenderer& line, TextureStore& store);
+  void SortLines();
+  void EmitParticles(const Frustum& view, TextureStore& store);
+
   Engine& engine_;
   DrawList list_;
   std::vector<Renderer*> renderers_;

@@ -6,13 +6,19 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <limits>
 #include <mutex>
 #include <system_error>
 #include <unordered_set>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/core/Log.h"
 
@@ -137,6 +143,20 @@ std::optional<bool> BoolFromText(std::string_view text) {
   return std::nullopt;
 }
 
+std::string Hex(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(bytes.size() * 2 + 1);
+  for (unsigned char c : bytes) hex += {kHex[c >> 4], kHex[c & 15]};
+  return hex.empty() ? "-" : hex;  // never an empty field
+}
+
+std::string HexFloat(double v) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%a", v);
+  return text;
+}
+
 // "2026-12-23T03:15:00Z".
 std::string IsoTime() {
   std::time_t now = std::time(nullptr);
@@ -176,14 +196,42 @@ struct KeyValueStore::Impl {
   fs::path movedAside;  // set when a corrupt file was moved away at open
   mutable std::mutex mutex;
   mutable std::unordered_set<std::string> warnedKeys;
+  int commitLog = -1;  // LogCommitsTo's file
+  std::uint64_t commitSeq = 0;
 
   ~Impl() {
+    if (commitLog >= 0) ::close(commitLog);
     sqlite3_finalize(select);
     sqlite3_finalize(upsert);
     sqlite3_finalize(remove);
     sqlite3_finalize(quarantine);
     sqlite3_finalize(listQuarantined);
     sqlite3_close_v2(db);
+  }
+
+  // The commit log (LogCommitsTo): one write(2) per line, so a line that was written survives a
+  // kill of the process. `text` makes the value's text only when there is a log.
+  template <class Text>
+  std::uint64_t Begin(char op, std::string_view key, Text&& text) {
+    if (commitLog < 0) return 0;
+    const std::uint64_t seq = ++commitSeq;
+    AppendLine("B " + std::to_string(seq) + " " + op + " " + Hex(key) + " " + std::string(text()) + "\n");
+    return seq;
+  }
+  bool End(std::uint64_t seq, bool committed) {
+    if (seq) AppendLine((committed ? "C " : "F ") + std::to_string(seq) + "\n");
+    return committed;
+  }
+  void AppendLine(const std::string& line) {
+    const char* at = line.data();
+    size_t left = line.size();
+    while (left > 0) {
+      const ssize_t n = ::write(commitLog, at, left);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      at += n;
+      left -= static_cast<size_t>(n);
+    }
   }
 
   // Resets the statement (and drops its bindings) when a call is done with it.
@@ -220,8 +268,11 @@ struct KeyValueStore::Impl {
     return "table kv_quarantine of " + (path.empty() ? std::string("the in-memory store") : path.string());
   }
 
-  // Quarantine, with the mutex held.
-  bool MoveToQuarantine(std::string_view key, std::string_view reason) {
+  // Quarantine, with the mutex held; with a replacement, that is saved in the same transaction.
+  bool MoveToQuarantine(std::string_view key, std::string_view reason,
+                        const std::optional<std::string_view>& replacement = std::nullopt) {
+    const std::uint64_t seq = replacement ? Begin('s', key, [&] { return Hex(*replacement); })
+                                          : Begin('d', key, [] { return "-"; });
     int rc = Exec(db, "BEGIN IMMEDIATE");
     bool moved = false;
     if (rc == SQLITE_OK) {
@@ -241,12 +292,17 @@ struct KeyValueStore::Impl {
         if (rc == SQLITE_OK) rc = sqlite3_step(remove);
         moved = rc == SQLITE_DONE;
       }
+      if (moved && replacement)
+        moved = Write(key, kString, [&](sqlite3_stmt* s) {
+          return sqlite3_bind_text(s, 3, TextPointer(*replacement), static_cast<int>(replacement->size()), SQLITE_STATIC);
+        });
       if (moved) rc = Exec(db, "COMMIT");
       if (!moved || rc != SQLITE_OK) {
         moved = false;
         Exec(db, "ROLLBACK");
       }
     }
+    End(seq, moved);
     if (moved) {
       warnedKeys.erase(std::string(key));
       return true;
@@ -301,7 +357,8 @@ struct KeyValueStore::Impl {
 namespace {
 
 struct Attempt {
-  enum class Failure { None, Corrupt, Unusable };
+  // Foreign: a sound database that is not a save of ours; moved aside like a corrupt one.
+  enum class Failure { None, Corrupt, Foreign, Unusable };
   std::unique_ptr<KeyValueStore::Impl> impl;
   Failure failure = Failure::None;
   std::string why;
@@ -344,6 +401,78 @@ int QueryText(sqlite3* db, const char* sql, std::string& result) {
   return rc;
 }
 
+// The columns of our two tables, in order.
+constexpr std::array<const char*, 3> kKvColumns = {"key", "type", "value"};
+constexpr std::array<const char*, 6> kQuarantineColumns = {"id", "key", "type", "value", "reason", "time"};
+
+// What the file holds, read before anything is written to it.
+enum class Layout { Empty, Ours, Foreign };
+
+// The column names of `table` in order; empty if there is no such table.
+int TableColumns(sqlite3* db, const char* table, std::vector<std::string>& columns) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info(?1) ORDER BY cid", -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_bind_text(stmt, 1, table, -1, SQLITE_STATIC);
+  while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(stmt, 0);
+    columns.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(stmt);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+template <size_t N>
+bool SameColumns(const std::vector<std::string>& found, const std::array<const char*, N>& wanted) {
+  return found.size() == N && std::equal(found.begin(), found.end(), wanted.begin());
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& n : names) text += (text.empty() ? "" : ", ") + n.substr(0, 40);
+  return text;
+}
+
+// Our tables with our columns, or no tables at all (a new file). Anything else is someone else's
+// database, or ours damaged by hand: it is moved aside as it is, so the check writes nothing.
+int CheckLayout(sqlite3* db, Layout& layout, std::string& why) {
+  std::vector<std::string> tables;
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name", -1, &stmt, nullptr);
+  while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(stmt, 0);
+    tables.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) return rc;
+  const bool hasKv = std::find(tables.begin(), tables.end(), "kv") != tables.end();
+  const bool hasQuarantine = std::find(tables.begin(), tables.end(), "kv_quarantine") != tables.end();
+  if (tables.empty()) {
+    layout = Layout::Empty;
+    return SQLITE_OK;
+  }
+  layout = Layout::Foreign;
+  if (!hasKv && !hasQuarantine) {
+    why = "not a save store: it holds only other tables (" + Joined(tables) + ")";
+    return SQLITE_OK;
+  }
+  std::vector<std::string> kv, quarantine;
+  if ((rc = TableColumns(db, "kv", kv)) != SQLITE_OK) return rc;
+  if ((rc = TableColumns(db, "kv_quarantine", quarantine)) != SQLITE_OK) return rc;
+  if (hasKv && !SameColumns(kv, kKvColumns)) {
+    why = "not a save store: its table kv has the columns (" + Joined(kv) + "), not (key, type, value)";
+  } else if (hasQuarantine && !SameColumns(quarantine, kQuarantineColumns)) {
+    why = "not a save store: its table kv_quarantine has the columns (" + Joined(quarantine) +
+          "), not (id, key, type, value, reason, time)";
+  } else if (!hasKv) {
+    why = "not a save store: it has a quarantine table but no table kv";
+  } else {
+    layout = Layout::Ours;
+  }
+  return SQLITE_OK;
+}
+
 Attempt TryOpen(const std::string& name, bool isFile, KeyValueStore::Sync sync) {
   using Failure = Attempt::Failure;
   Attempt a;
@@ -376,6 +505,13 @@ Attempt TryOpen(const std::string& name, bool isFile, KeyValueStore::Sync sync) 
     // The first problem is enough for the log; SQLite splits it over lines.
     std::replace(check.begin(), check.end(), '\n', ' ');
     a.why = "integrity check: " + check;
+    return a;
+  }
+  Layout layout = Layout::Empty;
+  rc = CheckLayout(db, layout, a.why);
+  if (rc != SQLITE_OK) return fail(rc, "cannot read the tables");
+  if (layout == Layout::Foreign) {
+    a.failure = Failure::Foreign;
     return a;
   }
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -421,7 +557,7 @@ Attempt TryOpen(const std::string& name, bool isFile, KeyValueStore::Sync sync) 
       // A database whose tables have other columns is not a save of ours: treat as corrupt
       // (moved aside, never deleted).
       Attempt bad = fail(rc, "not a save store");
-      bad.failure = Failure::Corrupt;
+      bad.failure = Failure::Foreign;
       return bad;
     }
   }
@@ -513,14 +649,15 @@ KeyValueStore KeyValueStore::Open(const fs::path& path, Sync sync) {
   }
 
   a.impl.reset();  // close it before moving the files
+  const char* what = a.failure == Attempt::Failure::Foreign ? " is not a save of this game (" : " is corrupt (";
   fs::path aside;
   std::string error;
   if (!MoveAside(file, aside, error)) {
-    Log::Error(kTag, "save file ", file.string(), " is corrupt (", a.why, ") and could not be moved aside (", error,
-               ")", fallback);
+    Log::Error(kTag, "save file ", file.string(), what, a.why, ") and could not be moved aside (", error, ")",
+               fallback);
     return InMemory();
   }
-  Log::Error(kTag, "save file ", file.string(), " is corrupt (", a.why, "); moved it to ", aside.string(),
+  Log::Error(kTag, "save file ", file.string(), what, a.why, "); moved it, unchanged, to ", aside.string(),
              " and started a fresh save");
   Attempt fresh = TryOpen(file.string(), true, sync);
   if (fresh.failure != Attempt::Failure::None) {
@@ -582,13 +719,15 @@ std::string KeyValueStore::GetString(std::string_view key, std::string_view defa
 bool KeyValueStore::SetInt(std::string_view key, int value) {
   if (!impl_) return false;
   std::lock_guard lock(impl_->mutex);
-  return impl_->Write(key, kInt, [value](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, value); });
+  const std::uint64_t seq = impl_->Begin('i', key, [value] { return std::to_string(value); });
+  return impl_->End(seq, impl_->Write(key, kInt, [value](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, value); }));
 }
 
 bool KeyValueStore::SetBool(std::string_view key, bool value) {
   if (!impl_) return false;
   std::lock_guard lock(impl_->mutex);
-  return impl_->Write(key, kBool, [value](sqlite3_stmt* s) { return sqlite3_bind_int(s, 3, value ? 1 : 0); });
+  const std::uint64_t seq = impl_->Begin('b', key, [value] { return value ? "1" : "0"; });
+  return impl_->End(seq, impl_->Write(key, kBool, [value](sqlite3_stmt* s) { return sqlite3_bind_int(s, 3, value ? 1 : 0); }));
 }
 
 bool KeyValueStore::SetFloat(std::string_view key, float value) {
@@ -598,7 +737,8 @@ bool KeyValueStore::SetFloat(std::string_view key, float value) {
     return false;
   }
   std::lock_guard lock(impl_->mutex);
-  return impl_->Write(key, kFloat, [value](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, value); });
+  const std::uint64_t seq = impl_->Begin('f', key, [value] { return HexFloat(value); });
+  return impl_->End(seq, impl_->Write(key, kFloat, [value](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, value); }));
 }
 
 bool KeyValueStore::SetString(std::string_view key, std::string_view value) {
@@ -608,17 +748,20 @@ bool KeyValueStore::SetString(std::string_view key, std::string_view value) {
     return false;
   }
   std::lock_guard lock(impl_->mutex);
-  return impl_->Write(key, kString, [value](sqlite3_stmt* s) {
+  const std::uint64_t seq = impl_->Begin('s', key, [value] { return Hex(value); });
+  return impl_->End(seq, impl_->Write(key, kString, [value](sqlite3_stmt* s) {
     return sqlite3_bind_text(s, 3, TextPointer(value), static_cast<int>(value.size()), SQLITE_STATIC);
-  });
+  }));
 }
 
 bool KeyValueStore::DeleteKey(std::string_view key) {
   if (!impl_) return false;
   std::lock_guard lock(impl_->mutex);
+  const std::uint64_t seq = impl_->Begin('d', key, [] { return "-"; });
   Impl::Use use{impl_->remove};
   int rc = impl_->BindKey(impl_->remove, key);
   if (rc == SQLITE_OK) rc = sqlite3_step(impl_->remove);
+  impl_->End(seq, rc == SQLITE_DONE);
   if (rc != SQLITE_DONE) {
     Log::Warning(kTag, "could not delete key \"", key, "\": ", Describe(impl_->db, rc));
     return false;
@@ -637,7 +780,10 @@ std::optional<int> KeyValueStore::RecoverInt(std::string_view key) {
         return std::nullopt;
       },
       IntFromText,
-      [&](int v) { impl_->Write(key, kInt, [v](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, v); }); });
+      [&](int v) {
+        const std::uint64_t seq = impl_->Begin('i', key, [v] { return std::to_string(v); });
+        impl_->End(seq, impl_->Write(key, kInt, [v](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, v); }));
+      });
 }
 
 std::optional<bool> KeyValueStore::RecoverBool(std::string_view key) {
@@ -650,7 +796,10 @@ std::optional<bool> KeyValueStore::RecoverBool(std::string_view key) {
         return std::nullopt;
       },
       BoolFromText,
-      [&](bool v) { impl_->Write(key, kBool, [v](sqlite3_stmt* s) { return sqlite3_bind_int(s, 3, v ? 1 : 0); }); });
+      [&](bool v) {
+        const std::uint64_t seq = impl_->Begin('b', key, [v] { return v ? "1" : "0"; });
+        impl_->End(seq, impl_->Write(key, kBool, [v](sqlite3_stmt* s) { return sqlite3_bind_int(s, 3, v ? 1 : 0); }));
+      });
 }
 
 std::optional<std::string> KeyValueStore::RecoverString(std::string_view key) {
@@ -664,9 +813,10 @@ std::optional<std::string> KeyValueStore::RecoverString(std::string_view key) {
       },
       [](const std::string& text) { return std::optional<std::string>(text); },
       [&](const std::string& v) {
-        impl_->Write(key, kString, [&v](sqlite3_stmt* s) {
+        const std::uint64_t seq = impl_->Begin('s', key, [&v] { return Hex(v); });
+        impl_->End(seq, impl_->Write(key, kString, [&v](sqlite3_stmt* s) {
           return sqlite3_bind_text(s, 3, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
-        });
+        }));
       });
 }
 
@@ -674,6 +824,13 @@ bool KeyValueStore::Quarantine(std::string_view key, std::string_view reason) {
   if (!impl_) return false;
   std::lock_guard lock(impl_->mutex);
   return impl_->MoveToQuarantine(key, reason);
+}
+
+bool KeyValueStore::QuarantineAndReplace(std::string_view key, std::string_view reason, std::string_view replacement) {
+  if (!impl_) return false;
+  if (replacement.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return false;
+  std::lock_guard lock(impl_->mutex);
+  return impl_->MoveToQuarantine(key, reason, replacement);
 }
 
 std::vector<KeyValueStore::QuarantinedValue> KeyValueStore::Quarantined(std::string_view key) const {
@@ -696,6 +853,19 @@ std::vector<KeyValueStore::QuarantinedValue> KeyValueStore::Quarantined(std::str
 
 std::string KeyValueStore::QuarantineLocation() const {
   return impl_ ? impl_->QuarantineLocation() : "nowhere (the store is closed)";
+}
+
+bool KeyValueStore::LogCommitsTo(const fs::path& file) {
+  if (!impl_) return false;
+  std::lock_guard lock(impl_->mutex);
+  if (impl_->commitLog >= 0) ::close(impl_->commitLog);
+  impl_->commitLog = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (impl_->commitLog < 0) {
+    Log::Warning(kTag, "cannot open the commit log ", file.string(), ": ", std::strerror(errno));
+    return false;
+  }
+  impl_->AppendLine("R " + std::to_string(::getpid()) + "\n");
+  return true;
 }
 
 bool KeyValueStore::IsPersistent() const { return impl_ && !impl_->path.empty(); }

@@ -4,7 +4,9 @@
 // rollback journal in the browser build), so a crash of the game never loses a committed value
 // and never corrupts the file.
 //
-// Opening never fails: a corrupt file is moved aside (never deleted) and a fresh store starts;
+// Opening never fails: a corrupt file, or a database that is not a save of ours (a table kv of
+// other columns, or only other tables), is moved aside unchanged (it is checked before anything
+// is written to it; never deleted) and a fresh store starts;
 // a path that cannot be created or written gives an in-memory store (IsPersistent() == false)
 // so the game still runs. Each case logs one line tagged "SAVE".
 //
@@ -71,6 +73,9 @@ class KeyValueStore {
   // time, and removes the key: one transaction, so the value is never in neither place. False
   // (nothing changed, one log line) if the key is missing or the move failed.
   bool Quarantine(std::string_view key, std::string_view reason);
+  // The same, and `replacement` saved under the key as a string in the same transaction: a value
+  // that was partly good (an array with one bad entry) keeps its good part.
+  bool QuarantineAndReplace(std::string_view key, std::string_view reason, std::string_view replacement);
 
   struct QuarantinedValue {
     std::string value;     // as text (numbers printed, binary data as hex)
@@ -83,11 +88,18 @@ class KeyValueStore {
   // Where moved-aside values go, for messages: "table kv_quarantine of <file>".
   std::string QuarantineLocation() const;
 
+  // For crash tests (the game's --commit-log): from now on every write appends to `file`, each
+  // line by one write(2) so that it outlives a kill, "B <seq> <op> <key> <value>" before it
+  // starts and "C <seq>" once it is committed ("F <seq>" if it failed). op is i, b, f or s (the
+  // value an int, 0/1, a C hex float, hex bytes) or d (the key removed, value "-"); the key is in
+  // hex. A line "R <pid>" starts each log; seq counts from 1 in each.
+  bool LogCommitsTo(const std::filesystem::path& file);
+
   // False for an in-memory store, including the fallback after a failed open.
   bool IsPersistent() const;
   // The file backing the store (absolute), empty when in memory.
   std::filesystem::path Path() const;
-  // Where a corrupt file found at open was moved to; empty if none was.
+  // Where a corrupt or foreign file found at open was moved to; empty if none was.
   std::filesystem::path MovedAsidePath() const;
 
   struct Impl;  // internal (the SQLite connection and its statements)

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "app/Game.h"
+#include "content/GameData.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameServices.h"
 #include "game/flow/SaveOrLoadManager.h"
@@ -214,20 +215,22 @@ TEST(GameRun, ACorruptSaveIsMovedAsideAndAFreshOneStarts) {
 
 TEST(GameRun, ABadCatalogueStopsStartUpWithAMessageNamingFileEntryAndProblem) {
   SaveDir dir;
-  const fs::path bad = dir.path() / "levels.json";
+  const fs::path data = dir.path() / "data";
+  fs::copy(content::FindDataFolder(), data);
+  const fs::path bad = data / "levels.json";
   std::ofstream(bad) << R"({"levels": [{"sceneName": "Level01", "enemiesTemplates": [], "monsterCount": 5,
       "spawnMinDelay": 1, "spawnMaxDelay": 2, "minWallDummyCount": 0, "maxWallDummyCount": 0}]})";
+  Options options = Headless(dir.path(), 10);
+  options.dataDir = data.string();
   {  // one engine at a time: this game goes before RunHeadless makes its own
-    Game game(Headless(dir.path(), 10));
-    game.catalogueFile = bad;
+    Game game(options);
     EXPECT_FALSE(game.Start());
     for (const std::string& part : {bad.string(), std::string("level 1 (\"Level01\")"), std::string("monsterCount is 5")})
       EXPECT_NE(game.Error().find(part), std::string::npos) << game.Error();
     EXPECT_EQ(game.engine().SceneCount(), 0) << "nothing starts";
   }
 
-  const int code = RunHeadless(Headless(dir.path(), 10), [&](Game& g) { g.catalogueFile = bad; });
-  EXPECT_EQ(code, 1);
+  EXPECT_EQ(RunHeadless(options), 1);
 }
 
 TEST(GameRun, TheBinaryRunsHeadlessAndExitsZero) {

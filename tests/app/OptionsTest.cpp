@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+#include <utility>
+
 #include "app/Options.h"
 
 namespace app {
@@ -80,10 +85,53 @@ TEST(Options, RejectsWhatItDoesNotUnderstand) {
            {{"--left-handed"}, "add --show"},
            {{"--ui-size", "112"}, "--ui-size sets up the fresh save of --show"},
            {{"--show", "menu", "--ui-size", "130"}, "85 to 125"},
-           {{"--show", "menu", "--ui-size", "84"}, "--ui-size"}}) {
+           {{"--show", "menu", "--ui-size", "84"}, "--ui-size"},
+           {{"--show", "battle", "--near-wall"}, "--near-wall walks the gunner to a wall before an end page"}}) {
     auto r = ParseOptions(c.args);
     EXPECT_NE(r.error.find(c.mentions), std::string::npos) << testing::PrintToString(c.args) << ": " << r.error;
   }
+}
+
+// Every flag the usage lists at the start of its lines, with whether it takes a value
+// ("--frames N": an upper-case word follows it).
+std::vector<std::pair<std::string, bool>> ListedFlags() {
+  std::vector<std::pair<std::string, bool>> flags;
+  std::istringstream lines(Usage());
+  const auto placeholder = [](const std::string& w) {
+    return std::all_of(w.begin(), w.end(), [](char c) { return std::isupper(static_cast<unsigned char>(c)); });
+  };
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w && (w.rfind("--", 0) == 0 || placeholder(w));) words.push_back(w);
+    for (size_t i = 0; i < words.size(); ++i)
+      if (words[i].rfind("--", 0) == 0) flags.emplace_back(words[i], i + 1 < words.size() && placeholder(words[i + 1]));
+  }
+  return flags;
+}
+
+// An empty value (an unset shell variable) and a second copy of a flag are mistakes, never the
+// default or last-one-wins; for every flag, the ones added later included.
+TEST(Options, EveryFlagRefusesAnEmptyValueAndARepeat) {
+  const auto flags = ListedFlags();
+  ASSERT_GE(flags.size(), 15u) << Usage();
+  int withValues = 0;
+  for (const auto& [flag, takesValue] : flags) {
+    SCOPED_TRACE(flag);
+    const std::string value = flag == "--show" ? "menu" : "100";  // a number every number flag takes
+    std::vector<std::string> once{flag}, twice{flag};
+    if (takesValue) once.push_back(value), twice.push_back(value);
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(ParseOptions(twice).error, flag + " is given twice; give each flag once");
+    if (!takesValue) continue;
+    ++withValues;
+    EXPECT_EQ(ParseOptions({flag, ""}).error, flag + " needs a value, not an empty one");
+    EXPECT_EQ(ParseOptions({flag, "", "--headless"}).error, flag + " needs a value, not an empty one");
+  }
+  EXPECT_GE(withValues, 9);
+  EXPECT_EQ(ParseOptions({"--help", "-h"}).error, "-h is given twice; give each flag once");
+  // The same value under two different flags is fine.
+  EXPECT_EQ(ParseOptions({"--save-dir", "/tmp/a", "--data-dir", "/tmp/a"}).error, "");
 }
 
 }  // namespace

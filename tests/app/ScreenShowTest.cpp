@@ -8,6 +8,7 @@
 
 #include "app/Game.h"
 #include "app/ScreenShow.h"
+#include "content/GameData.h"
 #include "content/Content.h"
 #include "content/LevelCatalogue.h"
 #include "game/flow/GameManager.h"
@@ -107,12 +108,11 @@ TEST(ScreenShow, LevelPicksTheBattlePlayedAndIsRefusedBeyondTheCatalogueOrOnASav
   int count = 0;
   {  // one engine at a time
     bl::Engine probe;
-    content::RegisterTemplatesAndLevels(probe);
-    const content::LevelCatalogue levels = content::LoadLevelCatalogue(catalogue, probe);
-    ASSERT_TRUE(levels.ok()) << levels.error;
-    ASSERT_GE(levels.levels.size(), 2u);
-    lastScene = levels.levels.back()->sceneName;
-    count = static_cast<int>(levels.levels.size());
+    const content::GameData data = content::LoadGameData(probe);
+    ASSERT_TRUE(data.ok()) << data.Message();
+    ASSERT_GE(data.levels.size(), 2u);
+    lastScene = data.levels.back()->sceneName;
+    count = static_cast<int>(data.levels.size());
   }
   {
     FreshSave save;

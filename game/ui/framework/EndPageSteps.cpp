@@ -1,6 +1,8 @@
 #include "game/ui/framework/EndPageSteps.h"
 
+#include "game/defenders/PlayerControl.h"
 #include "game/flow/GameManager.h"
+#include "game/ui/EndShotFraming.h"
 #include "platform/core/Time.h"
 #include "platform/ui/SpriteLibrary.h"
 
@@ -13,9 +15,13 @@ void ShowFirstMonster(bl::Image* image) {
     image->SetSprite(first->monsterImage != 0 ? first->monsterImage : bl::SpriteLibrary::Find(bl::sprites::kMonsterPortrait));
 }
 
-void EndShot(bl::VirtualCamera* camera) {
+void EndShot(bl::VirtualCamera* camera, bool fallen) {
   GameManager* game = GameManager::instance.Get();
   if (!game) return;
+  if (PlayerControl* player = PlayerControl::instance.Get(); camera && player) {
+    bl::Transform* subject = camera->lookAt ? camera->lookAt.Get() : &player->transform();
+    EndShotFraming::Frame(*camera, *subject, player->transform(), fallen);
+  }
   if (camera) game->ChangeVirtualCamera(camera);
   else bl::Time::SetTimeScale(1);
   game->DisableCharacters();

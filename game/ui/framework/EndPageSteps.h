@@ -8,9 +8,10 @@ namespace endpage {
 // The picture of the first monster of the spawn list (the generic monster portrait when it has
 // none of its own); left as it is when the list is empty.
 void ShowFirstMonster(bl::Image* image);
-// The end shot on `camera` (time scale back to 1), then the monsters sent away, the allies
-// stopped and the tutorial's text hidden. Without a camera the battle camera stays live.
-void EndShot(bl::VirtualCamera* camera);
+// The end shot on `camera` (time scale back to 1), framed so that the gunner stays in view
+// (EndShotFraming; `fallen` for a gunner lying on the ground), then the monsters sent away, the
+// allies stopped and the tutorial's text hidden. Without a camera the battle camera stays live.
+void EndShot(bl::VirtualCamera* camera, bool fallen = false);
 // Dead monsters of the battle. A monster already destroyed (the dead go a few seconds after
 // dying) counts as dead.
 int DeadMonsters();

@@ -63,16 +63,16 @@ TEST_F(CatalogueBadInput, EachFaultRejectsTheFileNamingTheFileTheEntryAndTheProb
   const std::string level2 = "data/levels.json: level 2 (\"Arena\"): ";
   const Case cases[] = {
       // Out of range: the count that exhausted memory, and every other number's bounds.
-      {File(Entry({{"monsterCount", "2147483647"}})), {level2, "monsterCount", "at most 500", "2147483647"}},
+      {File(Entry({{"monsterCount", "2147483647"}})), {level2, "monsterCount", "to 500", "2147483647"}},
       {File(Entry({{"monsterCount", "501"}})), {level2, "monsterCount", "501"}},
       {File(Entry({{"monsterCount", "99999999999999999999"}})), {level2, "monsterCount"}},
       {File(Entry({{"spawnMinDelay", "601"}})), {level2, "spawnMinDelay", "0 to 600", "601"}},
       {File(Entry({{"spawnMaxDelay", "1e400"}})), {"level 2: ", "spawnMaxDelay", "1e400"}},
       {File(Entry({{"spawnMaxDelay", "-0.5"}})), {level2, "spawnMaxDelay", "-0.5"}},
-      {File(Entry({{"minWallDummyCount", "-1"}})), {level2, "minWallDummyCount", "at least 0"}},
-      {File(Entry({{"maxWallDummyCount", "1000000"}})), {level2, "maxWallDummyCount", "at most 32"}},
+      {File(Entry({{"minWallDummyCount", "-1"}})), {level2, "minWallDummyCount", "from 0 to"}},
+      {File(Entry({{"maxWallDummyCount", "1000000"}})), {level2, "maxWallDummyCount", "to 32"}},
       {File(Entry({{"enviromentDatas", R"([{"objectType": "Stone", "objectCount": 2147483647}])"}})),
-       {level2, "objectCount", "at most 500"}},
+       {level2, "objectCount", "to 500"}},
       {File(Entry({{"enemiesTemplates", manyTemplates}})), {level2, "enemiesTemplates has 65 entries", "at most 64"}},
       // Wrong types.
       {File(Entry({{"monsterCount", R"("six")"}})), {level2, "monsterCount", "\"six\""}},
@@ -95,8 +95,8 @@ TEST_F(CatalogueBadInput, EachFaultRejectsTheFileNamingTheFileTheEntryAndTheProb
                                           {"objectType": "Stone", "objectCount": 2}])"}})),
        {level2, "enviromentDatas lists objectType 'Stone' twice"}},
       // The repeats, named on the file itself rather than on a level.
-      {Repeated("-1"), {"data/levels.json: repeatCountForLevels must be a whole number of at least 0"}},
-      {Repeated("101"), {"data/levels.json: repeatCountForLevels", "at most 100"}},
+      {Repeated("-1"), {"data/levels.json: repeatCountForLevels must be a whole number from 0 to"}},
+      {Repeated("101"), {"data/levels.json: repeatCountForLevels", "to 100"}},
       {Repeated("\"2\""), {"data/levels.json: repeatCountForLevels", "\"2\""}},
       {Repeated("1.5"), {"repeatCountForLevels", "whole number"}},
       {Repeated("100", 100), {"repeatCountForLevels 100 makes 10100 levels of 100", "at most 10000"}},

@@ -85,7 +85,7 @@ TEST_F(LevelCatalogueTest, FaultsAreRejectedNamingTheFileTheEntryAndTheProblem) 
       {R"({"levels": [)" + Level("", R"([7])") + "]}", {"enemiesTemplates[0]"}},
       {R"({"levels": [{"sceneName": "Nowhere"}]})", {"level 1 (\"Nowhere\")", "no scene named 'Nowhere'"}},
       // Numbers out of range, fields missing, typos.
-      {R"({"levels": [)" + Level("", R"(["Grunt"])", -1) + "]}", {"monsterCount must be a whole number of at least 0"}},
+      {R"({"levels": [)" + Level("", R"(["Grunt"])", -1) + "]}", {"monsterCount must be a whole number from 0 to"}},
       {R"({"levels": [{"sceneName": "Arena", "enemiesTemplates": []}]})", {"missing field monsterCount"}},
       {R"({"levels": [)" + Level(R"(, "monstercount": 3)") + "]}", {"unknown field monstercount"}},
       {R"({"levels": [{"sceneName": "Arena", "enemiesTemplates": [], "monsterCount": 1.5}]})", {"monsterCount"}},

@@ -22,6 +22,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSystem.h"
 #include "tests/game/GameFixture.h"
 
 namespace gametest {
@@ -147,47 +148,71 @@ bool GroundUnder(const glm::mat4& inverseViewProjection, float x, float y, bl::V
   return true;
 }
 
-TEST_P(LevelScenesTest, TheBattleCameraFramesItOnPortraitAndLandscapeScreens) {
+TEST_P(LevelScenesTest, TheBattleCameraFramesItForEveryWindowShape) {
   struct Screen {
     const char* name;
-    float aspect;
-    float sideMargin;  // of the screen's half width kept clear at the wall line's ends
+    int width, height;
+    float hudTop;  // of the screen's height taken by the HUD's top rows
   };
-  const Screen screens[] = {{"portrait 540 x 960", 540.f / 960.f, 0.f}, {"landscape 960 x 540", 960.f / 540.f, 0.3f}};
-  {
-    const std::string name = GetParam();
-    Build(name);
-    if (HasFatalFailure()) return;
-    game->MainVirtualCamera->gameObject().SetActive(true);
+  const Screen screens[] = {{"portrait 16:9", 540, 960, 0.14f},   {"portrait 20:9", 540, 1200, 0.12f},
+                            {"portrait 21:9", 540, 1260, 0.12f},  {"tablet 3:4", 768, 1024, 0.14f},
+                            {"landscape 16:9", 960, 540, 0.19f},  {"tablet 4:3", 1024, 768, 0.19f}};
+  Build(GetParam());
+  if (HasFatalFailure()) return;
+  game->MainVirtualCamera->gameObject().SetActive(true);
+  for (const Screen& screen : screens) {
+    SCOPED_TRACE(screen.name);
+    engine->System<bl::RenderSystem>().SetViewport(screen.width, screen.height);
     Frames(2);
     const bl::Camera& camera = *game->mainCamera;
-    for (const Screen& screen : screens) {
-      SCOPED_TRACE(screen.name);
-      const glm::mat4 viewProjection = camera.ProjectionMatrix(screen.aspect) * camera.ViewMatrix();
-      auto onScreen = [&](const bl::Vec3& p, float margin = 0) {
-        const glm::vec4 clip = viewProjection * glm::vec4(p, 1);
-        return clip.w > 0 && std::abs(clip.x / clip.w) <= 1 - margin && std::abs(clip.y / clip.w) <= 1;
-      };
-      EXPECT_TRUE(onScreen(PlayerControl::instance->transform().position() + bl::Vec3(0, 1.8f, 0))) << "the gunner";
-      for (const WallSpan& wall : Walls())
-        for (const bl::Vec3& end : {wall.left, wall.right})
-          EXPECT_TRUE(onScreen(end + bl::Vec3(0, 2, 0), screen.sideMargin))
-              << "wall end (" << end.x << ", " << end.z << ")";
-      const bl::Vec3 entry = game->firstEnemySpawnPoint->transform().position();
-      EXPECT_TRUE(onScreen(entry) && onScreen(entry + bl::Vec3(0, 2, 0))) << "the first monster's entry";
-
-      // No void: every screen corner looks at ground. On a portrait screen that is the
-      // battlefield itself; a landscape screen's far corners may see the land around it.
-      const glm::mat4 inverse = glm::inverse(viewProjection);
-      const float reach = screen.aspect < 1 ? content::kFieldSize / 2 : content::kFieldSize * 1.5f;
-      for (const float x : {-1.f, 1.f})
-        for (const float y : {-1.f, 1.f}) {
-          bl::Vec3 ground;
-          ASSERT_TRUE(GroundUnder(inverse, x, y, ground)) << "corner " << x << ", " << y << " sees past the horizon";
-          EXPECT_LT(std::abs(ground.x - content::kFieldCentre.x), reach) << "corner " << x << ", " << y;
-          EXPECT_LT(std::abs(ground.z - content::kFieldCentre.z), reach) << "corner " << x << ", " << y;
-        }
+    const float aspect = static_cast<float>(screen.width) / static_cast<float>(screen.height);
+    const bl::Transform& eye = game->MainVirtualCamera->transform();  // what the brain will show
+    const glm::mat4 view = glm::inverse(glm::translate(glm::mat4(1), eye.position()) * glm::mat4_cast(eye.rotation()));
+    const glm::mat4 viewProjection = camera.ProjectionMatrix(aspect) * view;
+    // Screen position, x and y in 0..1 from the top left; z < 0 behind the camera.
+    auto at = [&](const bl::Vec3& p) {
+      const glm::vec4 clip = viewProjection * glm::vec4(p, 1);
+      return bl::Vec3((clip.x / clip.w + 1) / 2, (1 - clip.y / clip.w) / 2, clip.w);
+    };
+    auto inView = [&](const bl::Vec3& p, float top) {
+      const bl::Vec3 s = at(p);
+      return s.z > 0 && s.x >= 0 && s.x <= 1 && s.y >= top && s.y <= 1;
+    };
+    const bl::Vec3 gunner = PlayerControl::instance->transform().position();
+    EXPECT_TRUE(inView(gunner, screen.hudTop) && inView(gunner + bl::Vec3(0, 1.8f, 0), screen.hudTop)) << "the gunner";
+    for (const WallSpan& wall : Walls())
+      for (const bl::Vec3& end : {wall.left, wall.right}) {
+        const bl::Vec3 head = end + bl::Vec3(0, 2.6f, 0);
+        EXPECT_TRUE(inView(end, screen.hudTop) && inView(head, screen.hudTop))
+            << "wall end (" << end.x << ", " << end.z << ") at " << at(head).x << ", " << at(head).y;
+      }
+    for (const bl::Ref<FieldDummies_Base>& ally : game->allFieldDummies)
+      if (ally) {
+        EXPECT_TRUE(inView(ally->transform().position() + bl::Vec3(0, 1.8f, 0), screen.hudTop)) << "a field ally";
+      }
+    const bl::Vec3 entry = game->firstEnemySpawnPoint->transform().position();
+    if (aspect < 1) {
+      EXPECT_TRUE(inView(entry, screen.hudTop) && inView(entry + bl::Vec3(0, 2, 0), screen.hudTop))
+          << "the first monster enters below the HUD, at " << at(entry + bl::Vec3(0, 2, 0)).y;
+      const bl::Vec3 farSide = game->enemiesParent->transform().position() + bl::Vec3(0, 0, 10);
+      EXPECT_GE(at(farSide).y, screen.hudTop) << "every monster enters below the HUD";
     }
+    // Not a thin strip: the ground between the gunner and the walls fills a good part of the height.
+    const float wallsZ = Walls().front().left.z;
+    EXPECT_GT(at(bl::Vec3(0, 0, wallsZ)).y < at(gunner).y ? at(gunner).y - at(bl::Vec3(0, 0, wallsZ)).y : 0.f, 0.25f);
+
+    // No void: every screen corner looks at ground (the top ones where the HUD's rows end). On a
+    // portrait screen that is the battlefield itself; a landscape screen's far corners may see
+    // the land around it.
+    const glm::mat4 inverse = glm::inverse(viewProjection);
+    const float reach = aspect < 1 ? content::kFieldSize / 2 : content::kFieldSize * 1.5f;
+    for (const float x : {-1.f, 1.f})
+      for (const float y : {-1.f, 1 - 2 * screen.hudTop}) {
+        bl::Vec3 ground;
+        ASSERT_TRUE(GroundUnder(inverse, x, y, ground)) << "corner " << x << ", " << y << " sees past the horizon";
+        EXPECT_LT(std::abs(ground.x - content::kFieldCentre.x), reach) << "corner " << x << ", " << y;
+        EXPECT_LT(std::abs(ground.z - content::kFieldCentre.z), reach) << "corner " << x << ", " << y;
+      }
   }
 }
 

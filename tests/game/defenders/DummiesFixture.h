@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/GameData.h"
 #include "content/Content.h"
 #include "content/LevelCatalogue.h"
 #include "game/defenders/PlayerControl.h"
@@ -54,12 +55,9 @@ class LevelContentTest : public bl::test::EngineTest {
   // The game's catalogue and menu; level `index` entered from the main menu, its battle started.
   void StartLevel(int index = 0) {
     engine->System<GameServices>();
-    content::RegisterTemplatesAndLevels(*engine);
-    const std::filesystem::path file = content::FindDataFile("levels.json");
-    ASSERT_FALSE(file.empty());
-    content::LevelCatalogue catalogue = content::LoadLevelCatalogue(file, *engine);
-    ASSERT_TRUE(catalogue.ok()) << catalogue.error;
-    content::RegisterMenuScene(*engine, catalogue.levels);
+    const content::GameData data = content::LoadGameData(*engine);
+    ASSERT_TRUE(data.ok()) << data.Message();
+    content::RegisterMenuScene(*engine, data);
     ASSERT_TRUE(engine->LoadScene(content::kMenuScene, false));
     ASSERT_TRUE(FramesUntil([] { return SaveOrLoadManager::instance != nullptr; }, 10));
     SaveOrLoadManager::instance->CurrentLevel(index);

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "content/GameData.h"
 #include "content/Content.h"
 #include "content/LevelCatalogue.h"
 #include "game/defenders/PlayerControl.h"
@@ -20,13 +21,10 @@ class LevelRunTest : public bl::test::EngineTest {};
 TEST_F(LevelRunTest, LevelOneSpawnsEveryMonsterOfItsEntryAndTheyFight) {
   engine->Seed(7);
   engine->System<GameServices>();
-  content::RegisterTemplatesAndLevels(*engine);
-  const std::filesystem::path file = content::FindDataFile("levels.json");
-  ASSERT_FALSE(file.empty());
-  content::LevelCatalogue catalogue = content::LoadLevelCatalogue(file, *engine);
-  ASSERT_TRUE(catalogue.ok()) << catalogue.error;
-  const std::shared_ptr<LevelInfo> first = catalogue.levels.front();
-  content::RegisterMenuScene(*engine, catalogue.levels);
+  const content::GameData data = content::LoadGameData(*engine);
+  ASSERT_TRUE(data.ok()) << data.Message();
+  const std::shared_ptr<LevelInfo> first = data.levels.front();
+  content::RegisterMenuScene(*engine, data);
   ASSERT_TRUE(engine->LoadScene(content::kMenuScene, false));
   ASSERT_TRUE(FramesUntil([] { return UI_Manager::instance && UI_Manager::instance->LevelLoad(); }, 60));
   Frames(5);

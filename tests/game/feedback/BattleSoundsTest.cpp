@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/GameData.h"
 #include "content/Content.h"
 #include "content/LevelCatalogue.h"
 #include "game/defenders/PlayerControl.h"
@@ -78,10 +79,9 @@ TEST_F(BattleSoundsTest, TheMenuAndTheBattleEachSoundTheirOwn) {
   engine->Seed(7);
   engine->System<GameServices>();
   bl::AudioSystem::Get().SetOutput(&out);
-  content::RegisterTemplatesAndLevels(*engine);
-  content::LevelCatalogue catalogue = content::LoadLevelCatalogue(content::FindDataFile("levels.json"), *engine);
-  ASSERT_TRUE(catalogue.ok()) << catalogue.error;
-  content::RegisterMenuScene(*engine, catalogue.levels);
+  const content::GameData data = content::LoadGameData(*engine);
+  ASSERT_TRUE(data.ok()) << data.Message();
+  content::RegisterMenuScene(*engine, data);
   ASSERT_TRUE(engine->LoadScene(content::kMenuScene, false));
   ASSERT_TRUE(FramesUntil([] { return UI_Manager::instance && UI_Manager::instance->LevelLoad(); }, 60));
   Heard(5);

@@ -23,7 +23,7 @@ TEST_F(LevelManagerTest, CurrentLevelIsTheSavedLevelModuloTheCatalogue) {
   };
   const Case cases[] = {{5, 7, 2}, {5, 4, 4}, {5, 5, 0}, {5, 0, 0}, {12, 12, 0}, {12, 25, 1}, {1, 9, 0},
                         {5, -1, 0},   // -1 is "nothing stored": the getter makes it 0
-                        {5, -6, 4}};  // a damaged negative save still names an entry
+                        {5, -6, 0}};  // a damaged negative save is kept aside and plays the first entry
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.entries << " entries, saved " << c.saved);
     LevelManager& catalogue = MakeLevels(c.entries);

@@ -1,5 +1,5 @@
-// The tutorial: steps shown one by one, finished after the last, saved only upward, and shown
-// again after an unfinished battle.
+// The tutorial: steps done by the actions they teach, finished after the last, saved only
+// upward, going on where it was after an unfinished battle and never shown again once finished.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,28 +63,65 @@ TEST_F(TutorialTest, TheSavedIndexIsOnlyEverRaised) {
   EXPECT_EQ(save->TutorialIndex(), 7);
 }
 
-TEST_F(TutorialTest, TheBattleShowsItUntilItIsFinishedAndStartsOverAfterALostBattle) {
+TEST_F(TutorialTest, EachStepIsDoneByTheActionItTeachesAfterItHasBeenReadable) {
+  TutorialManager& t = Tutorial(0, false);
+  t.tutorialSequences = {{"walk", TutorialAction::Walk, 1.5f},
+                         {"blast", TutorialAction::Blast},
+                         {"pick", TutorialAction::PickUp}};
+  t.gameObject().SetActive(true);
+  Frames(1);
+  struct Report {
+    float after;  // seconds since the previous report
+    TutorialAction action;
+    float amount;
+    const char* shown;  // the step on show afterwards
+  };
+  const Report reports[] = {
+      {1.5f, TutorialAction::Blast, 1, "walk"},      // not what this step teaches
+      {0, TutorialAction::PickUp, 1, "walk"},
+      {0, TutorialAction::Walk, 1, "walk"},          // walking adds up: 1 of 1.5 s
+      {0, TutorialAction::Walk, 0.6f, "blast"},
+      {0.2f, TutorialAction::Blast, 1, "blast"},     // too soon to have been read
+      {1.2f, TutorialAction::Blast, 1, "pick"},
+      {1.5f, TutorialAction::AvoidEnemy, 1, "pick"},
+  };
+  for (const Report& r : reports) {
+    SCOPED_TRACE(r.shown);
+    Frames(static_cast<int>(r.after * 60 + 0.5f));
+    TutorialManager::Report(r.action, r.amount);
+    EXPECT_EQ(t.mainTxt->text, r.shown);
+  }
+  EXPECT_EQ(save->TutorialIndex(), -1);
+  TutorialManager::Report(TutorialAction::PickUp);
+  EXPECT_EQ(save->TutorialIndex(), 1);
+  EXPECT_FALSE(t.gameObject().activeSelf());
+  TutorialManager::Report(TutorialAction::PickUp);  // ignored once finished
+  EXPECT_EQ(t.ShownStep(), -1);
+}
+
+TEST_F(TutorialTest, AnUnfinishedTutorialGoesOnWhereItWasAndAFinishedOneNeverShowsAgain) {
   Enemy_Base& grunt = MakeFramedTemplate("Grunt");
   MakeCatalogue({MakeLevel("Level01", {&grunt}, 1)});
   RegisterLevelScene("Level01");
-  auto battle = [&](int splits) {
+  auto battle = [&](int steps) {
     bl::Scene* level = engine->LoadScene("Level01");
     TutorialManager* t = GameManager::instance->tutorial.Get();  // dormant: not awake yet
     t->mainTxt = &t->gameObject().AddComponent<bl::Text>();
-    t->tutorialSequences = {{"walk", TutorialAction::Walk}, {"avoid", TutorialAction::AvoidEnemy}};
+    t->tutorialSequences = {{"walk", TutorialAction::Walk}, {"blast", TutorialAction::Blast}, {"pick", TutorialAction::PickUp}};
     GameManager::instance->StartGame();
     Frames(1);
     const bool shown = t->gameObject().activeSelf();
     const std::string first = t->mainTxt->text;
-    for (int i = 0; i < splits; ++i) GameManager::instance->PlayTutorial();
+    for (int i = 0; i < steps; ++i) GameManager::instance->PlayTutorial();
     engine->UnloadScene(*level);
     return std::make_pair(shown, first);
   };
   EXPECT_EQ(battle(1), std::make_pair(true, std::string("walk"))) << "a fresh save shows it";
-  EXPECT_EQ(save->TutorialIndex(), -1) << "lost after step 2: nothing saved";
-  EXPECT_EQ(battle(2), std::make_pair(true, std::string("walk"))) << "from step 1 again";
+  EXPECT_EQ(save->TutorialIndex(), -1) << "lost during step 2: not finished";
+  EXPECT_EQ(battle(1), std::make_pair(true, std::string("blast"))) << "step 1 stays done";
+  EXPECT_EQ(battle(1), std::make_pair(true, std::string("pick")));
   EXPECT_EQ(save->TutorialIndex(), 1);
-  EXPECT_FALSE(battle(0).first) << "finished once: dormant from then on";
+  for (int level = 0; level < 6; ++level) EXPECT_FALSE(battle(0).first) << "finished: dormant in battle " << level;
 }
 
 }  // namespace

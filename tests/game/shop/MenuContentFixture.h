@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "content/GameData.h"
 #include "content/Content.h"
 #include "content/LevelCatalogue.h"
 #include "content/Skins.h"
@@ -46,12 +47,9 @@ class MenuContentTest : public bl::test::EngineTest {
     ASSERT_FALSE(saveDir_.empty());
     engine->System<GameServices>().saveStore = bl::KeyValueStore::Open(saveDir_ / "save.db");
     bl::Input::Current().SetWindowSize(540, 960);
-    content::RegisterTemplatesAndLevels(*engine);
-    const content::LevelCatalogue levels = content::LoadLevelCatalogue(content::FindDataFile("levels.json"), *engine);
-    ASSERT_TRUE(levels.ok()) << levels.error;
-    const content::SkinTable skins = content::LoadSkinTable(content::FindDataFile("skins.json"), *engine);
-    ASSERT_TRUE(skins.ok()) << skins.error;
-    content::RegisterMenuScene(*engine, levels.levels, skins.skins);
+    const content::GameData data = content::LoadGameData(*engine);
+    ASSERT_TRUE(data.ok()) << data.Message();
+    content::RegisterMenuScene(*engine, data);
     ASSERT_TRUE(engine->LoadScene(content::kMenuScene, false));
     ASSERT_TRUE(FramesUntil(
         [] {

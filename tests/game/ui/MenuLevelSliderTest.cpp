@@ -80,7 +80,7 @@ TEST_F(MenuLevelSliderTest, NoIconsOrANegativeLevelShowLevelOne) {
   Show(-3);
   EXPECT_EQ(slider->levelNameTxt->text, "LEVEL 1");
   EXPECT_EQ(ColorOf(0), slider->currentLevelColor);
-  EXPECT_EQ(log.Count("negative", bl::LogLevel::Warning), 1);
+  EXPECT_EQ(log.Count("holds -3, outside 0 to", bl::LogLevel::Warning), 1) << "kept aside by the save store";
 
   slider->levelIcons.clear();
   Show(12);

@@ -87,7 +87,7 @@ TEST_F(PagesTest, CoinsArePaidFromZeroOnAFreshSaveAndStopAtTheLargestTotal) {
   save->Coins(INT_MAX - 5);
   Zel::UI::Zel_Page::GetCoinReward(10);
   EXPECT_EQ(save->Coins(), INT_MAX);
-  Zel::UI::Zel_Page::AddCoins(WarningDialog::kRewardCoins);
+  Zel::UI::Zel_Page::AddCoins(150);
   EXPECT_EQ(save->Coins(), INT_MAX);
   Zel::UI::Zel_Page::AddCoins(-INT_MAX);
   EXPECT_EQ(save->Coins(), 0);

@@ -112,11 +112,9 @@ TEST_F(SettingsDialogTest, SavedChoicesAreInPlaceForTheFirstFrameDrawn) {
   GameServices::Get().saveStore.SetBool(ComfortSettings::kLeftHandedKey, true);
   GameServices::Get().saveStore.SetFloat(ComfortSettings::kUiScaleKey, 0.85f);
   bl::Input::Current().SetWindowSize(540, 960);
-  content::RegisterTemplatesAndLevels(*engine);
-  const content::LevelCatalogue levels = content::LoadLevelCatalogue(content::FindDataFile("levels.json"), *engine);
-  const content::SkinTable skins = content::LoadSkinTable(content::FindDataFile("skins.json"), *engine);
-  ASSERT_TRUE(levels.ok() && skins.ok());
-  content::RegisterMenuScene(*engine, levels.levels, skins.skins);
+  const content::GameData data = content::LoadGameData(*engine);
+  ASSERT_TRUE(data.ok()) << data.Message();
+  content::RegisterMenuScene(*engine, data);
   ASSERT_TRUE(engine->LoadScene(content::kMenuScene, false));
   Frames(1);
   EXPECT_TRUE(bl::ScreenLayout::Current().mirrored);

@@ -117,7 +117,8 @@ TEST_F(DamageInRangeTest, AReleaseThrowsDebrisSendsTheRingToTheRimAndSoundsOnceE
   const int soundsBefore = Sounds();
   blast->ReleaseTheDamage();
   EXPECT_TRUE(blast->debris->isPlaying());
-  EXPECT_EQ(blast->debris->transform().localScale(), bl::Vec3(3)) << "sized with the burst";
+  EXPECT_LT(glm::distance(blast->debris->transform().lossyScale(), bl::Vec3(3)), 1e-5f) << "sized with the burst";
+  EXPECT_NEAR(blast->debris->sizeScale(), 3, 1e-4f);
   EXPECT_EQ(Sounds(), soundsBefore + 1);
   EXPECT_TRUE(look.activeSelf());
   EXPECT_TRUE(ring.Playing());
@@ -135,6 +136,16 @@ TEST_F(DamageInRangeTest, AReleaseThrowsDebrisSendsTheRingToTheRimAndSoundsOnceE
   Frames(2);
   EXPECT_FALSE(ring.Playing());
   EXPECT_FALSE(look.activeSelf());
+
+  // The game hangs the debris under the burst: it still flies at the charged size, not its square.
+  bl::GameObject& nested = level->CreateObject("Nested Debris", &blast->effect->transform());
+  blast->debris = &nested.AddComponent<bl::ParticleEffect>();
+  for (const float charge : {4.f, 0.5f, 2.f}) {
+    blast->calculatedScale = bl::Vec3(charge);
+    blast->ReleaseTheDamage();
+    EXPECT_NEAR(blast->effect->sizeScale(), charge, 1e-4f);
+    EXPECT_NEAR(blast->debris->sizeScale(), charge, 1e-4f) << "nested debris at charge " << charge;
+  }
 
   // Without them the blast still goes off.
   blast->debris = nullptr;

@@ -44,7 +44,7 @@ class HealthBarTest : public bl::test::EngineTest {
   bl::GameObject* owner;
 };
 
-TEST_F(HealthBarTest, NumericBarCountsACombo) {
+TEST_F(HealthBarTest, NumericBarShowsOneDamageNumberThatGrowsWhileHitsKeepComing) {
   HealthBar_Numeric& bar = Numeric();
   ASSERT_NE(bar.animator.Get(), nullptr) << "found on its own object when created";
   bl::Text& health = *bar.healthTxt;
@@ -56,39 +56,65 @@ TEST_F(HealthBarTest, NumericBarCountsACombo) {
     const char* combo;  // nullptr: hidden
   };
   const Step steps[] = {
-      {0, 90, "90", nullptr},  // nothing shown before: no combo
-      {1, 80, "80", "-10"},
-      {2, 70, "70", "-20"},
-      {8, 60, "60", nullptr},  // more than 5 s later: the sum starts over
-      {9, 50, "50", "-10"},
+      {0, 90, "90", "-10"},  // the first hit already shows its damage
+      {1, 80, "80", "-20"},
+      {2, 70, "70", "-30"},
+      {8, 60, "60", "-10"},  // more than 5 s later: a new sum, from this hit
+      {9, 50, "50", "-20"},
+      {9.5f, 50, "50", "-20"},  // a change without damage leaves the number as it is
   };
   float now = 0;
   for (const Step& s : steps) {
     SCOPED_TRACE(s.at);
     Wait(s.at - now);
     now = s.at;
+    bar.gameObject().SetActive(true);  // as the monster does before every change
     bar.animator->ResetTrigger("OpenCombo");
     bar.HealthValueChanged(s.value, 100);
     EXPECT_EQ(health.text, s.health);
     EXPECT_TRUE(bar.animator->IsTriggerSet("Open"));
     EXPECT_EQ(combo.gameObject().activeSelf(), s.combo != nullptr);
-    EXPECT_EQ(bar.animator->IsTriggerSet("OpenCombo"), s.combo != nullptr);
     if (s.combo) {
       EXPECT_EQ(combo.text, s.combo);
     }
     EXPECT_TRUE(bar.gameObject().activeSelf());
   }
-  Wait(3);
-  EXPECT_TRUE(bar.gameObject().activeSelf()) << "a numeric bar does not hide after ShowTime";
+  Wait(4);
+  EXPECT_TRUE(bar.gameObject().activeSelf()) << "still inside the series";
+  Wait(1.5f);
+  EXPECT_FALSE(bar.gameObject().activeSelf()) << "hits stopped: the number leaves the screen";
 }
 
-TEST_F(HealthBarTest, ACombinedDamageOfZeroReadsZeroNotMinusZero) {
+TEST_F(HealthBarTest, AChangeWithoutDamageNeverReadsMinusZero) {
   HealthBar_Numeric& bar = Numeric();
-  bar.HealthValueChanged(50, 100);
-  Wait(1);
-  bar.HealthValueChanged(50, 100);  // a change that did no damage, inside the window
-  EXPECT_TRUE(bar.comboTxt->gameObject().activeSelf());
-  EXPECT_EQ(bar.comboTxt->text, "0");
+  bar.HealthValueChanged(100, 100);  // told its full health: nothing dealt
+  EXPECT_FALSE(bar.comboTxt->gameObject().activeSelf());
+  EXPECT_NE(bar.comboTxt->text, "-0");
+}
+
+TEST_F(HealthBarTest, AtMostTheCapOfNumericBarsShowTheLatestHitTakingThePlaceOfTheOldest) {
+  const int cap = HealthBar_Numeric::maxShownAtOnce;
+  std::vector<HealthBar_Numeric*> bars;
+  for (int i = 0; i < cap + 3; ++i) bars.push_back(&Numeric());
+  for (int round = 0; round < 2; ++round)
+    for (HealthBar_Numeric* bar : bars) {
+      bar->gameObject().SetActive(true);
+      bar->HealthValueChanged(90.f - static_cast<float>(round), 100);
+      EXPECT_LE(HealthBar_Numeric::ShownCount(), cap);
+      EXPECT_TRUE(bar->gameObject().activeSelf()) << "the latest hit always shows";
+      Frames(1);
+    }
+  EXPECT_EQ(HealthBar_Numeric::ShownCount(), cap);
+  for (size_t i = 0; i < bars.size(); ++i)
+    EXPECT_EQ(bars[i]->gameObject().activeSelf(), i >= bars.size() - static_cast<size_t>(cap)) << i;
+  // A bar hidden by the cap starts its next sum afresh.
+  HealthBar_Numeric& first = *bars.front();
+  first.gameObject().SetActive(true);
+  first.HealthValueChanged(80, 100);
+  EXPECT_EQ(first.comboTxt->text, "-9");
+  // A dead monster's place is free at once.
+  first.HealthValueChanged(0, 100);
+  EXPECT_EQ(HealthBar_Numeric::ShownCount(), cap - 1);
 }
 
 TEST_F(HealthBarTest, EveryKindHidesAtZeroOrBelowAndShowsAgainAbove) {

@@ -203,6 +203,44 @@ TEST_F(LifecycleTest, TenThousandBehavioursRunEveryFrame) {
   EXPECT_EQ(count, 30000);
 }
 
+// Behaviours that leave Update or LateUpdate to the base are dropped from that list after one
+// call; the other step, and every behaviour that does work in it, keeps running in start order,
+// through a switch off and on.
+TEST_F(LifecycleTest, OnlyBehavioursThatOverrideAStepKeepGettingIt) {
+  MakeScene();
+  static std::vector<std::string> calls;
+  calls.clear();
+  struct UpdateOnly : Behaviour {
+    BL_COMPONENT(UpdateOnly)
+   public:
+    void Update() override { calls.push_back("update"); }
+  };
+  struct LateOnly : Behaviour {
+    BL_COMPONENT(LateOnly)
+   public:
+    void LateUpdate() override { calls.push_back("late"); }
+  };
+  struct Neither : Behaviour {
+    BL_COMPONENT(Neither)
+  };
+  GameObject& o = GameObject::Create("o");
+  o.AddComponent<LateOnly>();
+  o.AddComponent<Neither>();
+  auto& update = o.AddComponent<UpdateOnly>();
+  Frames(2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"update", "late", "update", "late"}));
+  calls.clear();
+  update.SetEnabled(false);
+  Frames(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"late"}));
+  calls.clear();
+  update.SetEnabled(true);
+  o.SetActive(false);
+  o.SetActive(true);
+  Frames(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"update", "late"}));
+}
+
 // A battle switches health bars and effects off and on, wakes parked objects and destroys spent
 // ones every frame: once warm, none of that may allocate in the engine's own bookkeeping.
 TEST_F(LifecycleTest, WarmFramesThatSwitchStartAndDestroyAllocateNothing) {

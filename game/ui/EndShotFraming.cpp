@@ -1,0 +1,182 @@
+#include "game/ui/EndShotFraming.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+
+#include <glm/gtx/quaternion.hpp>
+
+namespace {
+
+constexpr float kStandingAim = 1.0f;  // chest height
+constexpr float kFallenAim = 0.4f;
+constexpr float kPathRadius = 0.15f;  // the cast is this thick: a post touching the line still hides a face
+constexpr float kFlat = 0.05f;        // boxes thinner than this (ground, decals) never stand in the way
+
+// Where the gunner stands on screen (-1..1, up positive): above the result card in portrait,
+// left of it in landscape.
+bl::Vec2 Anchor(float aspect) { return aspect > 1.f ? bl::Vec2(-0.4f, 0.f) : bl::Vec2(0.f, 0.26f); }
+
+// The segment from a to b meets the box grown by `grow` (slab test).
+bool SegmentMeetsBox(const bl::Vec3& a, const bl::Vec3& b, const bl::Bounds& box, float grow) {
+  const bl::Vec3 lo = box.min() - bl::Vec3(grow), hi = box.max() + bl::Vec3(grow);
+  const bl::Vec3 d = b - a;
+  float t0 = 0, t1 = 1;
+  for (int axis = 0; axis < 3; ++axis) {
+    if (std::abs(d[axis]) < 1e-6f) {
+      if (a[axis] < lo[axis] || a[axis] > hi[axis]) return false;
+      continue;
+    }
+    float near = (lo[axis] - a[axis]) / d[axis], far = (hi[axis] - a[axis]) / d[axis];
+    if (near > far) std::swap(near, far);
+    t0 = std::max(t0, near);
+    t1 = std::min(t1, far);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+bool Under(const bl::Transform& t, const bl::Transform* root) {
+  for (const bl::Transform* p = &t; p; p = p->parent())
+    if (p == root) return true;
+  return false;
+}
+
+bool Drawn(const bl::Renderer& r) { return r.IsEnabled() && r.gameObject().activeInHierarchy(); }
+
+}  // namespace
+
+EndShotFraming* EndShotFraming::Frame(bl::VirtualCamera& camera, bl::Transform& subject, bl::Transform& own, bool fallen) {
+  EndShotFraming* framing = camera.gameObject().GetComponent<EndShotFraming>();
+  if (!framing) framing = &camera.gameObject().AddComponent<EndShotFraming>();
+  framing->subject_ = &subject;
+  framing->own_ = &own;
+  framing->camera_ = &camera;
+  framing->fallen_ = fallen;
+  const bl::Vec3 f = own.forward();
+  const bl::Vec2 flat(f.x, f.z);
+  framing->facing_ = glm::length(flat) > 1e-4f ? bl::Vec3(flat.x, 0, flat.y) / glm::length(flat) : bl::Vec3(0, 0, 1);
+  // Everything drawn now, gathered once: nothing new is built once the battle is over.
+  std::vector<Seen>& seen = framing->seen_.get();
+  for (Seen& s : seen) framing->Restore(s);
+  seen.clear();
+  for (bl::Renderer* r : bl::FindObjectsOfType<bl::Renderer>())
+    if (!Under(r->transform(), &own)) seen.push_back({r, 1.f, false});
+  camera.lookAt = nullptr;  // turned here, so the gunner sits where the page leaves room
+  camera.follow = nullptr;
+  framing->Choose();
+  framing->Place();
+  framing->FadeWhatIsInTheWay();
+  framing->recheckIn_ = framing->recheckSeconds;
+  return framing;
+}
+
+bl::Vec3 EndShotFraming::Aim() const {
+  const bl::Transform* s = subject_.get().Get();
+  const bl::Vec3 at = s ? s->position() : bl::Vec3(0);
+  return at + bl::Vec3(0, fallen_ ? kFallenAim : kStandingAim, 0);
+}
+
+bl::Vec3 EndShotFraming::PlacementPosition(const Placement& p) const {
+  const float a = glm::radians(p.yawDegrees);
+  const bl::Vec3 f = facing_;
+  const bl::Vec3 dir{f.x * std::cos(a) + f.z * std::sin(a), 0, -f.x * std::sin(a) + f.z * std::cos(a)};
+  const bl::Transform* s = subject_.get().Get();
+  const bl::Vec3 feet = s ? s->position() : bl::Vec3(0);
+  return feet + dir * p.distance + bl::Vec3(0, p.height, 0);
+}
+
+int EndShotFraming::Blockers(const bl::Vec3& from) const {
+  const bl::Vec3 aim = Aim();
+  int count = 0;
+  for (const Seen& s : seen_.get()) {
+    const bl::Renderer* r = s.renderer.Get();
+    if (!r || !Drawn(*r)) continue;
+    const bl::Bounds box = r->bounds();
+    if (box.extents.y < kFlat) continue;
+    bl::Bounds grown = box;
+    grown.extents += bl::Vec3(clearance);
+    if (grown.Contains(from)) return -1;
+    if (SegmentMeetsBox(from, aim, box, kPathRadius)) ++count;
+  }
+  return count;
+}
+
+void EndShotFraming::Choose() {
+  int best = std::numeric_limits<int>::max();
+  chosen_ = 0;
+  for (int i = 0; i < kPlacements; ++i) {
+    const int blockers = Blockers(PlacementPosition(kTried[i]));
+    if (blockers < 0 || blockers >= best) continue;
+    best = blockers;
+    chosen_ = i;
+    if (blockers == 0) break;
+  }
+  blockers_ = best == std::numeric_limits<int>::max() ? -1 : best;
+  position_ = PlacementPosition(kTried[chosen_]);
+}
+
+void EndShotFraming::Place() {
+  bl::VirtualCamera* camera = camera_.get().Get();
+  if (!camera) return;
+  const bl::Vec3 aim = Aim();
+  const bl::Vec3 to = aim - position_.get();
+  if (glm::length(to) < 1e-4f) return;
+  const bl::Camera* main = bl::Camera::Main();
+  const float aspect = main ? main->aspect() : 9.f / 16.f;
+  const float tanY = std::tan(glm::radians(camera->lens.fieldOfView) * 0.5f);
+  const bl::Vec2 anchor = Anchor(aspect);
+  // Turned so that the aim, straight ahead of the plain look, lands at the anchor instead.
+  const bl::Vec3 seen = glm::normalize(bl::Vec3(anchor.x * tanY * aspect, anchor.y * tanY, 1.f));
+  const bl::Quat look = bl::LookRotation(glm::normalize(to));
+  camera->transform().SetPositionAndRotation(position_, look * glm::rotation(seen, bl::Vec3(0, 0, 1)));
+}
+
+void EndShotFraming::FadeWhatIsInTheWay() {
+  const bl::Vec3 from = position_, aim = Aim();
+  for (Seen& s : seen_.get()) {
+    bl::Renderer* r = s.renderer.Get();
+    if (!r) continue;
+    const bl::Bounds box = r->bounds();
+    const bool inTheWay = Drawn(*r) && box.extents.y >= kFlat && SegmentMeetsBox(from, aim, box, kPathRadius);
+    if (inTheWay && !s.faded) {
+      const auto& own = r->OwnMaterial();
+      s.alpha = own->color.a;
+      own->color.a = std::min(s.alpha, fadedAlpha);
+      s.faded = true;
+    } else if (!inTheWay && s.faded) {
+      Restore(s);
+    }
+  }
+}
+
+void EndShotFraming::Restore(Seen& s) {
+  if (!s.faded) return;
+  s.faded = false;
+  if (bl::Renderer* r = s.renderer.Get())
+    if (r->material()) r->OwnMaterial()->color.a = s.alpha;
+}
+
+bool EndShotFraming::IsFaded(const bl::Renderer& renderer) const {
+  for (const Seen& s : seen_.get())
+    if (s.renderer.Get() == &renderer) return s.faded;
+  return false;
+}
+
+void EndShotFraming::LateUpdate() {
+  if (!camera_.get()) return;
+  Place();
+  recheckIn_ = recheckIn_ - bl::Time::UnscaledDeltaTime();
+  if (recheckIn_ > 0) return;
+  recheckIn_ = recheckSeconds;
+  FadeWhatIsInTheWay();  // the monsters wander off and may cross the shot
+}
+
+void EndShotFraming::OnDisable() {
+  for (Seen& s : seen_.get()) Restore(s);
+}
