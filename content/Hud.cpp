@@ -11,6 +11,7 @@
 #include <string>
 
 #include "content/UiBuild.h"
+#include "game/ui/GunnerClear.h"
 #include "game/weapons/Item_Base.h"
 #include "platform/core/Engine.h"
 #include "platform/render/TextureLibrary.h"
@@ -273,6 +274,7 @@ void BuildHud(bl::Scene& scene, HUDPage& hud) {
   star.raycastTarget = false;
   bl::Text& boostText = Label(Widget(scene, boost, "Power Boost Text", {0.6f, 0.5f}, {520, 120}), "POWER UP!", 84);
   boostText.color = kGold;
+  boost.AddComponent<GunnerClear>();  // fades while the gunner is under it
   boost.SetActive(false);
   hud.SetPowerBoostObj(&boost);
 }

@@ -14,6 +14,7 @@
 #include "game/ui/Confetti.h"
 #include "game/ui/CountUp.h"
 #include "game/ui/CoinShower.h"
+#include "game/ui/GunnerClear.h"
 #include "game/ui/Coin_Element.h"
 #include "game/ui/LoadingPage.h"
 #include "game/ui/LosePage.h"
@@ -324,6 +325,7 @@ void AddTutorialSteps(bl::Scene& scene, TutorialManager& tutorial) {
   bl::GameObject& panel = Pinned(scene, canvasObject, "Tutorial Panel", {0.5f, 0.5f}, {900, 190}, {0, -450});
   turn.landscape.push_back({panel.GetComponent<bl::RectTransform>(), {0.5f, 0.5f}, {0, -190}, 0.8f});
   Rounded(panel, {0.05f, 0.07f, 0.12f, 0.72f}).raycastTarget = false;
+  panel.AddComponent<GunnerClear>();  // fades while the gunner walks under it
   tutorial.stepPop = &panel.AddComponent<PopIn>();
   tutorial.stepPop->from = 0.85f;
   tutorial.stepPop->duration = 0.3f;
