@@ -38,6 +38,7 @@ std::string Usage() {
          "  --left-handed       with --show: play left-handed (corner buttons on the other side)\n"
          "  --ui-size PERCENT   with --show: the UI size, 85 to 125\n"
          "  --near-wall         with --show win or lose: the gunner walks up to a wall before the battle ends\n"
+         "  --audio-out FILE    with --headless: write what a player would hear as a WAV file\n"
          "  --no-focus-pause    keep running at full speed while unfocused or minimised\n"
          "  --commit-log FILE   append a line to FILE before and after each save write (for crash tests)\n"
          "  --version           print the version\n"
@@ -47,6 +48,14 @@ std::string Usage() {
 ParseResult ParseOptions(const std::vector<std::string>& args) {
   ParseResult r;
   Options& o = r.options;
+  // An empty argument is a mistake (an unset shell variable), never "use the default": refused
+  // before anything else, for flags whose value is optional too.
+  for (size_t i = 0; i < args.size(); ++i)
+    if (args[i].empty()) {
+      r.error = i > 0 && args[i - 1].rfind("-", 0) == 0 ? args[i - 1] + " needs a value, not an empty one"
+                                                         : "argument " + std::to_string(i + 1) + " is empty";
+      return r;
+    }
   std::set<std::string> seen;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -58,11 +67,6 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     auto value = [&](const char* flag) -> const std::string* {
       if (i + 1 >= args.size()) {
         r.error = std::string(flag) + " needs a value";
-        return nullptr;
-      }
-      // An empty value is a mistake (an unset shell variable), never "use the default".
-      if (args[i + 1].empty()) {
-        r.error = std::string(flag) + " needs a value, not an empty one";
         return nullptr;
       }
       // "--save-dir --headless" is a forgotten value, not a folder named "--headless".
@@ -129,6 +133,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     else if (a == "--left-handed") o.leftHanded = true;
     else if (a == "--ui-size") ok = number("--ui-size", 85, 125, o.uiSize);
     else if (a == "--near-wall") o.nearWall = true;
+    else if (a == "--audio-out") ok = text("--audio-out", o.audioOut);
     else if (a == "--commit-log") ok = text("--commit-log", o.commitLog);
     else {
       r.error = "unknown flag '" + a + "'";
@@ -136,7 +141,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
     if (!ok) return r;
   }
-  if (o.levels > 0 && !o.autoplay) r.error = "--levels N counts the bot's levels: add --autoplay";
+  if (!o.audioOut.empty() && !o.headless) r.error = "--audio-out records a headless run: add --headless";
+  else if (o.levels > 0 && !o.autoplay) r.error = "--levels N counts the bot's levels: add --autoplay";
   else if (o.level > 0 && o.show.empty()) r.error = "--level N picks the level of --show: add --show battle (or pause, win, lose)";
   else if (o.nearWall && o.show != "win" && o.show != "lose")
     r.error = "--near-wall walks the gunner to a wall before an end page: add --show win (or lose)";

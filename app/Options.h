@@ -33,6 +33,7 @@ struct Options {
   bool leftHanded = false;
   int uiSize = 0;  // percent, 85..125; 0: the default
   bool nearWall = false;  // with --show win or lose: the gunner walks up to a wall before the end
+  std::string audioOut;  // with --headless: the mixed sound written here as a WAV file
   std::string commitLog;  // append a line for each save write (KeyValueStore::LogCommitsTo), for the kill test
 };
 

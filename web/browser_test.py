@@ -5,7 +5,7 @@
 
 Serves SITE_DIR on 127.0.0.1, then checks, in order: the page loads and the menu is drawn; a
 touch tap on START opens level 1 and starts the sound; a touch drag shows the joystick and
-steers; a hidden tab and the back gesture pause; a coin balance written before a reload is there
+steers; a hit on the gunner vibrates; a hidden tab and the back gesture pause; a coin balance written before a reload is there
 after it; a corrupt stored save is kept aside and a fresh one starts; back twice leaves; the
 loading bar fills on a slow connection; a browser without WebGL 2 gets a message; and nothing
 reached the console as an error. Prints figures (load to menu, frame times)
@@ -268,6 +268,27 @@ def run(args):
         shutil.rmtree(profile, ignore_errors=True)
 
 
+def check_hit_vibrates(browser):
+    """In a battle, a hit on the gunner calls the browser's vibration with the game's 60 ms (a stub
+    in the page records the calls); where the browser has no vibration, a hit passes silently."""
+    def hit():
+        for _ in range(60):  # until his invincibility after the last hit has passed
+            if browser.js("Module._BreachlineWebHurtGunner(1)") == 1:
+                return
+            browser.pump(0.1)
+        raise Failed("the gunner could not be hit: no battle, or invincible throughout")
+    browser.js("window.breachlineVibrated = [];"
+               " navigator.vibrate = pattern => { window.breachlineVibrated.push(pattern); return true; }")
+    hit()
+    felt = browser.js("window.breachlineVibrated")
+    check(felt == [60], f"a hit on the gunner vibrated {felt}, not [60]")
+    errors = len(browser.errors)
+    browser.js("navigator.vibrate = undefined")
+    hit()
+    check(len(browser.errors) == errors, "a hit without the browser's vibration raised an error")
+    browser.js("delete navigator.vibrate")
+
+
 def checks(browser, url, shots):
     figures = {}
     browser.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=SCALE,
@@ -343,6 +364,8 @@ def checks(browser, url, shots):
     figures["battle monsters spawned so far"] = s["monstersSpawned"]
     figures["battle update ms (mean / worst of 64)"] = (s["updateMs"], s["updateWorstMs"])
     figures["battle draw ms (mean / worst of 64)"] = (s["drawMs"], s["drawWorstMs"])
+
+    check_hit_vibrates(browser)
 
     # A hidden tab pauses (frames stop, sound suspended); a tap on the pause layer resumes.
     browser.js("Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});"
