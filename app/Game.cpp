@@ -12,6 +12,7 @@
 #include "game/flow/GameServices.h"
 #include "game/flow/SaveOrLoadManager.h"
 #include "game/ui/MenuPage.h"
+#include "game/ui/SaveLostDialog.h"
 #include "game/ui/UI_Manager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
@@ -109,6 +110,9 @@ void Game::Frame(float delta) {
   if (menuUpFrame_ < 0 && ui && ui->mainMenu && ui->TopPage() == ui->mainMenu.Get() &&
       ui->mainMenu->gameObject().activeInHierarchy()) {
     menuUpFrame_ = frames_;
+    // A damaged save found at start was moved aside: the player hears of it before playing on.
+    const std::filesystem::path aside = engine_->System<GameServices>().saveStore.MovedAsidePath();
+    if (!aside.empty() && SaveLostDialog::instance) SaveLostDialog::instance->Show(aside.filename().string());
     if (onMenuUp) onMenuUp(*this);
   }
   if (show_) {

@@ -12,16 +12,17 @@
 #include "game/defenders/PlayerControl.h"
 #include "game/flow/TutorialManager.h"
 #include "game/ui/CoinBar_Item.h"
+#include "game/ui/DodgeTheGunner.h"
 #include "game/ui/Confetti.h"
 #include "game/ui/CountUp.h"
 #include "game/ui/CoinShower.h"
-#include "game/ui/GunnerClear.h"
 #include "game/ui/Coin_Element.h"
 #include "game/ui/LoadingPage.h"
 #include "game/ui/LosePage.h"
 #include "game/ui/PauseDialog.h"
 #include "game/ui/OrientationLayout.h"
 #include "game/ui/PopIn.h"
+#include "game/ui/SaveLostDialog.h"
 #include "game/ui/SettingDialog.h"
 #include "game/ui/UI_Manager.h"
 #include "game/ui/WarningDialog.h"
@@ -293,6 +294,18 @@ void AddWarningDialog(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui, 
   ui.allItems.emplace_back(&flight);
 }
 
+void AddSaveLostDialog(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
+  auto& dialog = Screen<SaveLostDialog>(scene, canvas, "Save Lost Dialog", kDim);
+  bl::GameObject& panel = Panel(scene, dialog.gameObject(), "Save Lost Panel", {0.5f, 0.5f}, {900, 1040});
+  Label(scene, panel, "Save Lost Title", "SAVE DAMAGED", {0.5f, 0.88f}, {840, 120}, 72, true).color = kGold;
+  bl::Text& message = Label(scene, panel, "Save Lost Text", SaveLostDialog::Message("save.db.corrupt"),
+                            {0.5f, 0.52f}, {800, 560}, 44);
+  message.wordWrap = true;
+  bl::Button& ok = CaptionButton(scene, panel, "Save Lost OK Button", "OK", {0.5f, 0.12f}, {360, 140}, kGreen);
+  dialog.SetSceneData(&ok, &message);
+  ui.allDialogs.emplace_back(&dialog);
+}
+
 }  // namespace
 
 // SettingsDialog.cpp: the settings dialog and the gear that opens it.
@@ -327,7 +340,7 @@ void AddTutorialSteps(bl::Scene& scene, TutorialManager& tutorial) {
   bl::GameObject& panel = Pinned(scene, canvasObject, "Tutorial Panel", {0.5f, 0.5f}, {900, 190}, {0, -450});
   turn.landscape.push_back({panel.GetComponent<bl::RectTransform>(), {0.5f, 0.5f}, {0, -190}, 0.8f});
   Rounded(panel, {0.05f, 0.07f, 0.12f, 0.72f}).raycastTarget = false;
-  panel.AddComponent<GunnerClear>();  // fades while the gunner walks under it
+  panel.AddComponent<DodgeTheGunner>().shift = {0, 760};  // up past the walls while he walks under it
   tutorial.stepPop = &panel.AddComponent<PopIn>();
   tutorial.stepPop->from = 0.85f;
   tutorial.stepPop->duration = 0.3f;
@@ -348,6 +361,7 @@ void AddPagesAndDialogs(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui
   AddPauseDialog(scene, canvas, ui);
   AddSettings(scene, canvas, ui);
   AddWarningDialog(scene, canvas, ui, economy);
+  AddSaveLostDialog(scene, canvas, ui);
   ui.gameObject().AddComponent<Zel::UI::BackKeyListener>();
 }
 

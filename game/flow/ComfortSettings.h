@@ -29,6 +29,7 @@ class ComfortSettings final : public bl::EngineSystem {
   bool leftHanded = false;     // corner buttons mirrored to the other side
   float uiScale = 1.0f;        // scale of every screen's widgets, 0.85..1.25
   float safeMargin = 0.0f;     // part of the screen's height kept clear at top and bottom, 0..0.08
+  bool fullResolution = false;  // the browser page draws every device pixel (no pixel budget)
 
   // Raised after any value changed (by the dialog, or by loading the saved values).
   bl::Event<> changed;
@@ -52,6 +53,7 @@ class ComfortSettings final : public bl::EngineSystem {
   static constexpr std::string_view kUiScaleKey = "Comfort.UiScale";
   static constexpr std::string_view kSafeMarginKey = "Comfort.SafeMargin";
   static constexpr std::string_view kMonoKey = "Comfort.Mono";
+  static constexpr std::string_view kFullResolutionKey = "Comfort.FullResolution";
 
  private:
   struct Values {
@@ -64,6 +66,7 @@ class ComfortSettings final : public bl::EngineSystem {
     float uiScale = 1.0f;
     float safeMargin = 0.0f;
     bool mono = false;
+    bool fullResolution = false;
     bool operator==(const Values&) const = default;
   };
   // Calls fn(key, member, lowest, highest) for each float and fn(key, member) for each bool.
