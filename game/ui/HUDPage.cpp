@@ -61,6 +61,9 @@ void HUDPage::Countinue() {
   BindPauseButton();
   ShowLevelNumber();
   DisplayHealth(0);
+  // The coin bar stands in for a read-out of the HUD's own; beside one it would be a second coin
+  // box, left over into the end pages.
+  if (coinsText) return;
   if (UI_Manager* ui = UI_Manager::instance.Get())
     if (CoinBar_Item* coinBar = ui->GetItemOfType<CoinBar_Item>()) {
       coinBar->gameObject().SetActive(true);
