@@ -6,6 +6,7 @@
 #include "game/enemies/AnimationTags.h"
 #include "game/enemies/CharacterAnimatorController.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/TutorialManager.h"
 #include "game/weapons/DamageInRange.h"
 #include "game/weapons/Guns_Base.h"
 #include "game/weapons/HealthBar_Base.h"
@@ -15,7 +16,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/Renderer.h"
-#include "game/flow/TutorialManager.h"
 
 namespace {
 constexpr const char* kTag = "PLAYER";

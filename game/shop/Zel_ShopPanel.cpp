@@ -8,13 +8,13 @@
 #include "game/shop/ShopPage.h"
 #include "game/shop/SkinManager.h"
 #include "game/ui/CoinBar_Item.h"
+#include "game/ui/MenuCharacters.h"
 #include "game/ui/MenuPage.h"
 #include "game/ui/UI_Manager.h"
 #include "game/ui/WarningDialog.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "game/ui/MenuCharacters.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "game/feedback/Mox_CameraShack.h"
 #include "game/feedback/SoundManager.h"
 #include "game/flow/GameManager.h"
-#include "platform/core/Engine.h"
 #include "game/flow/TutorialManager.h"
+#include "platform/core/Engine.h"
 
 namespace {
 constexpr float kGrowSeconds = 0.75f;

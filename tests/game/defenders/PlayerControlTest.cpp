@@ -4,10 +4,10 @@
 
 #include <limits>
 
+#include "game/defenders/PlayerFireRangeObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "tests/game/defenders/GunnerFixture.h"
-#include "game/defenders/PlayerFireRangeObject.h"
 
 namespace gametest {
 namespace {
