@@ -12,6 +12,7 @@
 #include "content/GameSprites.h"
 #include "content/LevelLayout.h"
 #include "content/PhysicsLayers.h"
+#include "content/SoundClips.h"
 #include "content/Skins.h"
 #include "content/Sounds.h"
 #include "game/defenders/PlayerControl.h"
@@ -386,6 +387,7 @@ void RegisterTemplatesAndLevels(bl::Engine& engine) { RegisterTemplatesAndLevels
 
 void RegisterTemplatesAndLevels(bl::Engine& engine, const Tuning& tuning) {
   RegisterGameSprites();
+  RegisterSoundClips();
   ApplyPhysicsLayers(engine);
   RegisterMonsterTemplates(engine, tuning);
   RegisterPropTemplates(engine);

@@ -13,6 +13,7 @@
 #include "game/flow/TutorialManager.h"
 #include "game/ui/Coin_Element.h"
 #include "game/ui/CoinBar_Item.h"
+#include "game/ui/DodgeTheGunner.h"
 #include "game/ui/Confetti.h"
 #include "game/ui/CountUp.h"
 #include "game/ui/framework/BackKeyListener.h"
@@ -21,6 +22,7 @@
 #include "game/ui/OrientationLayout.h"
 #include "game/ui/PauseDialog.h"
 #include "game/ui/PopIn.h"
+#include "game/ui/SaveLostDialog.h"
 #include "game/ui/SettingDialog.h"
 #include "game/ui/UI_Manager.h"
 #include "game/ui/WarningDialog.h"
@@ -107,7 +109,7 @@ bl::Text& PoppingTitle(bl::Scene& scene, bl::GameObject& parent, const std::stri
 // A number that counts up as the page opens: the page writes `name` (drawn transparent), the
 // player sees `name` Shown rising to it.
 bl::Text& CountedLabel(bl::Scene& scene, bl::GameObject& parent, const std::string& name, bl::Vec2 anchor,
-                       bl::Vec2 size, float fontSize, bl::Color color, float delay) {
+                       bl::Vec2 size, float fontSize, bl::Color color, float delay, const char* tickClip = nullptr) {
   bl::Text& source = Label(scene, parent, name, "0", anchor, size, fontSize, true);
   source.color = bl::Color{0, 0, 0, 0};
   bl::Text& shown = Fitted(Label(scene, parent, name + " Shown", "0", anchor, size, fontSize, true));
@@ -116,6 +118,7 @@ bl::Text& CountedLabel(bl::Scene& scene, bl::GameObject& parent, const std::stri
   count.source = &source;
   count.shown = &shown;
   count.delay = delay;
+  if (tickClip) count.tickClip = bl::ClipLibrary::Get().Find(tickClip);
   return source;
 }
 
@@ -144,7 +147,7 @@ EndPageWidgets EndPageLayout(bl::Scene& scene, bl::GameObject& page, const std::
   w.monsters = &CountedLabel(scene, panel, prefix + " Monster Count", {0.3f, 0.15f}, {360, 90}, 80, {1, 1, 1, 1}, 0.2f);
   Label(scene, panel, prefix + " Coins Caption", "COINS", {0.72f, 0.86f}, {360, 60}, 46).color = kCalm;
   Picture(Pinned(scene, panel, prefix + " Coin Icon", {0.72f, 0.5f}, {170, 170}), sprites::kCoin);
-  w.coins = &CountedLabel(scene, panel, prefix + " Coin Count", {0.72f, 0.15f}, {360, 90}, 80, kGold, 0.45f);
+  w.coins = &CountedLabel(scene, panel, prefix + " Coin Count", {0.72f, 0.15f}, {360, 90}, 80, kGold, 0.45f, "coin_tick");
   w.button = &CaptionButton(scene, page, look.buttonName, look.caption, {0.5f, 0.1f}, {620, 170}, kGreen);
   return w;
 }
@@ -256,6 +259,18 @@ void AddWarningDialog(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui, 
   ui.allItems.emplace_back(&flight);
 }
 
+void AddSaveLostDialog(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
+  auto& dialog = Screen<SaveLostDialog>(scene, canvas, "Save Lost Dialog", kDim);
+  bl::GameObject& panel = Panel(scene, dialog.gameObject(), "Save Lost Panel", {0.5f, 0.5f}, {900, 1040});
+  Label(scene, panel, "Save Lost Title", "SAVE DAMAGED", {0.5f, 0.88f}, {840, 120}, 72, true).color = kGold;
+  bl::Text& message = Label(scene, panel, "Save Lost Text", SaveLostDialog::Message("save.db.corrupt"),
+                            {0.5f, 0.52f}, {800, 560}, 44);
+  message.wordWrap = true;
+  bl::Button& ok = CaptionButton(scene, panel, "Save Lost OK Button", "OK", {0.5f, 0.12f}, {360, 140}, kGreen);
+  dialog.SetSceneData(&ok, &message);
+  ui.allDialogs.emplace_back(&dialog);
+}
+
 }  // namespace
 
 // SettingsDialog.cpp: the settings dialog and the gear that opens it.
@@ -290,6 +305,7 @@ void AddTutorialSteps(bl::Scene& scene, TutorialManager& tutorial) {
   bl::GameObject& panel = Pinned(scene, canvasObject, "Tutorial Panel", {0.5f, 0.5f}, {900, 190}, {0, -450});
   turn.landscape.push_back({panel.GetComponent<bl::RectTransform>(), {0.5f, 0.5f}, {0, -190}, 0.8f});
   Rounded(panel, {0.05f, 0.07f, 0.12f, 0.72f}).raycastTarget = false;
+  panel.AddComponent<DodgeTheGunner>().shift = {0, 760};  // up past the walls while he walks under it
   tutorial.stepPop = &panel.AddComponent<PopIn>();
   tutorial.stepPop->from = 0.85f;
   tutorial.stepPop->duration = 0.3f;
@@ -310,6 +326,7 @@ void AddPagesAndDialogs(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui
   AddPauseDialog(scene, canvas, ui);
   AddSettings(scene, canvas, ui);
   AddWarningDialog(scene, canvas, ui, economy);
+  AddSaveLostDialog(scene, canvas, ui);
   ui.gameObject().AddComponent<Zel::UI::BackKeyListener>();
 }
 

@@ -5,8 +5,12 @@
 #include "game/defenders/PlayerFireRangeObject.h"
 #include "game/enemies/AnimationTags.h"
 #include "game/enemies/CharacterAnimatorController.h"
+#include "game/feedback/Mox_Vibration.h"
+#include "game/flow/BattleTrace.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/SaveOrLoadManager.h"
 #include "game/flow/TutorialManager.h"
+#include "game/shop/UpgradeTable.h"
 #include "game/weapons/DamageInRange.h"
 #include "game/weapons/Guns_Base.h"
 #include "game/weapons/HealthBar_Base.h"
@@ -175,8 +179,8 @@ void PlayerControl::SetValues() {
   }
   if (PlayerFireRangeObject* rangeObject = fireRangeObject.Get())
     if (bl::SphereCollider* sphere = rangeObject->RangeCollider()) sphere->SetRadius(range * gun->fireRangeFactor);
-  gun->damage = static_cast<int>(damage * static_cast<float>(gun->damageFactor));
-  gun->fireRate = rate * gun->fireRateFactor;
+  gun->damage = static_cast<int>(damage * upgradeDamageFactor * static_cast<float>(gun->damageFactor));
+  gun->fireRate = rate * upgradeIntervalFactor * gun->fireRateFactor;
   movementSpeed = speed * gun->moveSpeedFactor;
 }
 
@@ -227,13 +231,32 @@ void PlayerControl::AttackCheck() {
       anim->SetAnimatorTrigger(AnimationTags::ShootTrigger);
 }
 
+void PlayerControl::ApplyUpgrades() {
+  if (baseMaxHealth.get() >= 0) return;
+  SaveOrLoadManager* save = SaveOrLoadManager::instance.Get();
+  const bl::JsonValue levels = save ? save->upgradesLevels() : bl::JsonValue::MakeArray();
+  const UpgradeTable& table = UpgradeTable::Get();
+  upgradeDamageFactor = table.DamageFactor(levels);
+  upgradeIntervalFactor = table.FireIntervalFactor(levels);
+  baseMaxHealth = maxHealth;
+  maxHealth += table.ExtraHealth(levels);
+  health = maxHealth;
+  if (HealthBar_Base* bar = healthBar.Get())
+    bar->HealthValueChanged(static_cast<float>(health), static_cast<float>(maxHealth));
+}
+
 void PlayerControl::Health(int value) {
   if (invinsibleTime > 0) return;
   const int before = health;
   health = value;
+  if (BattleTrace* t = BattleTrace::active; t && value < before)
+    t->Begin("gunnerHit").Int("damage", before - value).Int("health", value > 0 ? value : 0).End();
   if (HealthBar_Base* bar = healthBar.Get())
     bar->HealthValueChanged(static_cast<float>(value), static_cast<float>(maxHealth));
   MakeInvinsible();
+  // Felt as well as seen (the vibration switch decides whether).
+  if (before > 0 && health <= 0) Mox_Vibration::Vibrate(Mox_Vibration::kFallPattern, -1);
+  else if (health < before) Mox_Vibration::Vibrate(Mox_Vibration::kHitMs);
   if (before > 0 && health <= 0) Die();
 }
 

@@ -3,6 +3,7 @@
 #include "game/defenders/PlayerControl.h"
 #include "game/feedback/Mox_CameraShack.h"
 #include "game/feedback/SoundManager.h"
+#include "game/flow/BattleTrace.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/TutorialManager.h"
 #include "platform/core/Engine.h"
@@ -67,11 +68,17 @@ void DamageInRange::ReleaseTheDamage() {
     const bl::SphereCollider* sphere = gameObject().GetComponent<bl::SphereCollider>();
     ring->Play((sphere ? sphere->radius() : 1.f) * calculatedScale.x);
   }
-  if (blastSoundClip) SoundManager::PlaySound2D(blastSoundClip);
+  if (blastSoundClip) SoundManager::PlaySoundAt(blastSoundClip, transform().position());
   if (Mox_CameraShack* shake = Mox_CameraShack::instance()) shake->StartShack(0.6f + 0.3f * calculatedScale.x, 1.5f, 0.35f);
   // Walked by index: a push-back may end a monster's life, and a death may add or remove
   // colliders, but never lists here (the list only changes in contact reports).
   const std::vector<bl::Ref<Enemy_Base>>& list = enemiesInRange.get();
+  if (BattleTrace* t = BattleTrace::active) {
+    t->Begin("blast").Num("size", calculatedScale.x).Int("damage", damageAmount).OpenList("victims");
+    for (const bl::Ref<Enemy_Base>& e : list)
+      if (e && e->isAlive()) t->Item(t->Id(e.Get()));
+    t->CloseList().End();
+  }
   for (size_t i = 0; i < list.size(); ++i)
     if (Enemy_Base* enemy = list[i].Get(); enemy && enemy->isAlive())
       enemy->ApplyPushBack(static_cast<float>(pushBackForce), damageAmount);
