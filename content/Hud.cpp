@@ -13,11 +13,11 @@
 
 #include "content/UiBuild.h"
 #include "game/ui/GunnerClear.h"
+#include "game/ui/HUDItem.h"
 #include "game/weapons/Item_Base.h"
 #include "platform/core/Engine.h"
 #include "platform/render/TextureLibrary.h"
 #include "platform/ui/Ui.h"
-#include "game/ui/HUDItem.h"
 
 namespace content {
 

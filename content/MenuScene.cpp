@@ -7,16 +7,16 @@
 #include <string>
 #include <string_view>
 
-#include "content/GameSprites.h"
 #include "content/Content.h"
 #include "content/GameData.h"
+#include "content/GameSprites.h"
+#include "content/Hud.h"
 #include "content/Skins.h"
 #include "content/SoundClips.h"
 #include "content/Sounds.h"
 #include "content/UiBuild.h"
 #include "game/cosmetic/ButtonAnimationContoller.h"
 #include "game/cosmetic/DockButtonBouncing.h"
-#include "content/Hud.h"
 #include "game/feedback/SoundManager.h"
 #include "game/flow/Initializes.h"
 #include "game/flow/LevelManager.h"
@@ -28,13 +28,14 @@
 #include "game/shop/UpgradeItem.h"
 #include "game/shop/UpgradeTable.h"
 #include "game/ui/CoinBar_Item.h"
+#include "game/ui/framework/BackBTN_Element.h"
 #include "game/ui/HUDPage.h"
 #include "game/ui/MenuLevelSlider_Item.h"
 #include "game/ui/MenuPage.h"
 #include "game/ui/OrientationLayout.h"
 #include "game/ui/ScreenFade.h"
 #include "game/ui/UI_Manager.h"
-#include "game/ui/framework/BackBTN_Element.h"
+#include "platform/anim/UiGraph.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -42,7 +43,6 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Ui.h"
-#include "platform/anim/UiGraph.h"
 #include "platform/ui/UiAnimation.h"
 
 namespace content {

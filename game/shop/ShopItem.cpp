@@ -6,9 +6,9 @@
 #include "game/shop/DataManager.h"
 #include "game/shop/SkinManager.h"
 #include "game/shop/Zel_ShopPanel.h"
-#include "game/ui/UI_Manager.h"
 #include "game/ui/MenuCharacters.h"
 #include "platform/core/Time.h"
+#include "game/ui/UI_Manager.h"
 
 void ShopItem::IsBuy(bool value) {
   isBuy = value;

@@ -10,6 +10,7 @@
 #include "game/shop/ShopPage.h"
 #include "game/shop/SkinManager.h"
 #include "game/ui/CoinBar_Item.h"
+#include "game/ui/MenuCharacters.h"
 #include "game/ui/MenuPage.h"
 #include "game/ui/UI_Manager.h"
 #include "game/ui/WarningDialog.h"

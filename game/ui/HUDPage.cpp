@@ -4,14 +4,14 @@
 #include <climits>
 
 #include "game/defenders/PlayerControl.h"
+#include "game/enemies/Enemy_Base.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveOrLoadManager.h"
-#include "game/enemies/Enemy_Base.h"
 #include "game/ui/CoinBar_Item.h"
+#include "game/ui/framework/EndPageSteps.h"
 #include "game/ui/HUDItem.h"
 #include "game/ui/PauseDialog.h"
 #include "game/ui/UI_Manager.h"
-#include "game/ui/framework/EndPageSteps.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
