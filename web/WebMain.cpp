@@ -271,6 +271,7 @@ EMSCRIPTEN_KEEPALIVE const char* BreachlineWebState() {
   g_state = "{";
   SaveOrLoadManager* save = SaveOrLoadManager::instance.Get();
   g_state += "\"coins\":" + std::to_string(save ? save->Coins() : -1) + ",";
+  g_state += "\"currentLevel\":" + std::to_string(save ? save->CurrentLevel() : -1) + ",";
   GameManager* level = GameManager::instance.Get();
   g_state += "\"level\":\"" + (level ? level->gameObject().scene()->name() : std::string()) + "\",";
   g_state += "\"monstersSpawned\":" + std::to_string(level ? level->EnemiesSpawnedCount() : 0) + ",";

@@ -9,7 +9,8 @@ validators and encodings; a first visit on a slow phone link draws the menu and 
 offline copy; Chromium's installability check passes; a second visit is answered by the offline
 copy or with 304s; with no network the game starts and a level plays (a tap on START, a drag
 that steers, the frame rate at pixel ratio 3 under the pixel budget, a lost WebGL context that
-the battle survives, a hidden tab and the back gesture that pause); progress survives a reload
+the battle survives, a hidden tab and the back gesture that pause), and a bot plays a level to its
+end without the network; progress survives a reload
 and persistent storage was asked for; a damaged save is kept aside and the player is told; back
 twice leaves; a new build served is announced and taken; the loading bar fills on a slow
 connection; bad page arguments, a browser without the WebAssembly features or without WebGL 2
@@ -511,6 +512,27 @@ def a_hidden_tab_and_the_back_gesture_pause(t):
     b.js("history.back()")
     b.wait_for("JSON.parse(UTF8ToString(Module._BreachlineWebState())).paused", "the back gesture did not pause")
     check(b.js("location.href") == t.url, "the first back gesture left the page")
+    t.link(None)
+
+
+@step
+def an_offline_level_is_played_to_its_end(t):
+    b = t.browser
+    t.link("offline")
+    b.requests = {}
+    b.goto(t.url + "?autoplay&seed=3")  # the bot taps START and plays
+    b.wait_for(MENU_UP, "the menu did not come up offline", timeout=60)
+    level = state(b)["currentLevel"]
+    b.wait_for(ON_PAGE % "'hud'", "the bot did not start the level")
+    started = time.time()
+    b.wait_for(ON_PAGE % "'other'", "the offline level did not come to its end", timeout=180)
+    t.shot("end-offline")
+    b.pump(1.0)
+    s = state(b)
+    t.figures["offline level played to its end, s"] = round(time.time() - started)
+    t.figures["offline level result"] = "won" if s["currentLevel"] == level + 1 else "lost"
+    check(not [r["url"] for r in b.requests.values() if not r["worker"] and r["url"].startswith(t.url)],
+          "the offline level reached the network")
     t.link(None)
 
 

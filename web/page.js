@@ -225,8 +225,10 @@
   }
 
   var args = [];
-  var seed = new URLSearchParams(location.search).get('seed');
+  var query = new URLSearchParams(location.search);
+  var seed = query.get('seed');
   if (seed !== null) args.push('--seed', seed);
+  if (query.has('autoplay')) args.push('--autoplay');  // a bot plays (on this browser's own save)
 
   var totalDependencies = 0;
   window.Module = {
