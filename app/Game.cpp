@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <memory>
 
+#include "app/AudioCapture.h"
 #include "content/Content.h"
 #include "content/GameData.h"
 #include "game/flow/GameServices.h"
@@ -11,8 +13,10 @@
 #include "game/ui/MenuPage.h"
 #include "game/ui/SaveLostDialog.h"
 #include "game/ui/UI_Manager.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/services/SaveLocation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -21,6 +25,8 @@ namespace app {
 
 Game::Game(Options options) : options_(std::move(options)), engine_(std::make_unique<bl::Engine>()) {
   if (options_.hasSeed) engine_->Seed(options_.seed);
+  // Nothing draws a headless run: culling only keeps the renderers' visibility.
+  if (options_.headless) engine_->System<bl::RenderSystem>().SetDrawListWanted(false);
   if (options_.autoplay) {
     bot_ = std::make_unique<AutoPlayer>(options_.levels);
     bot_->report = [](const std::string& line) {
@@ -149,6 +155,11 @@ int RunHeadless(const Options& options, const std::function<void(Game&)>& setup,
   Options headless = options;
   headless.headless = true;
   Game game(headless);
+  std::unique_ptr<AudioCapture> capture;
+  if (!headless.audioOut.empty()) {
+    capture = std::make_unique<AudioCapture>();
+    bl::AudioSystem::Get().SetOutput(capture.get());  // before the menu's first sound
+  }
   if (setup) setup(game);
   if (!game.Start()) {
     std::fprintf(stderr, "breachline: cannot start: %s\n", game.Error().c_str());
@@ -161,8 +172,17 @@ int RunHeadless(const Options& options, const std::function<void(Game&)>& setup,
   for (int i = 0; i < frames && !game.QuitRequested(); ++i) {
     if (show && game.ShowUpFrame() >= 0 && game.FrameCount() - game.ShowUpFrame() >= afterShown) break;
     game.Frame(1.f / 60.f);
+    if (capture) capture->Listen(1.0 / 60.0);
   }
   if (finish) finish(game);
+  if (capture) {
+    bl::AudioSystem::Get().SetOutput(nullptr);
+    std::string error;
+    if (!capture->Write(headless.audioOut, error)) {
+      std::fprintf(stderr, "breachline: --audio-out: %s\n", error.c_str());
+      return 1;
+    }
+  }
   if (show && !game.Show()->Reached()) {
     std::fprintf(stderr, "breachline: %s\n", ShowFailure(game).c_str());
     return 1;

@@ -35,6 +35,7 @@ std::string Usage() {
          "                      " + ScreenNames() + "\n"
          "                      (with --screenshot, --frames N counts the frames after the screen is up)\n"
          "  --level N           with --show: the level to play, from 1\n"
+         "  --audio-out FILE    with --headless: write what a player would hear as a WAV file\n"
          "  --no-focus-pause    keep running at full speed while unfocused or minimised\n"
          "  --commit-log FILE   append a line to FILE before and after each save write (for crash tests)\n"
          "  --version           print the version\n"
@@ -44,6 +45,14 @@ std::string Usage() {
 ParseResult ParseOptions(const std::vector<std::string>& args) {
   ParseResult r;
   Options& o = r.options;
+  // An empty argument is a mistake (an unset shell variable), never "use the default": refused
+  // before anything else, for flags whose value is optional too.
+  for (size_t i = 0; i < args.size(); ++i)
+    if (args[i].empty()) {
+      r.error = i > 0 && args[i - 1].rfind("-", 0) == 0 ? args[i - 1] + " needs a value, not an empty one"
+                                                         : "argument " + std::to_string(i + 1) + " is empty";
+      return r;
+    }
   std::set<std::string> seen;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -55,11 +64,6 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     auto value = [&](const char* flag) -> const std::string* {
       if (i + 1 >= args.size()) {
         r.error = std::string(flag) + " needs a value";
-        return nullptr;
-      }
-      // An empty value is a mistake (an unset shell variable), never "use the default".
-      if (args[i + 1].empty()) {
-        r.error = std::string(flag) + " needs a value, not an empty one";
         return nullptr;
       }
       // "--save-dir --headless" is a forgotten value, not a folder named "--headless".
@@ -123,6 +127,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         ok = false;
       }
     } else if (a == "--level") ok = number("--level", 1, 100000, o.level);
+    else if (a == "--audio-out") ok = text("--audio-out", o.audioOut);
     else if (a == "--commit-log") ok = text("--commit-log", o.commitLog);
     else {
       r.error = "unknown flag '" + a + "'";
@@ -130,7 +135,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
     if (!ok) return r;
   }
-  if (o.levels > 0 && !o.autoplay) r.error = "--levels N counts the bot's levels: add --autoplay";
+  if (!o.audioOut.empty() && !o.headless) r.error = "--audio-out records a headless run: add --headless";
+  else if (o.levels > 0 && !o.autoplay) r.error = "--levels N counts the bot's levels: add --autoplay";
   else if (o.level > 0 && o.show.empty()) r.error = "--level N picks the level of --show: add --show battle (or pause, win, lose)";
   else if (!o.show.empty() && !o.saveDir.empty())
     r.error = "--show plays on a fresh save of its own so that no saved game changes: drop --save-dir";

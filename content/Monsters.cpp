@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "content/GameSprites.h"
 #include "content/Content.h"
 #include "content/ParticlePresets.h"
 #include "content/MonsterModels.h"
@@ -32,6 +33,7 @@
 #include "platform/render/VirtualCamera.h"
 #include "platform/services/FeedbackPlayer.h"
 #include "platform/ui/Ui.h"
+#include "game/enemies/CharacterAnimatorController.h"
 
 namespace content {
 
@@ -51,7 +53,7 @@ struct MonsterKind {
   MonsterLook look;
   float breathsPerSecond;
   float breathAmount;
-  bl::MonsterShape portrait;
+  MonsterShape portrait;
   int portraitEyes;
   bool portraitTeeth;
 };
@@ -123,13 +125,13 @@ void BuildHealthBar(bl::TemplateStore& store, Enemy_Base& enemy, float modelHeig
 // The picture the menu, the HUD and the end pages show for this kind: its shape, eyes and body
 // colour, with the model's darker limb colour for the accents.
 bl::TextureId MonsterPortrait(const std::string& name, const MonsterKind& kind) {
-  bl::MonsterPortraitStyle style;
+  MonsterPortraitStyle style;
   style.body = kind.look.body;
   style.accent = {kind.look.body.r * 0.5f, kind.look.body.g * 0.5f, kind.look.body.b * 0.5f, 1};
   style.shape = kind.portrait;
   style.eyes = kind.portraitEyes;
   style.teeth = kind.portraitTeeth;
-  return bl::SpriteLibrary::MakeMonsterPortrait("monster_portrait_" + name, style);
+  return MakeMonsterPortrait("monster_portrait_" + name, style);
 }
 
 bl::ParticleEffect& Effect(bl::TemplateStore& store, bl::GameObject& parent, const char* name, const bl::Vec3& at) {
@@ -273,23 +275,23 @@ const MonsterKind kKinds[] = {
     {.name = "Monster_Grunt",
      .look = {.build = MonsterBuild::Round, .body = {0.42f, 0.84f, 0.28f, 1}, .eyes = {1, 0.95f, 0.4f, 1}, .motion = 1.f},
      .breathsPerSecond = 0.9f, .breathAmount = 0.06f,
-     .portrait = bl::MonsterShape::Round, .portraitEyes = 2, .portraitTeeth = true},
+     .portrait = MonsterShape::Round, .portraitEyes = 2, .portraitTeeth = true},
     {.name = "Monster_Runner",
      .look = {.build = MonsterBuild::Lean, .body = {0.15f, 0.76f, 0.86f, 1}, .eyes = {1, 0.88f, 0.3f, 1}, .motion = 1.2f},
      .breathsPerSecond = 1.3f, .breathAmount = 0.06f,
-     .portrait = bl::MonsterShape::Round, .portraitEyes = 1, .portraitTeeth = false},
+     .portrait = MonsterShape::Round, .portraitEyes = 1, .portraitTeeth = false},
     {.name = "Monster_Splitter",
      .look = {.build = MonsterBuild::Spiky, .body = {0.97f, 0.52f, 0.12f, 1}, .eyes = {0.92f, 1, 0.55f, 1}, .motion = 1.f},
      .breathsPerSecond = 1.f, .breathAmount = 0.07f,
-     .portrait = bl::MonsterShape::Spiky, .portraitEyes = 3, .portraitTeeth = true},
+     .portrait = MonsterShape::Spiky, .portraitEyes = 3, .portraitTeeth = true},
     {.name = "Monster_Brute",
      .look = {.build = MonsterBuild::Horned, .body = {0.72f, 0.1f, 0.18f, 1}, .eyes = {1, 0.9f, 0.25f, 1}, .motion = 0.9f},
      .breathsPerSecond = 0.7f, .breathAmount = 0.05f,
-     .portrait = bl::MonsterShape::Horned, .portraitEyes = 2, .portraitTeeth = true},
+     .portrait = MonsterShape::Horned, .portraitEyes = 2, .portraitTeeth = true},
     {.name = "Monster_Golem",
      .look = {.build = MonsterBuild::Blocky, .body = {0.45f, 0.5f, 0.58f, 1}, .eyes = {1, 0.62f, 0.15f, 1}, .motion = 0.75f},
      .breathsPerSecond = 0.45f, .breathAmount = 0.035f,
-     .portrait = bl::MonsterShape::Square, .portraitEyes = 2, .portraitTeeth = false},
+     .portrait = MonsterShape::Square, .portraitEyes = 2, .portraitTeeth = false},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 // the camera of the end pages' shot of the gunner.
 #include <string>
 
+#include "content/GameSprites.h"
 #include "content/Tuning.h"
 #include "content/UiBuild.h"
 #include "game/cosmetic/ShotLight.h"
@@ -107,7 +108,7 @@ bl::Text& PoppingTitle(bl::Scene& scene, bl::GameObject& parent, const std::stri
 // A number that counts up as the page opens: the page writes `name` (drawn transparent), the
 // player sees `name` Shown rising to it.
 bl::Text& CountedLabel(bl::Scene& scene, bl::GameObject& parent, const std::string& name, bl::Vec2 anchor,
-                       bl::Vec2 size, float fontSize, bl::Color color, float delay) {
+                       bl::Vec2 size, float fontSize, bl::Color color, float delay, const char* tickClip = nullptr) {
   bl::Text& source = Label(scene, parent, name, "0", anchor, size, fontSize, true);
   source.color = bl::Color{0, 0, 0, 0};
   bl::Text& shown = Fitted(Label(scene, parent, name + " Shown", "0", anchor, size, fontSize, true));
@@ -116,6 +117,7 @@ bl::Text& CountedLabel(bl::Scene& scene, bl::GameObject& parent, const std::stri
   count.source = &source;
   count.shown = &shown;
   count.delay = delay;
+  if (tickClip) count.tickClip = bl::ClipLibrary::Get().Find(tickClip);
   return source;
 }
 
@@ -140,11 +142,11 @@ EndPageWidgets EndPageLayout(bl::Scene& scene, bl::GameObject& page, const std::
   w.panel = &panel;
   Label(scene, panel, prefix + " Monsters Caption", "MONSTERS", {0.3f, 0.86f}, {360, 60}, 46).color = kCalm;
   bl::GameObject& portrait = Pinned(scene, panel, prefix + " Monster Image", {0.3f, 0.5f}, {200, 200});
-  w.monster = &Picture(portrait, "");
+  w.monster = &Picture(portrait, sprites::kMonsterPortrait);  // until the battle's first kind shows
   w.monsters = &CountedLabel(scene, panel, prefix + " Monster Count", {0.3f, 0.15f}, {360, 90}, 80, {1, 1, 1, 1}, 0.2f);
   Label(scene, panel, prefix + " Coins Caption", "COINS", {0.72f, 0.86f}, {360, 60}, 46).color = kCalm;
-  Picture(Pinned(scene, panel, prefix + " Coin Icon", {0.72f, 0.5f}, {170, 170}), bl::sprites::kCoin);
-  w.coins = &CountedLabel(scene, panel, prefix + " Coin Count", {0.72f, 0.15f}, {360, 90}, 80, kGold, 0.45f);
+  Picture(Pinned(scene, panel, prefix + " Coin Icon", {0.72f, 0.5f}, {170, 170}), sprites::kCoin);
+  w.coins = &CountedLabel(scene, panel, prefix + " Coin Count", {0.72f, 0.15f}, {360, 90}, 80, kGold, 0.45f, "coin_tick");
   w.button = &CaptionButton(scene, page, look.buttonName, look.caption, {0.5f, 0.1f}, {620, 170}, kGreen);
   return w;
 }
@@ -177,7 +179,7 @@ void AddStars(bl::Scene& scene, bl::GameObject& page) {
     const float side = i == 1 ? 160.f : 128.f;
     bl::GameObject& star = Pinned(scene, row, "Win Star " + std::to_string(i), {0.5f, 0.5f}, bl::Vec2(side),
                                   {static_cast<float>(i - 1) * 180, i == 1 ? 14.f : 0.f});
-    stars.stars.emplace_back(&Picture(star, bl::sprites::kStar));
+    stars.stars.emplace_back(&Picture(star, sprites::kStar));
     stars.stars.back()->raycastTarget = false;
     auto& pop = star.AddComponent<PopIn>();
     pop.delay = 0.35f + 0.2f * static_cast<float>(i);
@@ -198,7 +200,7 @@ void AddEndPages(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui, const
   Label(scene, bonus, "Next Level Bonus Text", "+" + std::to_string(economy.nextLevelBonus), {0.62f, 0.5f},
         {110, 70}, 56, true)
       .color = {0.25f, 0.16f, 0.02f, 1};
-  Picture(Pinned(scene, bonus, "Next Level Bonus Coin", {0.22f, 0.5f}, {64, 64}), bl::sprites::kCoin).raycastTarget =
+  Picture(Pinned(scene, bonus, "Next Level Bonus Coin", {0.22f, 0.5f}, {64, 64}), sprites::kCoin).raycastTarget =
       false;
   AddStars(scene, win.gameObject());
   AddConfetti(scene, win.gameObject());
@@ -238,7 +240,7 @@ void AddWarningDialog(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui, 
                          {720, 150}, 52);
   hint.wordWrap = true;
   bl::Button& reward = CaptionButton(scene, panel, "Reward Button", "+" + amount, {0.5f, 0.34f}, {520, 150}, kGreen);
-  Picture(Pinned(scene, reward.gameObject(), "Reward Coin Icon", {0.16f, 0.5f}, {100, 100}), bl::sprites::kCoin);
+  Picture(Pinned(scene, reward.gameObject(), "Reward Coin Icon", {0.16f, 0.5f}, {100, 100}), sprites::kCoin);
   bl::Button& close = CaptionButton(scene, panel, "Close Warning Button", "CLOSE", {0.5f, 0.11f}, {360, 130}, kGrey);
   warning.SetSceneData(&reward, &close);
   ui.allDialogs.emplace_back(&warning);
@@ -248,7 +250,7 @@ void AddWarningDialog(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui, 
   flightObject.GetComponent<bl::RectTransform>()->sizeDelta = {0, 0};
   auto& flight = flightObject.AddComponent<Coin_Element>();
   bl::GameObject& coins = Pinned(scene, flightObject, "Coin Flight Coins", {0.5f, 0.5f}, {110, 110});
-  Picture(coins, bl::sprites::kCoin).raycastTarget = false;
+  Picture(coins, sprites::kCoin).raycastTarget = false;
   flight.coins = &coins;
   flight.clip = bl::ClipLibrary::Get().Find("coin");
   flight.startPosition = &reward.transform();

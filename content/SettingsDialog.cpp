@@ -186,7 +186,7 @@ void AddSettings(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
   bl::GameObject& header = Pinned(scene, panel, "Settings Header", {0.5f, 1}, {kRowWidth, 120});
   Label(scene, header, "Settings Title", "SETTINGS", {0.5f, 0.5f}, {kRowWidth, 120}, 90, true);
 
-  bl::GameObject& sound = Column(scene, panel, "Settings Sound Column", 5);
+  bl::GameObject& sound = Column(scene, panel, "Settings Sound Column", 6);
   bl::GameObject& switches = Pinned(scene, sound, "Sound Switches Row", {0.5f, 0.5f}, {kRowWidth, kRowHeight});
   LeftLabel(scene, switches, "Sound Caption", "SOUND", {0, 0.5f}, 260).gameObject()
       .GetComponent<bl::RectTransform>()->anchoredPosition = {20, 0};
@@ -203,6 +203,7 @@ void AddSettings(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
   w.effectsVolume = &VolumeSlider(scene, Row(scene, sound, "Effects Volume", "EFFECTS"), "Effects Volume Slider");
   w.reduceShake = OnOffSwitch(scene, Row(scene, sound, "Reduce Shake", "REDUCE SHAKE"), "Reduce Shake Switch");
   w.reduceFlashes = OnOffSwitch(scene, Row(scene, sound, "Reduce Flashes", "REDUCE FLASHES"), "Reduce Flashes Switch");
+  w.mono = OnOffSwitch(scene, Row(scene, sound, "Mono Sound", "MONO SOUND"), "Mono Sound Switch");
 
   bl::GameObject& layoutColumn = Column(scene, panel, "Settings Layout Column", 4 + kPixelBudgetRows);
   w.joystickSize = StepButtons(scene, Row(scene, layoutColumn, "Joystick Size", "JOYSTICK"), "Joystick",

@@ -16,6 +16,7 @@
 
 #include "app/Game.h"
 #include "app/Options.h"
+#include "game/defenders/PlayerControl.h"
 #include "game/flow/ComfortSettings.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveOrLoadManager.h"
@@ -51,6 +52,14 @@ EM_JS(void, LeavePage, (), { Module.breachlineLeave(); });
 EM_JS(void, MenuUp, (), { Module.breachlineMenuUp(); });
 EM_JS(void, PlaceFullscreenButton, (int shown, int x, int y, int size),
       { Module.breachlineFullscreenSpot(shown, x, y, size); });
+// The phone's vibrator, where the browser has one (on, off, on... milliseconds); silently nothing
+// where it has not, or where the page may not use it.
+EM_JS(void, BrowserVibrate, (const int* onOff, int count), {
+  if (typeof navigator === 'undefined' || typeof navigator.vibrate !== 'function') return;
+  const times = [];
+  for (let i = 0; i < count; ++i) times.push(HEAP32[(onOff >> 2) + i]);
+  try { navigator.vibrate(times.length === 1 ? times[0] : times); } catch (e) {}
+});
 
 struct FrameStats {
   // The last second or so of frames, in milliseconds: update (the engine) and draw (GL calls).
@@ -121,7 +130,12 @@ bool OpenWindow(WebApp& a) {
   a.audio.Open();
   bl::AudioSystem::Get().SetOutput(&a.audio);
   a.window.SetAudio(&a.audio);
-  bl::NativeBridge::Install(std::make_shared<bl::DesktopNativeBridge>());
+  auto bridge = std::make_shared<bl::DesktopNativeBridge>();
+  bridge->SetVibrate([](const std::vector<int64_t>& onOff) {
+    std::vector<int> times(onOff.begin(), onOff.end());  // each within a minute
+    BrowserVibrate(times.data(), static_cast<int>(times.size()));
+  });
+  bl::NativeBridge::Install(bridge);
   a.last = emscripten_get_now();
   return true;
 }
@@ -256,6 +270,15 @@ EMSCRIPTEN_KEEPALIVE void BreachlineWebSetFullResolution(int on) {
   ComfortSettings& settings = ComfortSettings::Get();
   settings.fullResolution = on != 0;
   settings.Commit();
+}
+
+// A monster's hit on the gunner (1 when it landed; 0 without a battle or while he is invincible),
+// for the page's own checks of what a hit does.
+EMSCRIPTEN_KEEPALIVE int BreachlineWebHurtGunner(int damage) {
+  PlayerControl* player = PlayerControl::instance.Get();
+  if (!player || player->InvinsibleTime() > 0 || player->Health() <= damage) return 0;
+  player->Health(player->Health() - damage);
+  return 1;
 }
 
 // Sets the coin balance as the game does (through the save store), for the page's own checks.

@@ -8,7 +8,7 @@ function of one Session (the browser, the page's address, the figures). In short
 validators and encodings; a first visit on a slow phone link draws the menu and installs the
 offline copy; Chromium's installability check passes; a second visit is answered by the offline
 copy or with 304s; with no network the game starts and a level plays (a tap on START, a drag
-that steers, the frame rate at pixel ratio 3 under the pixel budget, a lost WebGL context that
+that steers, a hit on the gunner that vibrates, the frame rate at pixel ratio 3 under the pixel budget, a lost WebGL context that
 the battle survives, a hidden tab and the back gesture that pause), and a bot plays a level to its
 end without the network; progress survives a reload
 and persistent storage was asked for; a damaged save is kept aside and the player is told; back
@@ -453,6 +453,32 @@ def a_drag_steers(t):
     check(dx > 0.3 and abs(dy) > 0.2, f"the joystick reads {held['stick']} for a drag right and up")
     check(dragged.changed_share(t.battle, (x0 - 70, y0 - 70, x0 + 70, y0 + 70)) > 0.05, "nothing changed under the drag")
     check(not released["stickShown"] and released["stick"] == [0, 0], "the joystick stayed after the release")
+
+
+def check_hit_vibrates(browser):
+    """In a battle, a hit on the gunner calls the browser's vibration with the game's 60 ms (a stub
+    in the page records the calls); where the browser has no vibration, a hit passes silently."""
+    def hit():
+        for _ in range(60):  # until his invincibility after the last hit has passed
+            if browser.js("Module._BreachlineWebHurtGunner(1)") == 1:
+                return
+            browser.pump(0.1)
+        raise Failed("the gunner could not be hit: no battle, or invincible throughout")
+    browser.js("window.breachlineVibrated = [];"
+               " navigator.vibrate = pattern => { window.breachlineVibrated.push(pattern); return true; }")
+    hit()
+    felt = browser.js("window.breachlineVibrated")
+    check(felt == [60], f"a hit on the gunner vibrated {felt}, not [60]")
+    errors = len(browser.errors)
+    browser.js("navigator.vibrate = undefined")
+    hit()
+    check(len(browser.errors) == errors, "a hit without the browser's vibration raised an error")
+    browser.js("delete navigator.vibrate")
+
+
+@step
+def a_hit_on_the_gunner_vibrates(t):
+    check_hit_vibrates(t.browser)
 
 
 @step

@@ -2,8 +2,16 @@
 
 #include <limits>
 
+#include "game/defenders/PlayerFireRangeObject.h"
 #include "game/enemies/AnimationTags.h"
+#include "game/enemies/CharacterAnimatorController.h"
+#include "game/feedback/Mox_Vibration.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/TutorialManager.h"
+#include "game/weapons/DamageInRange.h"
+#include "game/weapons/Guns_Base.h"
+#include "game/weapons/HealthBar_Base.h"
+#include "game/weapons/Item_Base.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -71,6 +79,8 @@ void PlayerControl::ReportMissing(uint32_t bit, const char* what) {
   reportedMissing = reportedMissing | bit;
   bl::Log::Warning(kTag, "'", gameObject().name(), "' has no ", what);
 }
+
+Guns_Base* PlayerControl::CurrentGun() const { return currentGun.Get(); }
 
 void PlayerControl::Awake() {
   instance = this;
@@ -225,6 +235,9 @@ void PlayerControl::Health(int value) {
   if (HealthBar_Base* bar = healthBar.Get())
     bar->HealthValueChanged(static_cast<float>(value), static_cast<float>(maxHealth));
   MakeInvinsible();
+  // Felt as well as seen (the vibration switch decides whether).
+  if (before > 0 && health <= 0) Mox_Vibration::Vibrate(Mox_Vibration::kFallPattern, -1);
+  else if (health < before) Mox_Vibration::Vibrate(Mox_Vibration::kHitMs);
   if (before > 0 && health <= 0) Die();
 }
 

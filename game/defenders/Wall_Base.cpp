@@ -87,7 +87,7 @@ void Wall_Base::Health(int value) {
   const int old = health;
   if (bl::Animator* a = wallAnimator.Get()) a->SetTrigger("wallShack");
   health = value;
-  if (value < old && old > 0) SoundManager::PlayByName(value > 0 ? "wall_hit" : "wall_break");
+  if (value < old && old > 0) SoundManager::PlayByNameAt(value > 0 ? "wall_hit" : "wall_break", transform().position());
   if (HealthBar_Base* bar = healthBar.Get())
     bar->HealthValueChanged(static_cast<float>(health), static_cast<float>(maxHealth));
   if (old >= 0) RefreshStages();

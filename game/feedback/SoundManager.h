@@ -34,6 +34,12 @@ class SoundManager final : public bl::Behaviour {
   static void PlaySound2D(const bl::AudioClipPtr& clip);
   // Flat, a clip of the library by name (an unknown name logs once and plays nothing).
   static void PlayByName(std::string_view clipName);
+  // At a point of the battlefield: panned by its place on screen and a little softer on the far
+  // side (through the battle camera's listener; flat without one). It stays at that point, so it
+  // plays out even when what made it is gone at once (a monster's death).
+  static void PlaySoundAt(const bl::AudioClipPtr& clip, const bl::Vec3& at);
+  static void PlayByNameAt(std::string_view clipName, const bl::Vec3& at);
+  static constexpr float kPlacedMaxDistance = 60.f;  // the fall-off's span past the listener's near distance
   // Flips `mute` and returns its new value (false without a service).
   static bool ChangeActiveState();
   static void SetLoadSetting(bool isMute);

@@ -14,6 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "game/ui/MenuCharacters.h"
 
 namespace {
 

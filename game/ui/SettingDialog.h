@@ -50,6 +50,7 @@ class SettingDialog final : public Zel::UI::Zel_Dialog {
     bl::Ref<bl::Slider> effectsVolume;
     Switch reduceShake;
     Switch reduceFlashes;
+    Switch mono;
     Switch leftHanded;
     Switch fullResolution;  // read by the browser page's pixel budget
     std::vector<bl::Ref<bl::Button>> joystickSize;

@@ -4,6 +4,7 @@
 #include "game/feedback/Mox_CameraShack.h"
 #include "game/feedback/SoundManager.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/TutorialManager.h"
 #include "platform/core/Engine.h"
 
 namespace {
@@ -66,7 +67,7 @@ void DamageInRange::ReleaseTheDamage() {
     const bl::SphereCollider* sphere = gameObject().GetComponent<bl::SphereCollider>();
     ring->Play((sphere ? sphere->radius() : 1.f) * calculatedScale.x);
   }
-  if (blastSoundClip) SoundManager::PlaySound2D(blastSoundClip);
+  if (blastSoundClip) SoundManager::PlaySoundAt(blastSoundClip, transform().position());
   if (Mox_CameraShack* shake = Mox_CameraShack::instance()) shake->StartShack(0.6f + 0.3f * calculatedScale.x, 1.5f, 0.35f);
   // Walked by index: a push-back may end a monster's life, and a death may add or remove
   // colliders, but never lists here (the list only changes in contact reports).

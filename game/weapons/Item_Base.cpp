@@ -26,7 +26,7 @@ void Item_Base::OnTriggerEnter(bl::Collider& other) {
   // Two colliders of the gunner can enter in the same step, before the colliders go off.
   if (used || other.isTrigger() || !other.gameObject().GetComponent<PlayerControl>()) return;
   used = true;
-  if (pickUpSoundClip) SoundManager::PlaySound2D(pickUpSoundClip);
+  if (pickUpSoundClip) SoundManager::PlaySoundAt(pickUpSoundClip, transform().position());
   Use();
   TutorialManager::Report(TutorialAction::PickUp);
   std::vector<bl::Collider*> colliders;

@@ -133,8 +133,8 @@ void GlRenderer::Draw(const DrawList& list, const TextureStore& store) {
   const Mat4 viewProj = proj * flipZ * list.camera.view;
 
   if (list.hasCamera) m.FillMeshes(list, store, viewProj, perspective, height * m.worldScale * 0.5f);
-  // Destination alpha is scratch space for the shadows: zero under the world, opaque again at
-  // the end of the frame.
+  // Destination alpha is scratch space for the shadows: opaque under the world, and opaque again
+  // after them (see DrawShadows).
   const bool alphaScratch = list.hasCamera && m.destAlphaShadows && !m.shadows.empty();
   const bool clearColor = list.camera.clearsColor || !list.hasCamera;
   m.BeginGl();
@@ -143,13 +143,13 @@ void GlRenderer::Draw(const DrawList& list, const TextureStore& store) {
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   const Color clear = list.camera.clearColor;
-  if (alphaScratch && !clearColor) {
+  if (alphaScratch && !clearColor) {  // a kept picture: its alpha may not be opaque
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-    glClearColor(0, 0, 0, 0);
+    glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
   }
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glClearColor(clear.r, clear.g, clear.b, alphaScratch ? 0.f : 1.f);
+  glClearColor(clear.r, clear.g, clear.b, 1.f);
   glClear(GL_DEPTH_BUFFER_BIT | (clearColor ? GL_COLOR_BUFFER_BIT : 0));
   glActiveTexture(GL_TEXTURE0);
 
@@ -193,13 +193,6 @@ void GlRenderer::Draw(const DrawList& list, const TextureStore& store) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   if (!list.uiOrder.empty() || list.screenFade.a > 0.f) m.DrawUi(list, store, width, height);
 
-  // The window's alpha must read opaque (compositors, screenshots).
-  if (alphaScratch) {
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  }
   glBindVertexArray(0);
   m.BeginFill();  // closes the GL phase
   m.stats.textCacheSize = static_cast<int>(m.texts.size() - m.freeTexts.size());

@@ -69,7 +69,7 @@ struct GlRenderer::Impl {
   struct Program {
     GLuint id = 0;
     GLint viewProj = -1, tex = -1, toLight = -1, lightColor = -1, ambient = -1, cameraPos = -1, camRight = -1,
-          camUp = -1, fogColor = -1, fogRange = -1, vignette = -1, additive = -1;
+          camUp = -1, fogColor = -1, fogRange = -1, vignette = -1, additive = -1, alphaMap = -1;
     void Locate();
     // The camera's fog (off unless it is on), for the programs that apply it.
     void SetFog(const CameraView& cam) const;

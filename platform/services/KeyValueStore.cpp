@@ -54,6 +54,25 @@ bool IsCorruption(int rc) {
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+// Failures of the place rather than of the bytes: the file may be fine, so it must stay where it
+// is (another copy of the game holding the lock, a read-only disk, no memory). Any other failure
+// to read a file (say "unsupported file format" from a damaged header) is one of its contents.
+bool IsEnvironmentFailure(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_FULL:
+    case SQLITE_AUTH:
+    case SQLITE_INTERRUPT: return true;
+  }
+  return false;
+}
+
 // sqlite3_bind_text binds NULL for a null pointer, which an empty string_view may carry.
 const char* TextPointer(std::string_view s) { return s.data() ? s.data() : ""; }
 
@@ -436,23 +455,32 @@ std::string Joined(const std::vector<std::string>& names) {
 // Our tables with our columns, or no tables at all (a new file). Anything else is someone else's
 // database, or ours damaged by hand: it is moved aside as it is, so the check writes nothing.
 int CheckLayout(sqlite3* db, Layout& layout, std::string& why) {
-  std::vector<std::string> tables;
+  std::vector<std::string> tables, others;  // others: views and triggers
   sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name", -1, &stmt, nullptr);
+  int rc = sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_schema WHERE type <> 'index' ORDER BY name", -1, &stmt,
+                              nullptr);
   while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    const unsigned char* text = sqlite3_column_text(stmt, 0);
-    tables.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+    const unsigned char* type = sqlite3_column_text(stmt, 0);
+    const unsigned char* name = sqlite3_column_text(stmt, 1);
+    const std::string typeText = type ? reinterpret_cast<const char*>(type) : "";
+    (typeText == "table" ? tables : others).emplace_back((name ? reinterpret_cast<const char*>(name) : ""));
+    if (typeText != "table") others.back() = typeText + " " + others.back();
     rc = SQLITE_OK;
   }
   sqlite3_finalize(stmt);
   if (rc != SQLITE_DONE) return rc;
   const bool hasKv = std::find(tables.begin(), tables.end(), "kv") != tables.end();
   const bool hasQuarantine = std::find(tables.begin(), tables.end(), "kv_quarantine") != tables.end();
-  if (tables.empty()) {
+  if (tables.empty() && others.empty()) {
     layout = Layout::Empty;
     return SQLITE_OK;
   }
   layout = Layout::Foreign;
+  // A trigger could refuse or redirect every write, and a save of ours has neither.
+  if (!others.empty()) {
+    why = "not a save store: it holds views or triggers (" + Joined(others) + ")";
+    return SQLITE_OK;
+  }
   if (!hasKv && !hasQuarantine) {
     why = "not a save store: it holds only other tables (" + Joined(tables) + ")";
     return SQLITE_OK;
@@ -497,9 +525,16 @@ Attempt TryOpen(const std::string& name, bool isFile, KeyValueStore::Sync sync) 
   // write to a file we may be about to move aside).
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
+  // Until the file passes the checks, a failure to read it is a fault of its bytes unless it is
+  // one of the place.
+  auto unreadable = [&](int code, const std::string& what) {
+    Attempt bad = fail(code, what);
+    if (!IsEnvironmentFailure(code)) bad.failure = Failure::Corrupt;
+    return bad;
+  };
   std::string check;
   rc = QueryText(db, "PRAGMA quick_check(1)", check);
-  if (rc != SQLITE_OK) return fail(rc, "integrity check failed");
+  if (rc != SQLITE_OK) return unreadable(rc, "integrity check failed");
   if (check != "ok") {
     a.failure = Failure::Corrupt;
     // The first problem is enough for the log; SQLite splits it over lines.
@@ -509,7 +544,7 @@ Attempt TryOpen(const std::string& name, bool isFile, KeyValueStore::Sync sync) 
   }
   Layout layout = Layout::Empty;
   rc = CheckLayout(db, layout, a.why);
-  if (rc != SQLITE_OK) return fail(rc, "cannot read the tables");
+  if (rc != SQLITE_OK) return unreadable(rc, "cannot read the tables");
   if (layout == Layout::Foreign) {
     a.failure = Failure::Foreign;
     return a;

@@ -208,7 +208,7 @@ TEST_F(TuningTest, OneWordingPerKindOfErrorInEveryFile) {
     std::function<std::string(const std::string&)> parse;
     std::string file, key, value;  // a whole-number key and its shipped value in the first entry
   };
-  const Case cases[] = {{levels, "levels.json", "monsterCount", "5"},
+  const Case cases[] = {{levels, "levels.json", "minWallDummyCount", "2"},
                         {skins, "skins.json", "headSkinNumber", "0"},
                         {monsters, "monsters.json", "stunCount", "2"}};
   for (const Case& c : cases) {

@@ -13,6 +13,8 @@
 #include "game/flow/GameServices.h"
 #include "game/ui/UI_Manager.h"
 #include "tests/support/EngineFixture.h"
+#include "game/enemies/Enemy_Base.h"
+#include "game/defenders/Wall_Base.h"
 
 namespace {
 

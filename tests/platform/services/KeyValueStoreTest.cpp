@@ -303,6 +303,28 @@ TEST_F(KeyValueStoreFile, SecondCorruptionInTheSameSecondGetsItsOwnName) {
   EXPECT_EQ(ReadFile(second), "second garbage");
 }
 
+// SQLite reads these headers and refuses the file as "unsupported file format", not as corrupt;
+// still the bytes are at fault, so the file is moved aside and the game saves again, instead of
+// running in memory on every start until someone mends the file by hand.
+TEST_F(KeyValueStoreFile, AFileWithAnUnsupportedFormatIsMovedAsideLikeACorruptOne) {
+  {
+    KeyValueStore store = KeyValueStore::Open(SavePath());
+    store.SetInt("coins", 10);
+  }
+  std::string bytes = ReadFile(SavePath());
+  ASSERT_GE(bytes.size(), 100u);
+  bytes[44] = bytes[45] = bytes[46] = 0;  // the schema format number, 1 to 4 in a real file
+  bytes[47] = 9;
+  WriteFile(SavePath(), bytes);
+  LogCapture log;
+  KeyValueStore store = KeyValueStore::Open(SavePath());
+  ASSERT_FALSE(store.MovedAsidePath().empty()) << (log.Lines().empty() ? "" : log.Lines().back().message);
+  EXPECT_EQ(ReadFile(store.MovedAsidePath()), bytes);
+  EXPECT_EQ(log.Count("unsupported file format", LogLevel::Error), 1);
+  EXPECT_TRUE(store.IsPersistent());
+  EXPECT_TRUE(store.SetInt("coins", 3));
+}
+
 TEST_F(KeyValueStoreFile, UnusablePathsFallBackToMemory) {
   WriteFile(dir_ / "plain-file", "x");
   fs::create_directories(dir_ / "save.db");  // a directory where the file should be
