@@ -53,9 +53,11 @@ EM_JS(void, MenuUp, (), { Module.breachlineMenuUp(); });
 EM_JS(void, PlaceFullscreenButton, (int shown, int x, int y, int size),
       { Module.breachlineFullscreenSpot(shown, x, y, size); });
 // The phone's vibrator, where the browser has one (on, off, on... milliseconds); silently nothing
-// where it has not, or where the page may not use it.
+// where it has not, or where the page may not use it yet.
 EM_JS(void, BrowserVibrate, (const int* onOff, int count), {
   if (typeof navigator === 'undefined' || typeof navigator.vibrate !== 'function') return;
+  // Before the first tap (a bot playing) the browser refuses, with an error in the console.
+  if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return;
   const times = [];
   for (let i = 0; i < count; ++i) times.push(HEAP32[(onOff >> 2) + i]);
   try { navigator.vibrate(times.length === 1 ? times[0] : times); } catch (e) {}
