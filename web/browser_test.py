@@ -8,15 +8,16 @@ function of one Session (the browser, the page's address, the figures). In short
 validators and encodings; a first visit on a slow phone link draws the menu and installs the
 offline copy; Chromium's installability check passes; a second visit is answered by the offline
 copy or with 304s; with no network the game starts and a level plays (a tap on START, a drag
-that steers, a hit on the gunner that vibrates, the frame rate at pixel ratio 3 under the pixel budget, a lost WebGL context that
-the battle survives, a hidden tab and the back gesture that pause), and a bot plays a level to its
-end without the network; progress survives a reload
-and persistent storage was asked for; a damaged save is kept aside and the player is told; back
-twice leaves; a new build served is announced and taken; the loading bar fills on a slow
-connection; bad page arguments, a browser without the WebAssembly features or without WebGL 2
-get a message before anything large is downloaded; nothing reached the console as an error.
-Prints figures and writes screenshots to --shots; --figures also measures the frame rate at
-pixel ratios 1, 2 and 3 with and without the budget. Exits non-zero on the first failed check.
+that steers, a hit on the gunner that vibrates, the frame rate at pixel ratio 3 under the pixel
+budget, a lost WebGL context that the battle survives, a hidden tab and the back gesture that
+pause); a context never given back offers a reload; a bot plays a level to its end without the
+network; progress survives a reload and persistent storage was asked for; a damaged save is
+kept aside and the player is told; back twice leaves; a new build served is announced and
+taken; the loading bar fills on a slow connection; bad page arguments, a browser without the
+WebAssembly features or without WebGL 2 get a message before anything large is downloaded; a
+landscape phone; nothing reached the console as an error. Prints figures and writes
+screenshots to --shots; --figures also measures the frame rate at pixel ratios 1, 2 and 3 with
+and without the budget. Exits non-zero on the first failed check.
 
 A new check is a function decorated with @step, placed where it belongs in the order."""
 import argparse
@@ -539,6 +540,19 @@ def a_hidden_tab_and_the_back_gesture_pause(t):
     b.wait_for("JSON.parse(UTF8ToString(Module._BreachlineWebState())).paused", "the back gesture did not pause")
     check(b.js("location.href") == t.url, "the first back gesture left the page")
     t.link(None)
+
+
+@step
+def a_context_never_given_back_offers_a_reload(t):
+    b = t.browser
+    t.load_to_menu("before a lost context that stays lost")
+    b.js("Module.canvas.getContext('webgl2').getExtension('WEBGL_lose_context').loseContext()")
+    text = b.wait_for("!document.getElementById('loading').classList.contains('hidden') &&"
+                      " document.getElementById('message').textContent", "a context lost for good showed nothing",
+                      timeout=15)
+    check("reload" in text, f"after a context lost for good the page says '{text}'")
+    t.tap(WIDTH // 2, HEIGHT // 2)
+    b.wait_for(MENU_UP, "the tap after a lost context did not reload the game", timeout=60)
 
 
 @step
