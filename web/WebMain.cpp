@@ -332,9 +332,10 @@ EMSCRIPTEN_KEEPALIVE const char* BreachlineWebState() {
   emscripten_get_canvas_element_size("#canvas", &canvas[0], &canvas[1]);
   const bool saveLost = SaveLostDialog::instance && SaveLostDialog::instance->gameObject().activeInHierarchy();
   std::snprintf(text, sizeof text,
-                "\"canvas\":[%d,%d],\"worldScale\":%.3f,\"fullResolution\":%s,\"contextLost\":%s,"
-                "\"saveLostShown\":%s,",
-                canvas[0], canvas[1], a.budget.WorldScale(), a.budget.FullResolution() ? "true" : "false",
+                "\"canvas\":[%d,%d],\"worldScale\":%.3f,\"budgetHeld\":%s,\"fullResolution\":%s,"
+                "\"contextLost\":%s,\"saveLostShown\":%s,",
+                canvas[0], canvas[1], a.budget.WorldScale(), a.budget.DownHoldFrames() > 0 ? "true" : "false",
+                a.budget.FullResolution() ? "true" : "false",
                 a.contextLost ? "true" : "false", saveLost ? "true" : "false");
   g_state += text;
   g_state += "\"saveFlushes\":" + std::to_string(web::SaveSync::Flushes()) + "}";

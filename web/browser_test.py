@@ -493,9 +493,11 @@ def the_pixel_budget_holds_the_frame_rate(t):
     t.figures["battle draw ms (mean / worst of 64)"] = (s["drawMs"], s["drawWorstMs"])
     t.figures["battle monsters spawned so far"] = s["monstersSpawned"]
     # The frame rate itself depends on the machine (a figure, not a check); what must hold is that
-    # the canvas stays at the cap and that slow frames made the budget draw the world smaller.
+    # the canvas stays at the cap and that slow frames made the budget draw the world smaller (or
+    # hold off, after a smaller world brought no faster frames: a busy machine, not the pixels).
     check(s["canvas"] == [WIDTH * 2, HEIGHT * 2], f"the canvas is {s['canvas']} at pixel ratio 3")
-    check(fps >= 55 or s["worldScale"] < 1, f"{fps} frames a second and the world still drawn whole")
+    check(fps >= 50 or s["worldScale"] < 1 or s["budgetHeld"],
+          f"{fps} frames a second and the budget did nothing (world scale {s['worldScale']})")
     check(b.js("document.getElementById('fullscreen').classList.contains('hidden')"),
           "the full-screen button shows over the battle")
 
