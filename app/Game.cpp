@@ -28,7 +28,9 @@ Game::Game(Options options) : options_(std::move(options)), engine_(std::make_un
   // Nothing draws a headless run: culling only keeps the renderers' visibility.
   if (options_.headless) engine_->System<bl::RenderSystem>().SetDrawListWanted(false);
   if (options_.autoplay) {
-    bot_ = std::make_unique<AutoPlayer>(options_.levels);
+    bot_ = std::make_unique<AutoPlayer>(options_.levels, BotNamed(options_.bot).value_or(BotKind::Greedy),
+                                        options_.buy, options_.hasSeed ? options_.seed : 0);
+    bot_->StopAt(options_.toLevel, options_.giveUp);
     bot_->report = [](const std::string& line) {
       std::printf("%s\n", line.c_str());
       std::fflush(stdout);
@@ -40,9 +42,29 @@ Game::Game(Options options) : options_(std::move(options)), engine_(std::make_un
   }
 }
 
-Game::~Game() = default;
+Game::~Game() {
+  trace_.reset();
+  if (traceFile_) std::fclose(traceFile_);
+}
 
 bool Game::Start() {
+  if (!options_.trace.empty()) {
+    traceFile_ = std::fopen(options_.trace.c_str(), "w");
+    if (!traceFile_) {
+      error_ = "--trace: cannot write '" + options_.trace + "'";
+      return false;
+    }
+    trace_ = std::make_unique<BattleTrace>([file = traceFile_](std::string_view line) {
+      std::fwrite(line.data(), 1, line.size(), file);
+      std::fputc('\n', file);
+    });
+  }
+  if (!options_.record.empty()) {
+    recorder_ = std::make_unique<SessionRecorder>();
+    std::optional<uint32_t> seed;
+    if (options_.hasSeed) seed = options_.seed;
+    if (!recorder_->Open(options_.record, seed, error_)) return false;
+  }
   const bl::SaveLocation location = bl::SaveLocation::Resolve(options_.saveDir);
   GameServices& services = engine_->System<GameServices>();
   services.saveStore = bl::KeyValueStore::Open(location.SaveFile());
@@ -101,6 +123,7 @@ bool Game::QuitRequested() const { return engine_->QuitRequested(); }
 void Game::Frame(float delta) {
   engine_->Frame(delta);
   ++frames_;
+  if (recorder_) recorder_->Capture(delta);
   UI_Manager* ui = UI_Manager::instance.Get();
   if (menuUpFrame_ < 0 && ui && ui->mainMenu && ui->TopPage() == ui->mainMenu.Get() &&
       ui->mainMenu->gameObject().activeInHierarchy()) {
@@ -117,7 +140,7 @@ void Game::Frame(float delta) {
   } else if (bot_) {
     bot_->Frame(delta);
     if (bot_->Done()) engine_->RequestQuit();
-  } else if (options_.headless) {
+  } else if (options_.headless && options_.replay.empty()) {
     ScriptedStartPress();
   }
 }
@@ -165,14 +188,15 @@ int RunHeadless(const Options& options, const std::function<void(Game&)>& setup,
     std::fprintf(stderr, "breachline: cannot start: %s\n", game.Error().c_str());
     return 1;
   }
-  const bool untilLevels = headless.autoplay && headless.levels > 0;
+  const bool untilLevels = headless.autoplay && (headless.levels > 0 || headless.toLevel > 0 || headless.giveUp > 0);
   const bool show = game.Show() != nullptr;
   const int frames = show ? INT_MAX : headless.frames >= 0 ? headless.frames : untilLevels ? INT_MAX : 600;
   const int afterShown = std::max(headless.frames, 0);
+  const float step = 1.f / static_cast<float>(headless.fps);
   for (int i = 0; i < frames && !game.QuitRequested(); ++i) {
     if (show && game.ShowUpFrame() >= 0 && game.FrameCount() - game.ShowUpFrame() >= afterShown) break;
-    game.Frame(1.f / 60.f);
-    if (capture) capture->Listen(1.0 / 60.0);
+    game.Frame(step);
+    if (capture) capture->Listen(static_cast<double>(step));
   }
   if (finish) finish(game);
   if (capture) {
@@ -191,6 +215,32 @@ int RunHeadless(const Options& options, const std::function<void(Game&)>& setup,
     std::fprintf(stderr, "breachline: --levels %d: only %d finished in %d frames\n", headless.levels,
                  game.Bot()->LevelsFinished(), frames);
     return 1;
+  }
+  return 0;
+}
+
+}  // namespace app
+
+namespace app {
+
+int RunReplay(const Options& options) {
+  const Session session = ReadSession(options.replay);
+  if (!session.error.empty()) {
+    std::fprintf(stderr, "breachline: %s\n", session.error.c_str());
+    return 1;
+  }
+  Options replay = options;
+  replay.headless = true;
+  replay.hasSeed = session.seed.has_value();
+  replay.seed = session.seed.value_or(0);
+  Game game(replay);
+  if (!game.Start()) {
+    std::fprintf(stderr, "breachline: cannot start: %s\n", game.Error().c_str());
+    return 1;
+  }
+  for (const SessionFrame& frame : session.frames) {
+    PushFrameInput(frame, bl::Input::Current());
+    game.Frame(frame.dt);
   }
   return 0;
 }

@@ -2,12 +2,15 @@
 // The game on an engine: the content and its data files (content/GameData.h), the save store
 // at the save location (--save-dir), the analytics log beside it, the seed; then the menu scene.
 // A window path drives Frame() from its own loop; RunHeadless runs a fixed number of frames.
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "app/AutoPlayer.h"
+#include "app/Session.h"
+#include "game/flow/BattleTrace.h"
 #include "app/Options.h"
 #include "app/ScreenShow.h"
 #include "platform/core/Engine.h"
@@ -62,6 +65,9 @@ class Game {
   int menuUpFrame_ = -1;
   int showUpFrame_ = -1;
   int pressStage_ = 0;  // 0 none, 1 pointer down, 2 released
+  std::unique_ptr<SessionRecorder> recorder_;
+  std::FILE* traceFile_ = nullptr;
+  std::unique_ptr<BattleTrace> trace_;
 };
 
 // Frames the main menu stays up before the scripted start press of a headless run.
@@ -80,5 +86,9 @@ std::string ShowFailure(const Game& game);
 // may attach hooks to the game before it starts; `finish` sees it after the last frame.
 int RunHeadless(const Options& options, const std::function<void(Game&)>& setup = {},
                 const std::function<void(Game&)>& finish = {});
+
+// The --replay run: the recorded session's seed, frame times and inputs, headless, then exit 0
+// (1 when the file cannot be read or the game cannot start).
+int RunReplay(const Options& options);
 
 }  // namespace app

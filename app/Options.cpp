@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <set>
 
+#include "app/BotPilot.h"
 #include "app/ScreenShow.h"
 
 namespace app {
@@ -21,7 +22,15 @@ std::string Usage() {
          "  --headless          run without a window\n"
          "  --frames N          stop after N frames\n"
          "  --autoplay          a bot plays: taps start, steers the gunner, taps the end pages\n"
-         "  --levels N          with --autoplay: exit after N finished levels, one line each\n"
+         "  --levels N          with --autoplay or --bot: exit after N finished levels, one line each\n"
+         "  --bot NAME          a bot of this kind plays (" + BotNames() + "); --autoplay is --bot greedy\n"
+         "  --no-buy            the bot never buys upgrades between levels\n"
+         "  --to-level N        the bot stops once it has won level N\n"
+         "  --give-up N         the bot stops after N lost tries of one level\n"
+         "  --fps N             steps a second of a headless run (default 60); a seed and a rate repeat exactly\n"
+         "  --record FILE       write the session's inputs and frame times to FILE (window or headless)\n"
+         "  --replay FILE       play a recorded session headless: the same save and the same trace\n"
+         "  --trace FILE        write the battle's events to FILE as JSON lines (docs/trace.md)\n"
          "  --seed N            seed the random generator (reproducible runs)\n"
          "  --save-dir DIR      keep the save here instead of the user's data directory\n"
          "  --data-dir DIR      read the game's data files (levels.json) from DIR\n"
@@ -128,6 +137,20 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       }
     } else if (a == "--level") ok = number("--level", 1, 100000, o.level);
     else if (a == "--audio-out") ok = text("--audio-out", o.audioOut);
+    else if (a == "--fps") ok = number("--fps", 1, 1000, o.fps);
+    else if (a == "--no-buy") o.buy = false;
+    else if (a == "--to-level") ok = number("--to-level", 1, 100000, o.toLevel);
+    else if (a == "--give-up") ok = number("--give-up", 1, 100000, o.giveUp);
+    else if (a == "--record") ok = text("--record", o.record);
+    else if (a == "--replay") ok = text("--replay", o.replay);
+    else if (a == "--trace") ok = text("--trace", o.trace);
+    else if (a == "--bot") {
+      ok = text("--bot", o.bot);
+      if (ok && !BotNamed(o.bot)) {
+        r.error = "--bot takes one of " + BotNames() + ", not '" + o.bot + "'";
+        ok = false;
+      }
+    }
     else if (a == "--commit-log") ok = text("--commit-log", o.commitLog);
     else {
       r.error = "unknown flag '" + a + "'";
@@ -136,7 +159,23 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     if (!ok) return r;
   }
   if (!o.audioOut.empty() && !o.headless) r.error = "--audio-out records a headless run: add --headless";
-  else if (o.levels > 0 && !o.autoplay) r.error = "--levels N counts the bot's levels: add --autoplay";
+  if (!r.error.empty()) return r;
+  if (o.autoplay && !o.bot.empty() && o.bot != "greedy")
+    r.error = "--autoplay is --bot greedy; drop one of --autoplay and --bot " + o.bot;
+  else if (o.autoplay && o.bot.empty()) o.bot = "greedy";
+  if (!o.bot.empty()) o.autoplay = true;
+  if (!r.error.empty()) return r;
+  if (o.levels > 0 && !o.autoplay) r.error = "--levels N counts the bot's levels: add --autoplay or --bot NAME";
+  else if ((!o.buy || o.toLevel > 0 || o.giveUp > 0) && !o.autoplay)
+    r.error = std::string(!o.buy ? "--no-buy" : o.toLevel > 0 ? "--to-level" : "--give-up") + " is for bots: add --bot NAME";
+  else if (o.fps != 60 && !o.headless && o.replay.empty() && o.screenshot.empty())
+    r.error = "--fps N sets the step of a headless run: add --headless (a window follows the clock)";
+  else if (!o.replay.empty() && (o.autoplay || !o.show.empty() || !o.scene.empty() || o.level > 0 || o.hasSeed))
+    r.error = "--replay plays the recorded inputs, seed and level: drop --bot, --autoplay, --show, --scene, --level and --seed";
+  else if (!o.replay.empty() && !o.record.empty()) r.error = "--replay and --record cannot be combined";
+  else if (!o.replay.empty() && o.fps != 60) r.error = "--replay plays the recorded frame times: drop --fps";
+  else if (!o.record.empty() && (!o.show.empty() || !o.scene.empty()))
+    r.error = "--record records a game session: drop --show and --scene";
   else if (o.level > 0 && o.show.empty()) r.error = "--level N picks the level of --show: add --show battle (or pause, win, lose)";
   else if (!o.show.empty() && !o.saveDir.empty())
     r.error = "--show plays on a fresh save of its own so that no saved game changes: drop --save-dir";

@@ -30,6 +30,14 @@ struct Options {
   std::string show;   // open this screen the way a player would (ScreenNames()); empty: the menu as usual
   int level = 0;      // with --show: the level (from 1) the battle plays; 0: the first
   std::string audioOut;  // with --headless: the mixed sound written here as a WAV file
+  int fps = 60;       // steps a second of a headless run (each frame is 1/fps seconds)
+  std::string bot;    // with --bot (or --autoplay: "greedy"): the bot that plays
+  bool buy = true;    // the bot buys upgrades between levels (--no-buy: never)
+  int toLevel = 0;    // the bot stops once it has won this level (0: never)
+  int giveUp = 0;     // the bot stops after this many lost tries of one level (0: never)
+  std::string record;  // write the session's inputs and frame times here
+  std::string replay;  // play this recorded session headless instead of a player or a bot
+  std::string trace;   // write the battle's events here as JSON lines
   std::string commitLog;  // append a line for each save write (KeyValueStore::LogCommitsTo), for the kill test
 };
 

@@ -117,7 +117,7 @@ WindowResult RunWindowed(bl::Engine& engine, const Options& options, const std::
     const auto now = std::chrono::steady_clock::now();
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
-    if (fixedStep) dt = 1.f / 60.f;
+    if (fixedStep) dt = 1.f / static_cast<float>(options.fps);
     // The UI lays out and the camera projects in drawable pixels; follow resizes.
     render.SetViewport(window.DrawableWidth(), window.DrawableHeight());
     dt = std::clamp(dt, 0.f, 0.25f);

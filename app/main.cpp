@@ -41,7 +41,9 @@ int main(int argc, char** argv) {
     }
     freshSave = options.saveDir = pattern;
   }
-  const int code = options.headless ? app::RunHeadless(options) : app::RunGameWindowed(options);
+  const int code = !options.replay.empty() ? app::RunReplay(options)
+                   : options.headless      ? app::RunHeadless(options)
+                                           : app::RunGameWindowed(options);
   std::error_code ec;
   if (!freshSave.empty()) std::filesystem::remove_all(freshSave, ec);
   return code;

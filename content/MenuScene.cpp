@@ -26,6 +26,7 @@
 #include "game/shop/ShopPage.h"
 #include "game/shop/ShopPanel_Skins.h"
 #include "game/shop/UpgradeItem.h"
+#include "game/shop/UpgradeTable.h"
 #include "game/ui/CoinBar_Item.h"
 #include "game/ui/HUDPage.h"
 #include "game/ui/MenuLevelSlider_Item.h"
@@ -56,7 +57,7 @@ constexpr float kStageCameraReach = 60;
 
 constexpr const char* kShopItemTemplate = "Shop Item";
 
-// The buttons in order of kUpgradeKeys (their prices are in data/prices.json).
+// The buttons in order of kUpgradeKeys (their rules are in data/prices.json).
 constexpr std::string_view kUpgradeIcons[] = {sprites::kItemDamage, sprites::kItemFireRate, sprites::kHeart};
 static_assert(std::size(kUpgradeIcons) == std::size(kUpgradeKeys));
 
@@ -181,8 +182,14 @@ void AddUpgrades(bl::Scene& scene, bl::GameObject& menu, MenuPage& page, const P
   auto& layout = row.AddComponent<bl::HorizontalLayoutGroup>();
   layout.spacing = 40;
   layout.childAlignment = bl::TextAnchor::MiddleCenter;
+  // The cards follow kUpgradeKeys, the saved array's order; the engine's upgrade table takes the
+  // same rules, so the gunner reads what the cards sell.
+  std::vector<UpgradeRule>& rules = UpgradeTable::Get().rules;
+  rules = UpgradeTable::ShippedRules();
   for (size_t i = 0; i < std::size(kUpgradeKeys); ++i) {
     const std::string caption(kUpgradeKeys[i]);
+    if (const auto found = prices.upgrades.find(caption); found != prices.upgrades.end() && i < rules.size())
+      rules[i] = found->second;
     const std::string name = "Upgrade Button " + std::to_string(i);
     bl::GameObject& o = Pinned(scene, row, name, {0.5f, 0.5f}, {300, 300});
     Picture(o, bl::sprites::kRoundedRect, kPanel);
@@ -191,11 +198,12 @@ void AddUpgrades(bl::Scene& scene, bl::GameObject& menu, MenuPage& page, const P
     AnimatePress(button);
     auto& item = o.AddComponent<UpgradeItem>();
     item.btn = &button;
-    const auto price = prices.upgrades.find(caption);
-    item.price = price == prices.upgrades.end() ? 0 : price->second;
+    item.price = i < rules.size() ? rules[i].basePrice : 0;
     Label(scene, o, name + " Caption", caption, {0.5f, 0.88f}, {280, 50}, 42, true).color = kCalm;
-    item.levelText = &Fitted(Label(scene, o, name + " Level", "Level 1", {0.5f, 0.36f}, {280, 56}, 48, true));
-    item.priceText = &CoinAmount(scene, o, name + " Price", {0.5f, 0.14f}, 58);
+    item.levelText = &Fitted(Label(scene, o, name + " Level", "Level 1", {0.5f, 0.4f}, {280, 50}, 44, true));
+    item.gainText = &Fitted(Label(scene, o, name + " Gain", "", {0.5f, 0.27f}, {280, 40}, 34, true));
+    item.gainText->color = kCalm;
+    item.priceText = &CoinAmount(scene, o, name + " Price", {0.5f, 0.12f}, 54);
     if (auto* animator = o.GetComponent<bl::Animator>())
       item.onUpgradeSuccessFull.AddPersistentCall(*animator, &bl::Animator::SetTrigger,
                                                   std::string_view(bl::ui_triggers::kClick));

@@ -97,7 +97,7 @@ bl::GameObject& Marker(bl::TemplateStore& store, bl::GameObject& parent, const c
   return o;
 }
 
-void BuildHealthBar(bl::TemplateStore& store, Enemy_Base& enemy, float modelHeight) {
+void BuildHealthBar(bl::TemplateStore& store, Enemy_Base& enemy, float modelHeight, float numberSeconds) {
   bl::GameObject& barObject = Marker(store, enemy.gameObject(), "Health Bar", {0, modelHeight + 0.4f, 0});
   barObject.AddComponent<bl::RectTransform>().sizeDelta = {220, 64};
   auto& canvas = barObject.AddComponent<bl::Canvas>();
@@ -119,6 +119,7 @@ void BuildHealthBar(bl::TemplateStore& store, Enemy_Base& enemy, float modelHeig
   auto& bar = barObject.AddComponent<HealthBar_Numeric>();
   bar.healthTxt = &health;
   bar.comboTxt = &combo;
+  bar.maxComboTime = numberSeconds;
   enemy.healthBarNumeric = &bar;
 }
 
@@ -199,7 +200,8 @@ void BuildEntryCamera(bl::TemplateStore& store, Enemy_Base& enemy, bl::GameObjec
   enemy.virtualCamera = &virtualCamera;
 }
 
-void BuildMonster(bl::Engine& engine, bl::GameObject& root, const MonsterKind& kind, const MonsterTuning& numbers) {
+void BuildMonster(bl::Engine& engine, bl::GameObject& root, const MonsterKind& kind, const MonsterTuning& numbers,
+                  float numberSeconds) {
   bl::TemplateStore& store = engine.Templates();
   root.SetTag(std::string(Tags::Enemy));
   root.SetLayer(layers::Enemy);
@@ -230,7 +232,7 @@ void BuildMonster(bl::Engine& engine, bl::GameObject& root, const MonsterKind& k
   const MonsterModel built = BuildMonsterModel(model, kind.look);
   enemy.animation = &model.AddComponent<CharacterAnimatorController>();
 
-  BuildHealthBar(store, enemy, built.height);
+  BuildHealthBar(store, enemy, built.height, numberSeconds);
   enemy.playerShootDirection = &Marker(store, root, "Aim Point", {0, built.height * 0.55f, 0});
   enemy.coinsEffectPosRef = &Marker(store, root, "Coins Point", {0, built.height, 0});
   enemy.raycastStartPoses = {&Marker(store, root, "Ray Start L", {-0.3f, 0.5f, 0}),
@@ -309,11 +311,12 @@ void RegisterMonsterTemplates(bl::Engine& engine, const Tuning& tuning) {
   bl::TextureLibrary::Store().Add(PathArrows());
   bl::TemplateStore& store = engine.Templates();
   store.Register(kCoinsEffect, [&store](bl::GameObject& root) { BuildCoinsEffect(store, root); });
+  HealthBar_Numeric::maxShownAtOnce = tuning.feedback.damageNumbersShown;
   // A kind without tuning (its entry was refused) is left out: the catalogue then names it.
   for (const MonsterKind& kind : kKinds)
     if (const MonsterTuning* numbers = tuning.Monster(kind.name))
-      store.Register(kind.name, [&engine, &kind, numbers = *numbers](bl::GameObject& root) {
-        BuildMonster(engine, root, kind, numbers);
+      store.Register(kind.name, [&engine, &kind, numbers = *numbers, seconds = tuning.feedback.damageNumberSeconds](bl::GameObject& root) {
+        BuildMonster(engine, root, kind, numbers, seconds);
       });
 }
 

@@ -12,6 +12,7 @@
 #include "game/defenders/PlayerControl.h"
 #include "game/flow/TutorialManager.h"
 #include "game/ui/CoinBar_Item.h"
+#include "game/ui/DodgeTheGunner.h"
 #include "game/ui/Confetti.h"
 #include "game/ui/CountUp.h"
 #include "game/ui/Coin_Element.h"
@@ -304,6 +305,7 @@ void AddTutorialSteps(bl::Scene& scene, TutorialManager& tutorial) {
   bl::GameObject& panel = Pinned(scene, canvasObject, "Tutorial Panel", {0.5f, 0.5f}, {900, 190}, {0, -450});
   turn.landscape.push_back({panel.GetComponent<bl::RectTransform>(), {0.5f, 0.5f}, {0, -190}, 0.8f});
   Rounded(panel, {0.05f, 0.07f, 0.12f, 0.72f}).raycastTarget = false;
+  panel.AddComponent<DodgeTheGunner>().shift = {0, 760};  // up past the walls while he walks under it
   tutorial.stepPop = &panel.AddComponent<PopIn>();
   tutorial.stepPop->from = 0.85f;
   tutorial.stepPop->duration = 0.3f;

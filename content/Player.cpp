@@ -59,11 +59,13 @@ bl::MeshRenderer& GroundDisc(bl::TemplateStore& store, bl::GameObject& parent, c
 // The gunner's marks on an unturned holder at his feet: his disc (bright cyan, apart from the
 // allies' blue, the ground colours and every skin) inside the blast's charge ring, and
 // his health bar on the ground just in front, split in quarters (a monster's contact costs one).
-void BuildGunnerMarks(bl::TemplateStore& store, PlayerControl& player) {
+void BuildGunnerMarks(bl::TemplateStore& store, PlayerControl& player, const BattleFeedback& feedback) {
   bl::GameObject& holder = Child(store, player.gameObject(), "Gunner Marks", {0, 0, 0});
   auto& marker = player.gameObject().AddComponent<GunnerMarker>();
   marker.player = &player;
   marker.holder = &holder.transform();
+  marker.lowHealthShare = feedback.lowHealthShare;
+  marker.warningRepeatSeconds = feedback.lowHealthRepeatSeconds;
   marker.ring = &GroundDisc(store, holder, "Gunner Ring", 1.35f, 0.045f, marker.ringColor);
   marker.warningClip = bl::ClipLibrary::Get().Find("low_health");
 
@@ -161,7 +163,7 @@ void BuildBlast(bl::TemplateStore& store, PlayerControl& player, const BlastTuni
   player.damageInRangeObject = &blast;
 }
 
-void BuildPlayer(bl::Engine& engine, bl::GameObject& root, const BlastTuning& blast) {
+void BuildPlayer(bl::Engine& engine, bl::GameObject& root, const BlastTuning& blast, const BattleFeedback& feedback) {
   bl::TemplateStore& store = engine.Templates();
   root.SetLayer(layers::Player);
   auto& body = root.AddComponent<bl::Rigidbody>();
@@ -211,7 +213,7 @@ void BuildPlayer(bl::Engine& engine, bl::GameObject& root, const BlastTuning& bl
   sign.SetActive(false);
   player.PowerUpSignObject = &sign;
 
-  BuildGunnerMarks(store, player);
+  BuildGunnerMarks(store, player, feedback);
 
   bl::GameObject& endShot = Child(store, root, "End Camera", {0, 2.4f, 4.5f});
   auto& endCamera = endShot.AddComponent<bl::VirtualCamera>();
@@ -226,8 +228,8 @@ void BuildPlayer(bl::Engine& engine, bl::GameObject& root, const BlastTuning& bl
 }  // namespace
 
 void RegisterPlayerTemplate(bl::Engine& engine, const Tuning& tuning) {
-  engine.Templates().Register("Player", [&engine, blast = tuning.blast](bl::GameObject& root) {
-    BuildPlayer(engine, root, blast);
+  engine.Templates().Register("Player", [&engine, blast = tuning.blast, feedback = tuning.feedback](bl::GameObject& root) {
+    BuildPlayer(engine, root, blast, feedback);
   });
 }
 

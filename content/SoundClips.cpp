@@ -127,15 +127,16 @@ void Synth(std::string_view name, Canvas& c, Noise& n, float& peak) {
     Tone(c, {0, 0.45f, 330, 260, 0.25f, 0.02f, 0.3f, 0.1f, 6, 0.05f, Wave::Triangle});
     peak = 0.65f;
   } else if (name == "low_health") {
-    // A warning heartbeat, two thumps with a soft high tick over the first: heard over the battle
-    // without sounding like a hit. Each thump carries a triangle body a phone's speaker plays.
+    // A warning heartbeat, two low thumps with a soft high tick over the first: heard over the
+    // battle without sounding like a hit. Each thump also knocks in the mid range, for a phone.
     for (int i = 0; i < 2; ++i) {
       const float at = 0.24f * static_cast<float>(i);
-      const float level = i == 0 ? 0.9f : 0.7f;
-      Tone(c, {at, 0.22f, 92, 58, level, 0.004f, 0.12f, 0.06f, 0, 0, Wave::Soft});
-      Tone(c, {at, 0.18f, 460, 290, 0.45f * level, 0.004f, 0.09f, 0.05f, 0, 0, Wave::Triangle});
+      Tone(c, {at, 0.22f, 92, 58, i == 0 ? 0.35f : 0.28f, 0.004f, 0.12f, 0.06f, 0, 0, Wave::Soft});
+      Tone(c, {at, 0.16f, 368, 232, i == 0 ? 0.6f : 0.45f, 0.004f, 0.07f, 0.05f, 0, 0, Wave::Triangle});
+      BandBurst(c, {at, 0.08f, i == 0 ? 0.8f : 0.6f, 0.002f, 0.025f, 800, 500, 2.f}, n);
     }
     Tone(c, {0, 0.12f, 880, 880, 0.18f, 0.003f, 0.06f, 0.04f, 0, 0, Wave::Triangle});
+    Saturate(c.s, 1.5f);
     peak = 0.8f;
   } else if (name == "win") {
     const int steps[] = {3, 7, 10, 15};  // C5 E5 G5 C6, then the chord rings
@@ -228,7 +229,7 @@ const ClipRole kRoles[] = {
     {"win", bl::AudioBus::Effects, bl::AudioPriority::Important, 0, true},
     {"lose", bl::AudioBus::Effects, bl::AudioPriority::Important, 0, true},
     {"stun"},
-    {"low_health", bl::AudioBus::Effects, bl::AudioPriority::Important},
+    {"low_health"},
     {"ambient_battle", bl::AudioBus::Music, bl::AudioPriority::Music},
     {"ambient_menu", bl::AudioBus::Music, bl::AudioPriority::Music},
 };

@@ -223,7 +223,24 @@ void ParsePrices(std::string_view text, DataChecker& check, Tuning& tuning) {
     for (const std::string& key : upgrades.Keys())
       if (std::find(keys.begin(), keys.end(), key) == keys.end())
         check.Fail("unknown upgrade \"" + Clip(key) + "\" in upgrades (the upgrades are " + Listed(keys) + ")");
-    for (const std::string& key : keys) tuning.prices.upgrades[key] = check.Int(upgrades, key, 0, kMaxCoins);
+    // The key says what the upgrade raises, in the saved array's order.
+    constexpr UpgradeEffect kEffects[] = {UpgradeEffect::Damage, UpgradeEffect::FireRate, UpgradeEffect::Health};
+    static_assert(std::size(kEffects) == std::size(kUpgradeKeys));
+    for (size_t i = 0; i < keys.size(); ++i) {
+      const bl::JsonValue entry = check.Required(upgrades, keys[i]);
+      check.Object(entry, "upgrades." + keys[i]);
+      check.OnlyKnown(entry, {"perLevel", "basePrice", "priceStep", "maxLevel"});
+      UpgradeRule rule;
+      rule.caption = keys[i];
+      rule.effect = kEffects[i];
+      // A fraction a level for damage and fire rate (0.1: +10%), health points for health.
+      rule.perLevel = rule.effect == UpgradeEffect::Health ? check.Number(entry, "perLevel", 1, 1000)
+                                                           : check.Number(entry, "perLevel", 0.01, 2);
+      rule.basePrice = check.Int(entry, "basePrice", 0, kMaxCoins);
+      rule.priceStep = check.Int(entry, "priceStep", 0, kMaxCoins);
+      rule.maxLevel = check.Int(entry, "maxLevel", 1, 1000);
+      tuning.prices.upgrades[keys[i]] = rule;
+    }
   });
 }
 
@@ -233,6 +250,18 @@ void ParseEconomy(std::string_view text, DataChecker& check, Tuning& tuning) {
     check.OnlyKnown(root, {"nextLevelBonus", "rewardDialogCoins"});
     tuning.economy.nextLevelBonus = check.Int(root, "nextLevelBonus", 0, kMaxCoins);
     tuning.economy.rewardDialogCoins = check.Int(root, "rewardDialogCoins", 0, kMaxCoins);
+  });
+}
+
+void ParseFeedback(std::string_view text, DataChecker& check, Tuning& tuning) {
+  check.File([&] {
+    const bl::JsonValue root = check.Root(text);
+    check.OnlyKnown(root, {"damageNumbersShown", "damageNumberSeconds", "lowHealthShare", "lowHealthRepeatSeconds"});
+    BattleFeedback& f = tuning.feedback;
+    f.damageNumbersShown = check.Int(root, "damageNumbersShown", 1, 16);
+    f.damageNumberSeconds = check.Number(root, "damageNumberSeconds", 0.2, 10);
+    f.lowHealthShare = check.Number(root, "lowHealthShare", 0, 1);
+    f.lowHealthRepeatSeconds = check.Number(root, "lowHealthRepeatSeconds", 0.5, 60);
   });
 }
 

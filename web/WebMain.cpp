@@ -50,8 +50,6 @@ EM_JS(void, ShowFatal, (const char* message), { Module.breachlineFatal(UTF8ToStr
 // The game asked to quit: leave the page, as an app closes.
 EM_JS(void, LeavePage, (), { Module.breachlineLeave(); });
 EM_JS(void, MenuUp, (), { Module.breachlineMenuUp(); });
-EM_JS(void, PlaceFullscreenButton, (int shown, int x, int y, int size),
-      { Module.breachlineFullscreenSpot(shown, x, y, size); });
 // The phone's vibrator, where the browser has one (on, off, on... milliseconds); silently nothing
 // where it has not, or where the page may not use it yet.
 EM_JS(void, BrowserVibrate, (const int* onOff, int count), {
@@ -62,6 +60,8 @@ EM_JS(void, BrowserVibrate, (const int* onOff, int count), {
   for (let i = 0; i < count; ++i) times.push(HEAP32[(onOff >> 2) + i]);
   try { navigator.vibrate(times.length === 1 ? times[0] : times); } catch (e) {}
 });
+EM_JS(void, PlaceFullscreenButton, (int shown, int x, int y, int size),
+      { Module.breachlineFullscreenSpot(shown, x, y, size); });
 
 struct FrameStats {
   // The last second or so of frames, in milliseconds: update (the engine) and draw (GL calls).
@@ -256,6 +256,15 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void BreachlineWebPause(int paused) { SetPaused(paused != 0); }
 
+// A monster's hit on the gunner (1 when it landed; 0 without a battle or while he is invincible),
+// for the page's own checks of what a hit does.
+EMSCRIPTEN_KEEPALIVE int BreachlineWebHurtGunner(int damage) {
+  PlayerControl* player = PlayerControl::instance.Get();
+  if (!player || player->InvinsibleTime() > 0 || player->Health() <= damage) return 0;
+  player->Health(player->Health() - damage);
+  return 1;
+}
+
 // The page's word that the WebGL context was lost (1) or given back (0).
 EMSCRIPTEN_KEEPALIVE void BreachlineWebContextLost(int lost) {
   if (!g_app) return;
@@ -272,15 +281,6 @@ EMSCRIPTEN_KEEPALIVE void BreachlineWebSetFullResolution(int on) {
   ComfortSettings& settings = ComfortSettings::Get();
   settings.fullResolution = on != 0;
   settings.Commit();
-}
-
-// A monster's hit on the gunner (1 when it landed; 0 without a battle or while he is invincible),
-// for the page's own checks of what a hit does.
-EMSCRIPTEN_KEEPALIVE int BreachlineWebHurtGunner(int damage) {
-  PlayerControl* player = PlayerControl::instance.Get();
-  if (!player || player->InvinsibleTime() > 0 || player->Health() <= damage) return 0;
-  player->Health(player->Health() - damage);
-  return 1;
 }
 
 // Sets the coin balance as the game does (through the save store), for the page's own checks.

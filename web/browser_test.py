@@ -456,32 +456,6 @@ def a_drag_steers(t):
     check(not released["stickShown"] and released["stick"] == [0, 0], "the joystick stayed after the release")
 
 
-def check_hit_vibrates(browser):
-    """In a battle, a hit on the gunner calls the browser's vibration with the game's 60 ms (a stub
-    in the page records the calls); where the browser has no vibration, a hit passes silently."""
-    def hit():
-        for _ in range(60):  # until his invincibility after the last hit has passed
-            if browser.js("Module._BreachlineWebHurtGunner(1)") == 1:
-                return
-            browser.pump(0.1)
-        raise Failed("the gunner could not be hit: no battle, or invincible throughout")
-    browser.js("window.breachlineVibrated = [];"
-               " navigator.vibrate = pattern => { window.breachlineVibrated.push(pattern); return true; }")
-    hit()
-    felt = browser.js("window.breachlineVibrated")
-    check(felt == [60], f"a hit on the gunner vibrated {felt}, not [60]")
-    errors = len(browser.errors)
-    browser.js("navigator.vibrate = undefined")
-    hit()
-    check(len(browser.errors) == errors, "a hit without the browser's vibration raised an error")
-    browser.js("delete navigator.vibrate")
-
-
-@step
-def a_hit_on_the_gunner_vibrates(t):
-    check_hit_vibrates(t.browser)
-
-
 @step
 def the_pixel_budget_holds_the_frame_rate(t):
     b = t.browser
@@ -519,6 +493,30 @@ def a_lost_context_goes_on_with_the_battle(t):
     check(b.js("document.getElementById('loading').classList.contains('hidden')"), "a message covers the battle")
     shot = t.shot("battle-after-lost-context")
     check(len(shot.colours()) >= 12 and shot.changed_share(t.menu) > 0.2, "the battle is not drawn again")
+
+
+@step
+def a_hit_on_the_gunner_vibrates(t):
+    """A hit on the gunner calls the browser's vibration with the game's 60 ms (a stub in the page
+    records the calls); where the browser has no vibration, a hit passes silently."""
+    b = t.browser
+
+    def hit():
+        for _ in range(60):  # until his invincibility after the last hit has passed
+            if b.js("Module._BreachlineWebHurtGunner(1)") == 1:
+                return
+            b.pump(0.1)
+        raise Failed("the gunner could not be hit: no battle, or invincible throughout")
+    b.js("window.breachlineVibrated = [];"
+         " navigator.vibrate = pattern => { window.breachlineVibrated.push(pattern); return true; }")
+    hit()
+    felt = b.js("window.breachlineVibrated")
+    check(felt == [60], f"a hit on the gunner vibrated {felt}, not [60]")
+    errors = len(b.errors)
+    b.js("navigator.vibrate = undefined")
+    hit()
+    check(len(b.errors) == errors, "a hit without the browser's vibration raised an error")
+    b.js("delete navigator.vibrate")
 
 
 @step

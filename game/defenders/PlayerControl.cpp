@@ -6,8 +6,11 @@
 #include "game/enemies/AnimationTags.h"
 #include "game/enemies/CharacterAnimatorController.h"
 #include "game/feedback/Mox_Vibration.h"
+#include "game/flow/BattleTrace.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/SaveOrLoadManager.h"
 #include "game/flow/TutorialManager.h"
+#include "game/shop/UpgradeTable.h"
 #include "game/weapons/DamageInRange.h"
 #include "game/weapons/Guns_Base.h"
 #include "game/weapons/HealthBar_Base.h"
@@ -17,6 +20,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/Renderer.h"
+#include "game/flow/TutorialManager.h"
 
 namespace {
 constexpr const char* kTag = "PLAYER";
@@ -176,8 +180,8 @@ void PlayerControl::SetValues() {
   }
   if (PlayerFireRangeObject* rangeObject = fireRangeObject.Get())
     if (bl::SphereCollider* sphere = rangeObject->RangeCollider()) sphere->SetRadius(range * gun->fireRangeFactor);
-  gun->damage = static_cast<int>(damage * static_cast<float>(gun->damageFactor));
-  gun->fireRate = rate * gun->fireRateFactor;
+  gun->damage = static_cast<int>(damage * upgradeDamageFactor * static_cast<float>(gun->damageFactor));
+  gun->fireRate = rate * upgradeIntervalFactor * gun->fireRateFactor;
   movementSpeed = speed * gun->moveSpeedFactor;
 }
 
@@ -228,10 +232,26 @@ void PlayerControl::AttackCheck() {
       anim->SetAnimatorTrigger(AnimationTags::ShootTrigger);
 }
 
+void PlayerControl::ApplyUpgrades() {
+  if (baseMaxHealth.get() >= 0) return;
+  SaveOrLoadManager* save = SaveOrLoadManager::instance.Get();
+  const bl::JsonValue levels = save ? save->upgradesLevels() : bl::JsonValue::MakeArray();
+  const UpgradeTable& table = UpgradeTable::Get();
+  upgradeDamageFactor = table.DamageFactor(levels);
+  upgradeIntervalFactor = table.FireIntervalFactor(levels);
+  baseMaxHealth = maxHealth;
+  maxHealth += table.ExtraHealth(levels);
+  health = maxHealth;
+  if (HealthBar_Base* bar = healthBar.Get())
+    bar->HealthValueChanged(static_cast<float>(health), static_cast<float>(maxHealth));
+}
+
 void PlayerControl::Health(int value) {
   if (invinsibleTime > 0) return;
   const int before = health;
   health = value;
+  if (BattleTrace* t = BattleTrace::active; t && value < before)
+    t->Begin("gunnerHit").Int("damage", before - value).Int("health", value > 0 ? value : 0).End();
   if (HealthBar_Base* bar = healthBar.Get())
     bar->HealthValueChanged(static_cast<float>(value), static_cast<float>(maxHealth));
   MakeInvinsible();

@@ -11,6 +11,11 @@
 // copy is shown, so the skin's shared materials are never written. Health 0 or below ends the
 // battle as lost, once, and freezes the body.
 //
+// When the battle starts, the bought upgrades (UpgradeTable) scale the gun's damage and fire
+// interval under the power-ups' factors and raise the maximum health; the gunner starts full. A
+// monster's contact still removes a quarter of the health before upgrades, so the extra health
+// is extra hits.
+//
 // Stopping after a run sets off the area blast once. Main loop only; every timer and routine runs
 // on scaled time.
 #include <memory>
@@ -82,7 +87,7 @@ class PlayerControl final : public bl::Behaviour {
   bl::Ref<bl::Rigidbody> rb;
 
  public:
-  int maxHealth = 100;  // a monster's contact removes a quarter of it
+  int maxHealth = 100;  // raised by the HEALTH upgrade when the battle starts
 
  private:
   int health = 100;  // starts at 100 whatever maxHealth is
@@ -108,6 +113,12 @@ class PlayerControl final : public bl::Behaviour {
   bl::Ref<DamageInRange> damageInRangeObject;
 
  private:
+  // The bought upgrades' factors, set by ApplyUpgrades; 1 and the unraised maximum before.
+  bl::NotCopied<float, 1> upgradeDamageFactor;
+  bl::NotCopied<float, 1> upgradeIntervalFactor;
+  bl::NotCopied<int, -1> baseMaxHealth;  // -1: not applied yet
+
+ private:
   bool movementIsZero = true;
   bl::NotCopied<std::shared_ptr<bl::Material>> invinsibleMaterialCopy;
   bl::NotCopied<uint32_t> reportedMissing;  // absent references already logged, one bit each
@@ -117,6 +128,13 @@ class PlayerControl final : public bl::Behaviour {
   // Equips a fresh copy of the gun template `gun` in the hand (under the player without a hand).
   void CurrentGun(const Guns_Base* gun);
   bool IsAlive() const { return health > 0; }
+  // Reads the saved upgrade levels: damage and interval factors, maximum and current health.
+  // Once per battle; later calls change nothing.
+  void ApplyUpgrades();
+  float UpgradeDamageFactor() const { return upgradeDamageFactor; }
+  float UpgradeIntervalFactor() const { return upgradeIntervalFactor; }
+  // What a monster's contact removes: a quarter of the maximum before upgrades.
+  int HitDamage() const { return (baseMaxHealth.get() < 0 ? maxHealth : baseMaxHealth.get()) / 4; }
   int Health() const { return health; }
   void Health(int value);
 

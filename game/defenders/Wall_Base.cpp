@@ -1,5 +1,7 @@
 #include "game/defenders/Wall_Base.h"
 
+#include "game/flow/BattleTrace.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -88,6 +90,9 @@ void Wall_Base::Health(int value) {
   if (bl::Animator* a = wallAnimator.Get()) a->SetTrigger("wallShack");
   health = value;
   if (value < old && old > 0) SoundManager::PlayByNameAt(value > 0 ? "wall_hit" : "wall_break", transform().position());
+  if (BattleTrace* t = BattleTrace::active; t && value < old && old > 0)
+    t->Begin(value > 0 ? "wallHit" : "wallBreak").Int("wall", t->Id(this)).Int("damage", old - value)
+        .Int("health", value > 0 ? value : 0).End();
   if (HealthBar_Base* bar = healthBar.Get())
     bar->HealthValueChanged(static_cast<float>(health), static_cast<float>(maxHealth));
   if (old >= 0) RefreshStages();

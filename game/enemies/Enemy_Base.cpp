@@ -5,6 +5,7 @@
 
 #include "game/defenders/FieldDummies_Base.h"
 #include "game/defenders/PlayerControl.h"
+#include "game/flow/BattleTrace.h"
 #include "game/defenders/Wall_Base.h"
 #include "game/enemies/AllLayersTag.h"
 #include "game/enemies/CharacterAnimatorController.h"
@@ -359,6 +360,9 @@ void Enemy_Base::Health(int value) {
   const int lost = value > 0 ? old - value : old;  // a killing hit counts only what was left
   if (lost >= 1) HUDPage::DisplayHealth(static_cast<float>(lost));
   if (lost >= 1 && health > 0) SoundManager::PlayByNameAt("hit", transform().position());
+  if (BattleTrace* t = BattleTrace::active; t && lost >= 1)
+    t->Begin("hit").Int("monster", t->Id(this)).Int("damage", lost).Int("health", health > 0 ? health : 0)
+        .Str("by", BattleTrace::Source::current ? BattleTrace::Source::current : "other").End();
   if (bar) bar->HealthValueChanged(static_cast<float>(health), static_cast<float>(maxHealth));
   CheckStun(lost);
   if (old >= 1 && health <= 0) Die();
@@ -377,6 +381,7 @@ void Enemy_Base::CheckStun(int damage) {
       DestroyLineRenderer();
       SetState(State::Stuned);
       SoundManager::PlayByNameAt("stun", transform().position());
+      if (BattleTrace* t = BattleTrace::active) t->Begin("stun").Int("monster", t->Id(this)).End();
       if (CharacterAnimatorController* a = animation.Get()) a->Stun();
       currentActionTime = stunTimeMax;
     }
@@ -417,6 +422,8 @@ void Enemy_Base::DropItem() {
   GameManager* game = GameManager::instance.Get();
   if (game && game->enemiesParent) copy->transform().LookAt(game->enemiesParent->transform());
   if (game) game->MoveObjectToGameScene(*copy);
+  if (BattleTrace* t = BattleTrace::active)
+    t->Begin("drop").Int("monster", t->Id(this)).Int("item", static_cast<int>(chosen->type)).Str("name", chosen->gameObject().name()).End();
 }
 
 void Enemy_Base::ApplyPushBack(float pushBackVal, int damage) {
@@ -440,6 +447,7 @@ void Enemy_Base::ApplyPushBack(float pushBackVal, int damage) {
 
 bl::Routine Enemy_Base::PushBackDamage(int damage) {
   co_await bl::WaitSeconds(kPushBackSlowdown);
+  const BattleTrace::Source blast("blast");
   Health(health - damage);
 }
 
@@ -455,7 +463,7 @@ void Enemy_Base::OnBodyCollision(const bl::Collision& collision) {
   if (FieldDummies_Base* ally = other.GetComponent<FieldDummies_Base>()) ally->Die();
   if (PlayerControl* player = other.GetComponent<PlayerControl>();
       player && (currentState == State::Idle || currentState == State::Moving || currentState == State::Chase)) {
-    player->Health(player->Health() - player->maxHealth / 4);
+    player->Health(player->Health() - player->HitDamage());
     StartAttack();
   }
 }
@@ -503,6 +511,9 @@ void Enemy_Base::Die() {
   if (a) a->Idle();
   GameManager* game = GameManager::instance.Get();
   SoundManager::PlayByNameAt(HasChilds() ? "split" : "monster_death", transform().position());
+  if (BattleTrace* t = BattleTrace::active)
+    t->Begin("death").Int("monster", t->Id(this)).Str("kind", gameObject().name()).Bool("splits", HasChilds())
+        .Int("coins", maxHealth / 10).End();
   if (!HasChilds()) {
     if (a) a->Die();
     if (bl::Rigidbody* body = rb.Get()) {
@@ -558,6 +569,8 @@ void Enemy_Base::DuplicateAfterDie() {
     // Without a monsters' parent the copy is a root of the menu scene: it must go with the level.
     if (!parent && game) game->MoveObjectToGameScene(copy->gameObject());
     copy->StartChasePlayer();
+    if (BattleTrace* t = BattleTrace::active)
+      t->Begin("split").Int("parent", t->Id(this)).Int("monster", t->Id(copy, true)).Int("health", copy->Health()).End();
   }
   TutorialManager::Report(TutorialAction::AvoidEnemy);
   gameObject().AddComponent<destroyMe>().deathtimer = 1;

@@ -1,10 +1,11 @@
 #pragma once
 // The one sound service, on an object of the menu scene that lives for the whole run. Every play
 // makes its own audio source and removes it once the clip has had its length of scaled time, so
-// sounds overlap freely; flat sounds collect on the service's own object. The removals wait in
-// one list checked each frame (not a routine per sound), so a battle's stream of sounds costs
-// no more than the sources themselves. While `mute` is set
-// nothing plays. An absent clip, object or service skips the play.
+// sounds overlap freely; flat sounds, and sounds placed at a point, collect on the service's own
+// object. The removals wait in one list checked each frame (not a routine per sound), so a
+// battle's stream of sounds costs no more than the sources themselves. While `mute` is set
+// nothing plays. An absent clip, object or service skips the play. The comfort settings' mono
+// switch reaches the audio engine from here too.
 //
 // It also sets the audio engine's bus volumes from the player's comfort settings (effects and
 // music, followed through their `changed` event); while muted the music bus is silent too, so the

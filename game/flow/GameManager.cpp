@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "game/defenders/PlayerControl.h"
 #include "game/flow/AnalyticsEventManager.h"
+#include "game/flow/BattleTrace.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/SaveOrLoadManager.h"
 #include "game/ui/HUDPage.h"
@@ -104,6 +106,13 @@ void GameManager::StartGame() {
   AnalyticsEventManager::SendLevelStats(LevelStats::Start, LevelName());
   if (tutorial && SaveOrLoadManager::instance && SaveOrLoadManager::instance->TutorialIndex() < tutorial->tutorialIndex)
     tutorial->gameObject().SetActive(true);
+  // Upgrades bought on the menu while this level loaded count from this battle on.
+  if (PlayerControl* player = PlayerControl::instance.Get()) {
+    player->ApplyUpgrades();
+    if (BattleTrace* t = BattleTrace::active)
+      t->Begin("start").Str("level", LevelName()).Int("monsters", thisLevelEnemiesCount).Int("health", player->Health())
+          .Num("damageFactor", player->UpgradeDamageFactor()).Num("intervalFactor", player->UpgradeIntervalFactor()).End();
+  }
   spawnEnemiesFlag = true;
 }
 
@@ -146,6 +155,11 @@ void GameManager::SpawnEnemy() {
   }
   if (monster && !parent) MoveObjectToGameScene(monster->gameObject());
   if (monster && first) ChangeCamera(monster->virtualCamera.Get());
+  if (BattleTrace* t = BattleTrace::active; t && monster) {
+    const bl::Vec3 at = monster->transform().position();
+    t->Begin("spawn").Int("monster", t->Id(monster, true)).Str("kind", entry->gameObject().name())
+        .Int("health", monster->Health()).Num("x", at.x).Num("z", at.z).End();
+  }
 
   ++enemiesSpawnedCount;
   currentEnemySpawnTime = bl::Random::Range(enemySpawnMinDelay, enemySpawnMaxDelay);
@@ -187,6 +201,11 @@ void GameManager::EndGame(bool loose) {
   if (!GameStarted) return;
   GameStarted = false;
   over = true;
+  if (BattleTrace* t = BattleTrace::active) {
+    const PlayerControl* player = PlayerControl::instance.Get();
+    t->Begin("end").Str("level", LevelName()).Bool("won", !loose).Int("health", player ? player->Health() : 0)
+        .Int("spawned", enemiesSpawnedCount).End();
+  }
   UI_Manager* ui = UI_Manager::instance.Get();
   if (!ui) {
     bl::Log::Info(kTag, loose ? "Loose" : "Win");

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/defenders/PlayerControl.h"
+#include "game/flow/BattleTrace.h"
 #include "game/flow/SaveOrLoadManager.h"
 #include "game/shop/ShopPage.h"
 #include "game/shop/SkinManager.h"
@@ -136,6 +137,8 @@ void Zel_ShopPanel::Purchase(ShopItem& chosen) {
   }
   save->CurrentSkinIndex(id);
   SetPlayerSkin(id);
+  if (BattleTrace* t = BattleTrace::active)
+    t->Begin("purchase").Str("what", "skin").Int("skin", id).Int("price", std::max(0, chosen.price)).Int("coins", save->Coins()).End();
 }
 
 bl::Routine Zel_ShopPanel::RandomBuy(std::vector<bl::Ref<ShopItem>> shopItems) {

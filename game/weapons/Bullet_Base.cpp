@@ -4,6 +4,7 @@
 #include "game/defenders/Wall_Base.h"
 #include "game/enemies/Enemy_Base.h"
 #include "game/enemies/Tags.h"
+#include "game/flow/BattleTrace.h"
 #include "game/weapons/BulletPool.h"
 #include "game/weapons/DamageInRange.h"
 #include "platform/core/Engine.h"
@@ -40,6 +41,7 @@ void Bullet_Base::OnTriggerEnter(bl::Collider& other) {
     Enemy_Base* enemy = hit.GetComponent<Enemy_Base>();
     if (!enemy) return;
     spent = true;
+    const BattleTrace::Source source(shootingFromPlayer ? "gunner" : "ally");
     enemy->Health(enemy->Health() - damage);
     if (const bl::GameObject* impact = enemyShotImpact.Get()) {
       if (BulletPool* effects = BulletPool::Get()) {

@@ -3,9 +3,11 @@
 #include "game/defenders/PlayerControl.h"
 #include "game/feedback/Mox_CameraShack.h"
 #include "game/feedback/SoundManager.h"
+#include "game/flow/BattleTrace.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/TutorialManager.h"
 #include "platform/core/Engine.h"
+#include "game/flow/TutorialManager.h"
 
 namespace {
 constexpr float kGrowSeconds = 0.75f;
@@ -72,6 +74,12 @@ void DamageInRange::ReleaseTheDamage() {
   // Walked by index: a push-back may end a monster's life, and a death may add or remove
   // colliders, but never lists here (the list only changes in contact reports).
   const std::vector<bl::Ref<Enemy_Base>>& list = enemiesInRange.get();
+  if (BattleTrace* t = BattleTrace::active) {
+    t->Begin("blast").Num("size", calculatedScale.x).Int("damage", damageAmount).OpenList("victims");
+    for (const bl::Ref<Enemy_Base>& e : list)
+      if (e && e->isAlive()) t->Item(t->Id(e.Get()));
+    t->CloseList().End();
+  }
   for (size_t i = 0; i < list.size(); ++i)
     if (Enemy_Base* enemy = list[i].Get(); enemy && enemy->isAlive())
       enemy->ApplyPushBack(static_cast<float>(pushBackForce), damageAmount);

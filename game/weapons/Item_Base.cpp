@@ -1,5 +1,6 @@
 #include "game/weapons/Item_Base.h"
 
+#include "game/flow/BattleTrace.h"
 #include "game/flow/TutorialManager.h"
 
 #include <vector>
@@ -27,6 +28,9 @@ void Item_Base::OnTriggerEnter(bl::Collider& other) {
   if (used || other.isTrigger() || !other.gameObject().GetComponent<PlayerControl>()) return;
   used = true;
   if (pickUpSoundClip) SoundManager::PlaySoundAt(pickUpSoundClip, transform().position());
+  if (BattleTrace* t = BattleTrace::active)
+    t->Begin("pickup").Int("item", static_cast<int>(type)).Str("name", gameObject().name()).Num("value", value)
+        .Num("seconds", usageTime).End();
   Use();
   TutorialManager::Report(TutorialAction::PickUp);
   std::vector<bl::Collider*> colliders;

@@ -58,6 +58,8 @@ class Input final : public EngineSystem {
   bool PointerHeld(int pointerId) const;
   // Keys (arrows, WASD) plus the set steer, each axis clamped to [-1, 1].
   Vec2 Steer() const;
+  // The axis as last set by SetSteer, without the keys (what a recording keeps).
+  Vec2 SetSteerAxis() const { return steer_; }
   int WindowWidth() const { return windowWidth_; }
   int WindowHeight() const { return windowHeight_; }
 

@@ -182,8 +182,9 @@ struct BulletAllocations {
   BulletAllocations();
 };
 
-// Bullet's pools of contact manifolds and pair algorithms, sized for a battle (1,600 monsters and
-// 2,000 bullets touch in about 6,000 pairs): past its pools Bullet allocates on every new pair.
+// Bullet's pools of contact manifolds and pair algorithms, twice its default: past them Bullet
+// allocates on every new pair. Battles up to 800 monsters with 2,000 bullets stay nearly inside
+// (the battle benchmark); every slot is resident memory (about 1 KB each), so no larger.
 btDefaultCollisionConstructionInfo BattlePools();
 
 // Spheres against capsules and boxes by direct tests instead of Bullet's general one

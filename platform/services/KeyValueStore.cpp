@@ -424,6 +424,12 @@ int QueryText(sqlite3* db, const char* sql, std::string& result) {
 constexpr std::array<const char*, 3> kKvColumns = {"key", "type", "value"};
 constexpr std::array<const char*, 6> kQuarantineColumns = {"id", "key", "type", "value", "reason", "time"};
 
+// Whether we may write the file and its folder (the WAL lives beside it).
+bool PlaceIsWritable(const std::string& name) {
+  const std::string dir = fs::path(name).parent_path().string();
+  return ::access(name.c_str(), W_OK) == 0 && ::access(dir.empty() ? "." : dir.c_str(), W_OK) == 0;
+}
+
 // What the file holds, read before anything is written to it.
 enum class Layout { Empty, Ours, Foreign };
 
@@ -521,8 +527,8 @@ Attempt TryOpen(const std::string& name, bool isFile, KeyValueStore::Sync sync) 
   if (rc != SQLITE_OK) return fail(rc, "cannot open");
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, 1000);
-  // Until the file passes the check, closing must not checkpoint the WAL into it (that would
-  // write to a file we may be about to move aside).
+  // Until the file is adopted (the end of this function), closing must not checkpoint the WAL
+  // into it: that would write to a file we may be about to move aside.
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
   // Until the file passes the checks, a failure to read it is a fault of its bytes unless it is
@@ -532,8 +538,10 @@ Attempt TryOpen(const std::string& name, bool isFile, KeyValueStore::Sync sync) 
     if (!IsEnvironmentFailure(code)) bad.failure = Failure::Corrupt;
     return bad;
   };
+  // The full check, not quick_check: that one passes a table whose keys are out of order, where
+  // a write lands beside the old value and the old one is read back. A save is a few pages.
   std::string check;
-  rc = QueryText(db, "PRAGMA quick_check(1)", check);
+  rc = QueryText(db, "PRAGMA integrity_check(1)", check);
   if (rc != SQLITE_OK) return unreadable(rc, "integrity check failed");
   if (check != "ok") {
     a.failure = Failure::Corrupt;
@@ -549,26 +557,33 @@ Attempt TryOpen(const std::string& name, bool isFile, KeyValueStore::Sync sync) 
     a.failure = Failure::Foreign;
     return a;
   }
-  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
+  // SQLite refusing to write a file that we may write is the file's doing (a header that marks
+  // it read-only): it is moved aside like a damaged one, not run around in memory every time.
+  auto unwritable = [&](int code, const std::string& what) {
+    Attempt bad = fail(code, what);
+    if ((code & 0xff) == SQLITE_READONLY && isFile && PlaceIsWritable(name)) bad.failure = Failure::Corrupt;
+    return bad;
+  };
   if (isFile) {
     std::string mode;
     rc = QueryText(db, kJournalPragma, mode);
-    if (rc != SQLITE_OK) return fail(rc, std::string("cannot switch to journal mode ") + kJournalMode);
+    if (rc != SQLITE_OK) return unwritable(rc, std::string("cannot switch to journal mode ") + kJournalMode);
     if (mode != kJournalMode) Log::Warning(kTag, "journal mode of ", name, " is ", mode, ", not ", kJournalMode);
   }
   rc = Exec(db, sync == KeyValueStore::Sync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
-  if (rc != SQLITE_OK) return fail(rc, "cannot set synchronous");
+  if (rc != SQLITE_OK) return unwritable(rc, "cannot set synchronous");
   // `value` has no declared type, so SQLite keeps each value as it was bound.
   rc = Exec(db, "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"
                 " WITHOUT ROWID");
   if (rc == SQLITE_OK)
     rc = Exec(db, "CREATE TABLE IF NOT EXISTS kv_quarantine (id INTEGER PRIMARY KEY, key TEXT NOT NULL,"
                   " type INTEGER NOT NULL, value, reason TEXT NOT NULL, time TEXT NOT NULL)");
-  if (rc != SQLITE_OK) return fail(rc, "cannot create the tables");
+  if (rc != SQLITE_OK) return unwritable(rc, "cannot create the tables");
   if (sqlite3_db_readonly(db, "main") == 1) {
-    a.failure = Failure::Unusable;
-    a.why = "the file is read-only";
+    const bool ours = isFile && PlaceIsWritable(name);
+    a.failure = ours ? Failure::Corrupt : Failure::Unusable;
+    a.why = ours ? "SQLite opens it read-only although the file and its folder are writable" : "the file is read-only";
     return a;
   }
 
@@ -597,6 +612,8 @@ Attempt TryOpen(const std::string& name, bool isFile, KeyValueStore::Sync sync) 
     }
   }
   if (isFile) a.impl->path = name;
+  // Adopted: from now on closing may write the WAL back into the file.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   return a;
 }
 

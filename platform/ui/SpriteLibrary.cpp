@@ -92,7 +92,7 @@ constexpr std::array kNames{sprites::kWhite,   sprites::kCircle,      sprites::k
 }  // namespace
 
 SpriteLibrary::SpriteLibrary(Engine& engine) : store_(engine.System<TextureLibrary>().store) {
-  for (std::string_view name : kNames) store_.Add(Draw(name));
+  for (std::string_view name : kNames) store_.AddLazy(std::string(name), [name] { return Draw(name); });
 }
 
 SpriteLibrary& SpriteLibrary::Get() { return Engine::Current().System<SpriteLibrary>(); }
@@ -120,10 +120,12 @@ TextureId SpriteLibrary::Add(std::string_view name, const std::function<void(spr
     return 0;
   }
   SpriteLibrary& library = Get();
-  Painter p;
-  draw(p);
   if (!Has(name)) library.added_.emplace_back(name);
-  return library.store_.Add(p.ToImage(name));
+  return library.store_.AddLazy(std::string(name), [name = std::string(name), draw] {
+    Painter p;
+    draw(p);
+    return p.ToImage(name);
+  });
 }
 
 }  // namespace bl

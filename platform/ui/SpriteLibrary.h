@@ -42,7 +42,7 @@ class SpriteLibrary final : public EngineSystem {
   static constexpr int kSize = sprite::Painter::kSize;
 
   explicit SpriteLibrary(Engine& engine);
-  // Makes the library (drawing the platform's shapes) on first use.
+  // Makes the library (registering the platform's shapes) on first use.
   static SpriteLibrary& Get();
   // Id of a sprite (or of any other texture in the TextureLibrary) by name; 0 and one log line
   // per unknown name.
@@ -50,8 +50,9 @@ class SpriteLibrary final : public EngineSystem {
   // Every name of the library: the platform's in a fixed order, then those added in order.
   static std::vector<std::string_view> Names();
   static bool Has(std::string_view name);
-  // Draws `draw` under `name` (replacing an image of that name, whose id is kept), lists the name
-  // and returns the id. An empty name is refused (0, one log line).
+  // Registers `draw` under `name` (replacing an image of that name, whose id is kept), lists the
+  // name and returns the id. Sprites are drawn the first time their image is asked for, so
+  // `draw` is kept (a copy) until then. An empty name is refused (0, one log line).
   static TextureId Add(std::string_view name, const std::function<void(sprite::Painter&)>& draw);
 
  private:

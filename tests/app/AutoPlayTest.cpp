@@ -76,7 +76,8 @@ ChildRun RunBinary(const fs::path& binary, const std::vector<std::string>& args,
   return run;
 }
 
-// "level N: won|lost, C coins" (no <regex>: GCC 12 warns inside it in sanitizer builds).
+// "level N: won|lost, C coins; S s, K kills, H/M health, X held, upgrades a b c" (no <regex>: GCC 12
+// warns inside it in sanitizer builds).
 struct LevelLine {
   bool ok = false;
   int level = 0;
@@ -90,9 +91,18 @@ LevelLine ParseLevelLine(const std::string& text) {
   char colon = 0;
   if (!(in >> word) || word != "level" || !(in >> line.level >> colon) || colon != ':') return line;
   if (!(in >> result) || (result != "won," && result != "lost,")) return line;
-  if (!(in >> count >> coins) || coins != "coins" || count < 0) return line;
-  std::string rest;
-  if (in >> rest) return line;
+  if (!(in >> count >> coins) || coins != "coins;" || count < 0) return line;
+  double seconds = -1;
+  long long kills = -1, held = -1;
+  int health = -1, maxHealth = -1;
+  char slash = 0;
+  std::string s, k, h, x, u;
+  if (!(in >> seconds >> s >> kills >> k >> health >> slash >> maxHealth >> h >> held >> x >> u)) return line;
+  if (s != "s," || k != "kills," || slash != '/' || h != "health," || x != "held," || u != "upgrades") return line;
+  if (seconds < 0 || kills < 0 || health < 0 || health > maxHealth || held < 0) return line;
+  for (int level = 0; in >> level;)
+    if (level < 0) return line;
+  if (!in.eof()) return line;
   line.result = result.substr(0, result.size() - 1);
   line.ok = line.level >= 1;
   return line;

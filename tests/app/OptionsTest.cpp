@@ -25,6 +25,22 @@ TEST(Options, ParsesFlagsAndValues) {
   EXPECT_TRUE(r.options.version);
 }
 
+TEST(Options, BotsAndTheirRunFlags) {
+  auto r = ParseOptions({"--headless", "--bot", "careful", "--no-buy", "--to-level", "12", "--give-up", "5", "--fps",
+                         "30", "--trace", "t.jsonl", "--record", "r.jsonl"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.options.autoplay) << "a bot plays as --autoplay did";
+  EXPECT_EQ(r.options.bot, "careful");
+  EXPECT_FALSE(r.options.buy);
+  EXPECT_EQ(r.options.toLevel, 12);
+  EXPECT_EQ(r.options.giveUp, 5);
+  EXPECT_EQ(r.options.fps, 30);
+  EXPECT_EQ(r.options.trace, "t.jsonl");
+  EXPECT_EQ(r.options.record, "r.jsonl");
+  EXPECT_EQ(ParseOptions({"--autoplay"}).options.bot, "greedy") << "--autoplay is the greedy bot";
+  EXPECT_EQ(ParseOptions({"--replay", "r.jsonl", "--trace", "t"}).error, "");
+}
+
 TEST(Options, ShowTakesAScreenAndALevel) {
   auto r = ParseOptions({"--show", "win", "--level", "3", "--screenshot", "w.png", "--frames", "90"});
   ASSERT_EQ(r.error, "");
@@ -79,7 +95,20 @@ TEST(Options, RejectsWhatItDoesNotUnderstand) {
            {{"--show", "menu", "--save-dir", "/tmp/s"}, "drop --save-dir"},
            {{"--audio-out", "a.wav"}, "add --headless"},
            {{"--headless", "--audio-out"}, "--audio-out needs a value"},
-           {{"--show", "menu", "--autoplay"}, "--autoplay"}}) {
+           {{"--show", "menu", "--autoplay"}, "--autoplay"},
+           {{"--bot", "lucky"}, "--bot takes one of idle, random, greedy, careful, blast, not 'lucky'"},
+           {{"--autoplay", "--bot", "idle"}, "--autoplay is --bot greedy"},
+           {{"--no-buy"}, "--no-buy is for bots"},
+           {{"--to-level", "3"}, "--to-level is for bots"},
+           {{"--bot", "idle", "--give-up", "0"}, "--give-up"},
+           {{"--fps", "30"}, "add --headless"},
+           {{"--headless", "--fps", "0"}, "--fps takes a whole number from 1"},
+           {{"--replay", "r.jsonl", "--bot", "careful"}, "--replay plays the recorded inputs"},
+           {{"--replay", "r.jsonl", "--seed", "3"}, "drop --bot, --autoplay, --show, --scene, --level and --seed"},
+           {{"--replay", "r.jsonl", "--record", "s.jsonl"}, "cannot be combined"},
+           {{"--replay", "r.jsonl", "--fps", "30"}, "drop --fps"},
+           {{"--record", "r.jsonl", "--show", "menu"}, "drop --show"},
+           {{"--trace"}, "--trace needs a value"}}) {
     auto r = ParseOptions(c.args);
     EXPECT_NE(r.error.find(c.mentions), std::string::npos) << testing::PrintToString(c.args) << ": " << r.error;
   }
@@ -111,7 +140,8 @@ TEST(Options, EveryFlagRefusesAnEmptyValueAndARepeat) {
   int withValues = 0;
   for (const auto& [flag, takesValue] : flags) {
     SCOPED_TRACE(flag);
-    const std::string value = flag == "--show" ? "menu" : "100";  // a number every number flag takes
+    // A number every number flag takes; a name for the flags that take names.
+    const std::string value = flag == "--show" ? "menu" : flag == "--bot" ? "idle" : "100";
     std::vector<std::string> once{flag}, twice{flag};
     if (takesValue) once.push_back(value), twice.push_back(value);
     twice.insert(twice.end(), once.begin(), once.end());

@@ -1,5 +1,7 @@
 #include "game/ui/framework/Zel_Page.h"
 
+#include "game/flow/BattleTrace.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -23,6 +25,7 @@ void Zel_Page::AddCoins(int amount) {
   SaveOrLoadManager* save = SaveOrLoadManager::instance.Get();
   if (!save) return;
   save->Coins(SaturatingAdd(std::max(0, save->Coins()), amount));
+  if (BattleTrace* t = BattleTrace::active) t->Begin("coins").Int("amount", amount).Int("total", save->Coins()).End();
 }
 
 }  // namespace Zel::UI

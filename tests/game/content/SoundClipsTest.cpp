@@ -232,3 +232,56 @@ TEST(SoundClips, CoinsLandingTogetherRingOnceNotInARoar) {
 
 }  // namespace
 }  // namespace bl
+
+namespace bl {
+namespace {
+
+// A biquad of the RBJ cookbook (high-pass or high shelf), run over a signal.
+struct Biquad {
+  double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+  static Biquad HighPass(double fs, double hz, double q) {
+    const double w = 2 * 3.14159265358979 * hz / fs, alpha = std::sin(w) / (2 * q), c = std::cos(w), a0 = 1 + alpha;
+    return {(1 + c) / 2 / a0, -(1 + c) / a0, (1 + c) / 2 / a0, -2 * c / a0, (1 - alpha) / a0};
+  }
+  static Biquad Shelf(double fs, double hz, double db, double q) {
+    const double a = std::pow(10, db / 40), w = 2 * 3.14159265358979 * hz / fs, c = std::cos(w);
+    const double s = 2 * std::sqrt(a) * std::sin(w) / (2 * q), a0 = (a + 1) - (a - 1) * c + s;
+    return {a * ((a + 1) + (a - 1) * c + s) / a0, -2 * a * ((a - 1) + (a + 1) * c) / a0,
+            a * ((a + 1) + (a - 1) * c - s) / a0, 2 * ((a - 1) - (a + 1) * c) / a0, ((a + 1) - (a - 1) * c - s) / a0};
+  }
+  std::vector<double> Run(const std::vector<double>& x) const {
+    std::vector<double> y(x.size());
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    for (size_t i = 0; i < x.size(); ++i) {
+      y[i] = b0 * x[i] + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+      x2 = x1, x1 = x[i], y2 = y1, y1 = y[i];
+    }
+    return y;
+  }
+};
+
+double Energy(const std::vector<double>& x) {
+  double e = 0;
+  for (double v : x) e += v * v;
+  return e;
+}
+
+TEST(SoundClips, EveryClipKeepsItsWeightThroughAPhoneSpeaker) {
+  // A phone's speaker plays next to nothing below about 400 Hz: a 2nd-order high-pass there
+  // stands in for it. Loudness as heard (K-weighted, as in loudness meters) may fall by 6 dB at most.
+  content::RegisterSoundClips();
+  for (std::string_view name : content::SoundClipNames()) {
+    const AudioClipData clip = ClipLibrary::Synthesize(name, kRate);
+    const double fs = clip.sampleRate;
+    std::vector<double> x(clip.samples.begin(), clip.samples.end());
+    const Biquad shelf = Biquad::Shelf(fs, 1681.97, 4.0, 0.7072), rumble = Biquad::HighPass(fs, 38.135, 0.5003);
+    const Biquad speaker = Biquad::HighPass(fs, 400, 1 / std::sqrt(2.0));
+    const double heard = Energy(rumble.Run(shelf.Run(x)));
+    const double onPhone = Energy(rumble.Run(shelf.Run(speaker.Run(x))));
+    const double lossDb = 10 * std::log10(heard / std::max(onPhone, 1e-30));
+    EXPECT_LE(lossDb, 6.0) << name << " loses " << lossDb << " dB through a phone's speaker";
+  }
+}
+
+}  // namespace
+}  // namespace bl

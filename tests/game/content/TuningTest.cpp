@@ -18,9 +18,11 @@
 #include "content/LevelCatalogue.h"
 #include "content/Skins.h"
 #include "content/Tuning.h"
+#include "game/defenders/GunnerMarker.h"
 #include "game/defenders/PlayerControl.h"
 #include "game/weapons/Bullet_Base.h"
 #include "game/weapons/DamageInRange.h"
+#include "game/weapons/HealthBar_Numeric.h"
 #include "game/weapons/Item_MultiEffect.h"
 #include "game/weapons/ShotGun.h"
 #include "tests/game/GameFixture.h"
@@ -119,6 +121,14 @@ TEST_F(TuningTest, TheShippedNumbersReachTheTemplatesBuiltFromThem) {
   EXPECT_EQ(blast->expandRatePerDamageAmount, tuning.blast.expandRatePerDamageAmount);
   EXPECT_EQ(blast->damageAmount, tuning.blast.damageAmount);
   EXPECT_EQ(blast->pushBackForce, tuning.blast.pushBackForce);
+  const GunnerMarker* marker = On<GunnerMarker>(*engine, "Player");
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(marker->lowHealthShare, tuning.feedback.lowHealthShare);
+  EXPECT_EQ(marker->warningRepeatSeconds, tuning.feedback.lowHealthRepeatSeconds);
+  const HealthBar_Numeric* numbers = On<HealthBar_Numeric>(*engine, "Monster_Grunt");
+  ASSERT_NE(numbers, nullptr);
+  EXPECT_EQ(numbers->maxComboTime, tuning.feedback.damageNumberSeconds);
+  EXPECT_EQ(HealthBar_Numeric::maxShownAtOnce, tuning.feedback.damageNumbersShown);
 }
 
 TEST_F(TuningTest, EachBadEditIsRefusedNamingTheFileTheEntryAndTheProblem) {
@@ -168,12 +178,25 @@ TEST_F(TuningTest, EachBadEditIsRefusedNamingTheFileTheEntryAndTheProblem) {
        "maxScaleForRangeX 0.2 is below startSize 0.5"},
       {content::ParseBlast, "blast.json", R"("damageAmount": 1000)", R"("damageAmount": "lots")",
        R"(damageAmount must be a whole number from 0 to 1000000, not "lots")"},
-      {content::ParsePrices, "prices.json", R"("HEALTH": 200)", R"("HEALTH": 200, "SPEED": 50)",
+      {content::ParsePrices, "prices.json", R"("HEALTH": {)", R"("SPEED": {}, "HEALTH": {)",
        R"(unknown upgrade "SPEED" in upgrades (the upgrades are DAMAGE, FIRE RATE, HEALTH))"},
+      {content::ParsePrices, "prices.json", R"("HEALTH": { "perLevel": 20)", R"("HEALTH": { "perLevel": 0.5)",
+       "perLevel must be a number from 1 to 1000"},
+      {content::ParsePrices, "prices.json", R"("DAMAGE": { "perLevel": 0.1)", R"("DAMAGE": { "perLevel": 5)",
+       "perLevel must be a number from 0.01 to 2"},
+      {content::ParsePrices, "prices.json", R"("maxLevel": 10 })", R"("maxLevel": 0 })",
+       "maxLevel must be a whole number from 1 to 1000, not 0"},
+      {content::ParsePrices, "prices.json", R"("basePrice": 100,)", R"("basePrice": 100, "colour": 1,)",
+       "unknown field colour"},
       {content::ParsePrices, "prices.json", R"("skinRoll": 200)", R"("skinRoll": -1)",
        "skinRoll must be a whole number from 0 to 1000000, not -1"},
       {content::ParseEconomy, "economy.json", R"("nextLevelBonus": 10,)", "", "missing field nextLevelBonus"},
       {content::ParseEconomy, "economy.json", "}", "", "not valid JSON"},
+      {content::ParseFeedback, "feedback.json", R"("damageNumbersShown": 5)", R"("damageNumbersShown": 0)",
+       "damageNumbersShown must be a whole number from 1 to 16, not 0"},
+      {content::ParseFeedback, "feedback.json", R"("lowHealthShare": 0.3)", R"("lowHealthShare": 1.5)",
+       "lowHealthShare must be a number"},
+      {content::ParseFeedback, "feedback.json", R"("damageNumberSeconds": 1.5,)", "", "missing field damageNumberSeconds"},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> problems = Problems(c.parse, c.file, Edited(Shipped(c.file), c.from, c.to));

@@ -130,6 +130,8 @@ class OutputPathTest : public bl::test::EngineTest {
   }
   void ToBattle() {
     ASSERT_TRUE(FramesUntil([] { return UI_Manager::instance && UI_Manager::instance->LevelLoad(); }, 60));
+    Heard(30);  // the menu, heard for half a second
+    menuStarts = speaker->starts.size();
     UI_Manager::instance->StartGame();
     for (int i = 0; i < 600 && !(GameManager::instance && GameManager::instance->GameStarted); ++i) Heard(1);
     ASSERT_TRUE(GameManager::instance && GameManager::instance->GameStarted);
@@ -143,6 +145,7 @@ class OutputPathTest : public bl::test::EngineTest {
     speaker = std::make_unique<Speaker>();
   }
   std::unique_ptr<Speaker> speaker = std::make_unique<Speaker>();
+  size_t menuStarts = 0;  // the sounds started while only the menu showed
 };
 
 TEST_F(OutputPathTest, TheSavedSettingsAlreadyHoldForTheFirstSound) {
@@ -178,6 +181,9 @@ TEST_F(OutputPathTest, AScriptedBattleIsPlacedInStereoAtItsLoudnessAndEveryChang
   StartGame();
   ToBattle();
   const size_t battleFrom = speaker->heard.size() / 2;
+  ASSERT_GT(menuStarts, 0u);
+  for (size_t i = 0; i < menuStarts; ++i)
+    EXPECT_EQ(speaker->starts[i].left, speaker->starts[i].right) << speaker->starts[i].clip << ": the menu's sounds are centred";
   Heard(60 * 10);
   const size_t battleTo = speaker->heard.size() / 2;
 

@@ -10,6 +10,7 @@
 #include "game/flow/AnalyticsEventManager.h"
 #include "game/flow/SaveOrLoadManager.h"
 #include "game/shop/UpgradeItem.h"
+#include "game/shop/UpgradeTable.h"
 #include "platform/core/Log.h"
 #include "tests/game/GameFixture.h"
 
@@ -113,6 +114,7 @@ TEST_F(SaveRange, TheTopLevelIsShownAndCountedWithoutWrapping) {
 
 TEST_F(SaveRange, AnUpgradeAtItsTopTakesNoCoins) {
   MakeUi(false);
+  UpgradeTable::Get().rules.clear();  // a button without a rule: no top but the save's own
   bl::GameObject& o = Menu().CreateObject("Upgrade");
   auto& item = o.AddComponent<UpgradeItem>();
   item.btn = &o.AddComponent<bl::Button>();
