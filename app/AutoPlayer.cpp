@@ -4,6 +4,8 @@
 
 #include "app/Tap.h"
 #include "game/defenders/PlayerControl.h"
+#include "game/defenders/PlayerFireRangeObject.h"
+#include "game/weapons/DamageInRange.h"
 #include "game/enemies/Enemy_Base.h"
 #include "game/flow/SaveOrLoadManager.h"
 #include "game/shop/UpgradeItem.h"

@@ -3,15 +3,20 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <memory>
 
+#include "app/AudioCapture.h"
 #include "content/Content.h"
 #include "content/GameData.h"
 #include "game/flow/GameServices.h"
 #include "game/flow/SaveOrLoadManager.h"
 #include "game/ui/MenuPage.h"
+#include "game/ui/SaveLostDialog.h"
 #include "game/ui/UI_Manager.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/services/SaveLocation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -20,6 +25,8 @@ namespace app {
 
 Game::Game(Options options) : options_(std::move(options)), engine_(std::make_unique<bl::Engine>()) {
   if (options_.hasSeed) engine_->Seed(options_.seed);
+  // Nothing draws a headless run: culling only keeps the renderers' visibility.
+  if (options_.headless) engine_->System<bl::RenderSystem>().SetDrawListWanted(false);
   if (options_.autoplay) {
     bot_ = std::make_unique<AutoPlayer>(options_.levels, BotNamed(options_.bot).value_or(BotKind::Greedy),
                                         options_.buy, options_.hasSeed ? options_.seed : 0);
@@ -121,6 +128,9 @@ void Game::Frame(float delta) {
   if (menuUpFrame_ < 0 && ui && ui->mainMenu && ui->TopPage() == ui->mainMenu.Get() &&
       ui->mainMenu->gameObject().activeInHierarchy()) {
     menuUpFrame_ = frames_;
+    // A damaged save found at start was moved aside: the player hears of it before playing on.
+    const std::filesystem::path aside = engine_->System<GameServices>().saveStore.MovedAsidePath();
+    if (!aside.empty() && SaveLostDialog::instance) SaveLostDialog::instance->Show(aside.filename().string());
     if (onMenuUp) onMenuUp(*this);
   }
   if (show_) {
@@ -168,6 +178,11 @@ int RunHeadless(const Options& options, const std::function<void(Game&)>& setup,
   Options headless = options;
   headless.headless = true;
   Game game(headless);
+  std::unique_ptr<AudioCapture> capture;
+  if (!headless.audioOut.empty()) {
+    capture = std::make_unique<AudioCapture>();
+    bl::AudioSystem::Get().SetOutput(capture.get());  // before the menu's first sound
+  }
   if (setup) setup(game);
   if (!game.Start()) {
     std::fprintf(stderr, "breachline: cannot start: %s\n", game.Error().c_str());
@@ -181,8 +196,17 @@ int RunHeadless(const Options& options, const std::function<void(Game&)>& setup,
   for (int i = 0; i < frames && !game.QuitRequested(); ++i) {
     if (show && game.ShowUpFrame() >= 0 && game.FrameCount() - game.ShowUpFrame() >= afterShown) break;
     game.Frame(step);
+    if (capture) capture->Listen(static_cast<double>(step));
   }
   if (finish) finish(game);
+  if (capture) {
+    bl::AudioSystem::Get().SetOutput(nullptr);
+    std::string error;
+    if (!capture->Write(headless.audioOut, error)) {
+      std::fprintf(stderr, "breachline: --audio-out: %s\n", error.c_str());
+      return 1;
+    }
+  }
   if (show && !game.Show()->Reached()) {
     std::fprintf(stderr, "breachline: %s\n", ShowFailure(game).c_str());
     return 1;

@@ -44,6 +44,7 @@ std::string Usage() {
          "                      " + ScreenNames() + "\n"
          "                      (with --screenshot, --frames N counts the frames after the screen is up)\n"
          "  --level N           with --show: the level to play, from 1\n"
+         "  --audio-out FILE    with --headless: write what a player would hear as a WAV file\n"
          "  --no-focus-pause    keep running at full speed while unfocused or minimised\n"
          "  --commit-log FILE   append a line to FILE before and after each save write (for crash tests)\n"
          "  --version           print the version\n"
@@ -53,6 +54,14 @@ std::string Usage() {
 ParseResult ParseOptions(const std::vector<std::string>& args) {
   ParseResult r;
   Options& o = r.options;
+  // An empty argument is a mistake (an unset shell variable), never "use the default": refused
+  // before anything else, for flags whose value is optional too.
+  for (size_t i = 0; i < args.size(); ++i)
+    if (args[i].empty()) {
+      r.error = i > 0 && args[i - 1].rfind("-", 0) == 0 ? args[i - 1] + " needs a value, not an empty one"
+                                                         : "argument " + std::to_string(i + 1) + " is empty";
+      return r;
+    }
   std::set<std::string> seen;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -64,11 +73,6 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     auto value = [&](const char* flag) -> const std::string* {
       if (i + 1 >= args.size()) {
         r.error = std::string(flag) + " needs a value";
-        return nullptr;
-      }
-      // An empty value is a mistake (an unset shell variable), never "use the default".
-      if (args[i + 1].empty()) {
-        r.error = std::string(flag) + " needs a value, not an empty one";
         return nullptr;
       }
       // "--save-dir --headless" is a forgotten value, not a folder named "--headless".
@@ -132,6 +136,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         ok = false;
       }
     } else if (a == "--level") ok = number("--level", 1, 100000, o.level);
+    else if (a == "--audio-out") ok = text("--audio-out", o.audioOut);
     else if (a == "--fps") ok = number("--fps", 1, 1000, o.fps);
     else if (a == "--no-buy") o.buy = false;
     else if (a == "--to-level") ok = number("--to-level", 1, 100000, o.toLevel);
@@ -153,6 +158,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
     if (!ok) return r;
   }
+  if (!o.audioOut.empty() && !o.headless) r.error = "--audio-out records a headless run: add --headless";
+  if (!r.error.empty()) return r;
   if (o.autoplay && !o.bot.empty() && o.bot != "greedy")
     r.error = "--autoplay is --bot greedy; drop one of --autoplay and --bot " + o.bot;
   else if (o.autoplay && o.bot.empty()) o.bot = "greedy";

@@ -29,6 +29,7 @@ struct Options {
   std::string scene;  // start in this scene instead of the game ("Sandbox")
   std::string show;   // open this screen the way a player would (ScreenNames()); empty: the menu as usual
   int level = 0;      // with --show: the level (from 1) the battle plays; 0: the first
+  std::string audioOut;  // with --headless: the mixed sound written here as a WAV file
   int fps = 60;       // steps a second of a headless run (each frame is 1/fps seconds)
   std::string bot;    // with --bot (or --autoplay: "greedy"): the bot that plays
   bool buy = true;    // the bot buys upgrades between levels (--no-buy: never)

@@ -2,7 +2,7 @@
 //
 //   audio_bench --wav=battle.wav   also writes one mixed second of a busy battle (16-bit stereo)
 //                                  and prints its peak, RMS and the mixer's counters.
-//   audio_bench --clips=DIR        writes every built-in clip to DIR/<name>.wav (mono) and prints
+//   audio_bench --clips=DIR        writes every clip of the game to DIR/<name>.wav (mono) and prints
 //                                  its length, peak, RMS and zero-crossing pitch.
 #include <benchmark/benchmark.h>
 
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/audio/AudioMixer.h"
+#include "content/SoundClips.h"
 #include "platform/audio/ClipLibrary.h"
 
 namespace {
@@ -27,6 +28,7 @@ constexpr int kTenMs = kRate / 100;
 using ClipPtr = std::shared_ptr<const bl::AudioClipData>;
 
 ClipPtr Clip(const char* name) {
+  content::RegisterSoundClips();
   static std::vector<std::pair<std::string, ClipPtr>> made;
   for (const auto& [n, c] : made)
     if (n == name) return c;
@@ -90,7 +92,7 @@ BENCHMARK(BM_MixTenMsWithVoices)->Arg(1)->Arg(8)->Arg(24)->Unit(benchmark::kMicr
 
 void BM_SynthesiseEveryClip(benchmark::State& state) {
   for (auto _ : state)
-    for (const std::string& name : bl::ClipLibrary::BuiltInNames())
+    for (const std::string& name : (content::RegisterSoundClips(), bl::ClipLibrary::RecipeNames()))
       benchmark::DoNotOptimize(bl::ClipLibrary::Synthesize(name, kRate).samples.data());
 }
 BENCHMARK(BM_SynthesiseEveryClip)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -127,7 +129,7 @@ bool WriteWav(const std::string& path, const std::vector<float>& samples, int ch
 }
 
 bool WriteClips(const std::string& dir) {
-  for (const std::string& name : bl::ClipLibrary::BuiltInNames()) {
+  for (const std::string& name : (content::RegisterSoundClips(), bl::ClipLibrary::RecipeNames())) {
     const ClipPtr clip = Clip(name.c_str());
     const std::vector<float>& s = clip->samples;
     if (!WriteWav(dir + "/" + name + ".wav", s, 1, clip->sampleRate)) return false;

@@ -11,18 +11,21 @@
 // whole frame, culling included), cull_ms (the culling pass alone, timed by running it once more),
 // fill_ms (the renderer's own CPU work), gl_ms (its GL calls) and swap_ms (the buffer swap, where
 // the software rasteriser finishes the frame); cpu_ms is the process's CPU time per frame over
-// every thread (the rasteriser's too), steadier than wall time on a busy machine. On software GL
-// the rasteriser's threads do most of the work; the GL calls mostly wait for them. Set
-// BREACHLINE_SHOTS=<dir> to keep a frame of each case.
+// every thread (the rasteriser's too), steadier than wall time on a busy machine; rss_mb the
+// process's resident memory after the case (run one case alone to read a battle's own figure).
+// On software GL the rasteriser's threads do most of the work; the GL calls mostly wait for
+// them. Set BREACHLINE_SHOTS=<dir> to keep a frame of each case.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <time.h>
+#include <unistd.h>
 
 #include "app/Game.h"
 #include "bench/BenchSaveDir.h"
@@ -51,6 +54,16 @@ constexpr const char* kKinds[] = {"Monster_Grunt", "Monster_Runner", "Monster_Sp
 
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+// Resident memory of the process now, in megabytes (the window, the GL driver and the game).
+double ResidentMb() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
 
 // CPU time of the whole process, the rasteriser's threads included: steadier than wall time on a
 // shared machine.
@@ -171,6 +184,10 @@ void BM_WindowBattle(benchmark::State& state) {
   }
   GameManager& battle = *GameManager::instance;
   if (PlayerControl::instance) PlayerControl::instance->maxInvinsibleTime = 1e9f;
+  // The level is won when as many monsters have died as its list holds, and the ones added here
+  // die too: a long list keeps the battle going (the spawn timer adds a few of them meanwhile).
+  if (!battle.enemyTemplates.empty())
+    for (int i = 0; i < 2000; ++i) battle.enemyTemplates.push_back(battle.enemyTemplates.back());
   int next = 0;
   for (int i = 0; i < kWarmupFrames; ++i) {
     TopUp(battle, monsters, next);
@@ -229,6 +246,7 @@ void BM_WindowBattle(benchmark::State& state) {
   std::vector<double> sorted = total;
   std::sort(sorted.begin(), sorted.end());
   state.counters["fps"] = wall > 0 ? double(total.size()) / wall : 0;
+  state.counters["rss_mb"] = ResidentMb();
   state.counters["median_ms"] = Median(total);
   state.counters["cpu_ms"] = total.empty() ? 0 : cpu / double(total.size());
   state.counters["p90_ms"] = sorted.empty() ? 0 : sorted[sorted.size() * 9 / 10];

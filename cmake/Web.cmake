@@ -31,6 +31,7 @@ find_program(BREACHLINE_PYFTSUBSET pyftsubset REQUIRED)
 
 function(breachline_web_finish)
   set(site "${CMAKE_BINARY_DIR}/site")
+  set(module "${CMAKE_BINARY_DIR}/module")
   set(fonts "${CMAKE_BINARY_DIR}/web-fonts")
   # The UI font at the path the text rasterizer opens, cut to the characters the game can show.
   set(font_dir /usr/share/fonts/truetype/dejavu)
@@ -46,11 +47,13 @@ function(breachline_web_finish)
   endforeach()
 
   file(GLOB data_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/data/*")
-  file(GLOB page_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/web/*.html" "${CMAKE_SOURCE_DIR}/web/*.css")
+  set(page_files "${CMAKE_SOURCE_DIR}/web/index.html" "${CMAKE_SOURCE_DIR}/web/manifest.webmanifest"
+                 "${CMAKE_SOURCE_DIR}/web/page.js" "${CMAKE_SOURCE_DIR}/web/sw.js"
+                 "${CMAKE_SOURCE_DIR}/web/package_site.py")
 
   # The page's module replaces the desktop main: same game, one frame per browser frame.
-  set_target_properties(breachline PROPERTIES SOURCES "${CMAKE_SOURCE_DIR}/web/WebMain.cpp;${CMAKE_SOURCE_DIR}/web/SaveSync.cpp"
-                        SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${site}")
+  set_target_properties(breachline PROPERTIES SOURCES "${CMAKE_SOURCE_DIR}/web/WebMain.cpp;${CMAKE_SOURCE_DIR}/web/SaveSync.cpp;${CMAKE_SOURCE_DIR}/web/PixelBudget.cpp"
+                        SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${module}")
   pkg_check_modules(WEB_SQLITE REQUIRED IMPORTED_TARGET sqlite3)
   target_link_libraries(breachline PRIVATE PkgConfig::WEB_SQLITE)
   target_include_directories(breachline PRIVATE "${CMAKE_SOURCE_DIR}")
@@ -78,14 +81,12 @@ function(breachline_web_finish)
   add_custom_target(breachline_web_fonts DEPENDS ${subset_fonts})
   add_dependencies(breachline breachline_web_fonts)
 
-  # The page around the module, and compressed copies to measure (and for servers that send them).
+  # The page's folder: the module under its build version, the page, the service worker, the
+  # icons, and brotli and gzip copies for the server to send.
   add_custom_target(breachline_web ALL
-    COMMAND ${CMAKE_COMMAND} -E make_directory "${site}"
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page_files} "${site}/"
-    COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/web/page.js -DOUTPUT=${site}/page.js
-            -DWASM=${site}/breachline.wasm -P ${CMAKE_SOURCE_DIR}/cmake/WebPage.cmake
-    COMMAND gzip -9 -k -f "${site}/breachline.wasm" "${site}/breachline.js" "${site}/breachline.data"
-    DEPENDS breachline ${page_files} "${CMAKE_SOURCE_DIR}/web/page.js" "${CMAKE_SOURCE_DIR}/cmake/WebPage.cmake"
+    COMMAND /usr/bin/python3 "${CMAKE_SOURCE_DIR}/web/package_site.py" --module "${module}"
+            --web "${CMAKE_SOURCE_DIR}/web" --site "${site}"
+    DEPENDS breachline ${page_files}
     VERBATIM)
 endfunction()
 cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL breachline_web_finish)

@@ -21,7 +21,8 @@ struct TuningFile {
 
 constexpr TuningFile kTuningFiles[] = {{"monsters.json", ParseMonsters}, {"guns.json", ParseGuns},
                                        {"powerups.json", ParsePowerUps}, {"blast.json", ParseBlast},
-                                       {"prices.json", ParsePrices},     {"economy.json", ParseEconomy}};
+                                       {"prices.json", ParsePrices},     {"economy.json", ParseEconomy},
+                                       {"feedback.json", ParseFeedback}};
 
 void Append(std::vector<std::string>& to, const std::vector<std::string>& from) { to.insert(to.end(), from.begin(), from.end()); }
 

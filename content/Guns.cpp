@@ -92,7 +92,7 @@ void BuildBullet(bl::Engine& engine, bl::GameObject& root, const TracerLook& tra
   auto& mesh = look.AddComponent<bl::MeshRenderer>();
   mesh.mesh = bl::PrimitiveMesh::Sphere;
   mesh.castShadows = false;
-  auto material = bl::Material::Create(root.name() + " core", Whiter(tracer.color, 0.55f));
+  auto material = bl::Material::Create(root.name() + " core", Whiter(tracer.color, 0.3f));
   material->unlit = true;
   mesh.SetMaterial(material);
   bl::GameObject& glow = engine.Templates().CreateChild(root, "Glow");
@@ -101,7 +101,7 @@ void BuildBullet(bl::Engine& engine, bl::GameObject& root, const TracerLook& tra
   auto& glowMesh = glow.AddComponent<bl::MeshRenderer>();
   glowMesh.mesh = bl::PrimitiveMesh::Sphere;
   glowMesh.castShadows = false;
-  auto glowMaterial = bl::Material::Create(root.name() + " glow", {tracer.color.r, tracer.color.g, tracer.color.b, 0.4f});
+  auto glowMaterial = bl::Material::Create(root.name() + " glow", {tracer.color.r, tracer.color.g, tracer.color.b, 0.5f});
   glowMaterial->unlit = true;
   glowMesh.SetMaterial(glowMaterial);
   auto& bullet = root.AddComponent<BulletController>();
@@ -200,10 +200,12 @@ struct BulletKind {
   int sparks;
 };
 const BulletKind kBullets[] = {
-    {.name = "Bullet_Rifle", .gun = &kRifle, .tracer = {.color = {1, 0.8f, 0.25f, 1}, .width = 0.11f, .length = 0.55f}, .sparks = 8},
-    {.name = "Bullet_MiniGun", .gun = &kMiniGun, .tracer = {.color = {1, 0.5f, 0.15f, 1}, .width = 0.07f, .length = 0.75f}, .sparks = 5},
-    {.name = "Bullet_Pellet", .gun = &kShotgun, .tracer = {.color = {1, 0.95f, 0.7f, 1}, .width = 0.13f, .length = 0.16f}, .sparks = 4},
-    {.name = "Bullet_Dummy", .gun = &kDummyRifle, .tracer = {.color = {0.45f, 0.75f, 1, 1}, .width = 0.1f, .length = 0.4f}, .sparks = 6},
+    // Sized to read on a phone from the battle camera (about 30 px per metre at the walls): the
+    // gunner's bold, the allies' a size down.
+    {.name = "Bullet_Rifle", .gun = &kRifle, .tracer = {.color = {1, 0.75f, 0.15f, 1}, .width = 0.2f, .length = 0.75f}, .sparks = 8},
+    {.name = "Bullet_MiniGun", .gun = &kMiniGun, .tracer = {.color = {1, 0.45f, 0.1f, 1}, .width = 0.16f, .length = 0.85f}, .sparks = 5},
+    {.name = "Bullet_Pellet", .gun = &kShotgun, .tracer = {.color = {1, 0.9f, 0.45f, 1}, .width = 0.2f, .length = 0.24f}, .sparks = 4},
+    {.name = "Bullet_Dummy", .gun = &kDummyRifle, .tracer = {.color = {0.35f, 0.7f, 1, 1}, .width = 0.15f, .length = 0.55f}, .sparks = 6},
 };
 
 // The tuning of `kind`; a gun whose entry was refused keeps the defaults (the game does not start then).

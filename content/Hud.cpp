@@ -3,6 +3,7 @@
 // gun at the left, a row of power-up tiles and the power-boost sign in the upper middle, the
 // frame rate small in the bottom-right corner. Power-ups and
 // monsters without a picture of their own get a small procedural one drawn here.
+#include "content/GameSprites.h"
 #include "content/Hud.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "platform/core/Engine.h"
 #include "platform/render/TextureLibrary.h"
 #include "platform/ui/Ui.h"
+#include "game/ui/HUDItem.h"
 
 namespace content {
 
@@ -97,7 +99,7 @@ bl::TextureId IconOf(Type type) {
         return Edge(std::min(std::abs(r - 0.65f) - 0.1f, r - 0.2f));
       });
     case Type::MultiEffect:
-      return bl::SpriteLibrary::Find(bl::sprites::kStar);
+      return bl::SpriteLibrary::Find(sprites::kStar);
     case Type::Gun:
       break;
   }
@@ -127,8 +129,8 @@ void GiveItemIcons(bl::TemplateStore& store) {
         item->iconImage = IconOf(item->type);
       else
         item->iconImage = bl::SpriteLibrary::Find(std::string(templateName).find("Shotgun") != std::string::npos
-                                                      ? bl::sprites::kShotgun
-                                                      : bl::sprites::kMinigun);
+                                                      ? sprites::kShotgun
+                                                      : sprites::kMinigun);
     };
     give(root->GetComponent<Item_Base>(), name);
     for (bl::Transform* child : root->transform().children()) give(child->gameObject().GetComponent<Item_Base>(), name);
@@ -198,7 +200,7 @@ void BuildHud(bl::Scene& scene, HUDPage& hud) {
   coinCard.color = kPanel;
   coinCard.raycastTarget = false;
   auto& coin = Widget(scene, coinPill, "Coins Icon", {0.2f, 0.5f}, {76, 76}).AddComponent<bl::Image>();
-  coin.SetSprite(bl::sprites::kCoin);
+  coin.SetSprite(sprites::kCoin);
   coin.raycastTarget = false;
   bl::Text& coins = ui::Fitted(Label(Widget(scene, coinPill, "Coins Text", {0.6f, 0.5f}, {210, 80}), "0", 64));
   coins.color = kGold;
@@ -248,7 +250,7 @@ void BuildHud(bl::Scene& scene, HUDPage& hud) {
   gunBack.raycastTarget = false;
   auto& gun = Widget(scene, gunCard, "Gun Image", {0.5f, 0.5f}, {104, 104}).AddComponent<bl::Image>();
   gun.raycastTarget = false;
-  const bl::TextureId pistol = bl::SpriteLibrary::Find(bl::sprites::kPistol);
+  const bl::TextureId pistol = bl::SpriteLibrary::Find(sprites::kPistol);
   gun.SetSprite(pistol);
   hud.SetCurrentGunImage(&gun);
   hud.SetDefaultGunSprite(pistol);
@@ -263,7 +265,7 @@ void BuildHud(bl::Scene& scene, HUDPage& hud) {
 
   bl::GameObject& boost = Widget(scene, page, "Power Boost", {0.5f, 1}, {640, 140}, {0, -740});
   auto& star = Widget(scene, boost, "Power Boost Star", {0.1f, 0.5f}, {120, 120}).AddComponent<bl::Image>();
-  star.SetSprite(bl::sprites::kStar);
+  star.SetSprite(sprites::kStar);
   star.raycastTarget = false;
   bl::Text& boostText = Label(Widget(scene, boost, "Power Boost Text", {0.6f, 0.5f}, {520, 120}), "POWER UP!", 84);
   boostText.color = kGold;

@@ -111,10 +111,14 @@ std::shared_ptr<LevelInfo> ParseLevel(const bl::JsonValue& v, Checker& check) {
     if (!name.IsString()) check.Fail("enemiesTemplates[" + std::to_string(i) + "] must be a template name, not " + Shown(name));
     info->enemiesTemplates.push_back(check.Template(name.AsString()));
   }
-  info->monsterCount = check->Int(v, "monsterCount", 0, LevelInfo::kMaxMonsterCount);
-  if (info->monsterCount > 0 && info->enemiesTemplates.empty())
+  // A battle is won only after its last monster has died, and it starts with the first one's
+  // entry: a level with no monsters, or none to make them from, could never end.
+  if (v.Get("monsterCount").IsNumber() && v.Get("monsterCount").AsFloat() == 0)
+    check.Fail("monsterCount is 0, so the level could never be won (it is won when its last monster dies)");
+  info->monsterCount = check->Int(v, "monsterCount", 1, LevelInfo::kMaxMonsterCount);
+  if (info->enemiesTemplates.empty())
     check.Fail("monsterCount is " + std::to_string(info->monsterCount) +
-               " but enemiesTemplates is empty, so no spawn list can be built");
+               " but enemiesTemplates is empty, so no spawn list can be built and the level could never be won");
   // The records would quietly raise a maximum below its minimum; in a file that is a slip of the
   // author's, so it is named instead.
   info->spawnMinDelay = check.Seconds(v, "spawnMinDelay");

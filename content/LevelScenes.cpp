@@ -9,8 +9,10 @@
 
 #include "content/Content.h"
 #include "content/GameData.h"
+#include "content/GameSprites.h"
 #include "content/LevelLayout.h"
 #include "content/PhysicsLayers.h"
+#include "content/SoundClips.h"
 #include "content/Skins.h"
 #include "content/Sounds.h"
 #include "game/defenders/PlayerControl.h"
@@ -384,6 +386,8 @@ FieldLook Snow() {
 void RegisterTemplatesAndLevels(bl::Engine& engine) { RegisterTemplatesAndLevels(engine, ShippedTuning()); }
 
 void RegisterTemplatesAndLevels(bl::Engine& engine, const Tuning& tuning) {
+  RegisterGameSprites();
+  RegisterSoundClips();
   ApplyPhysicsLayers(engine);
   RegisterMonsterTemplates(engine, tuning);
   RegisterPropTemplates(engine);

@@ -7,9 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "content/GameSprites.h"
 #include "content/Content.h"
 #include "content/GameData.h"
 #include "content/Skins.h"
+#include "content/SoundClips.h"
 #include "content/Sounds.h"
 #include "content/UiBuild.h"
 #include "game/cosmetic/ButtonAnimationContoller.h"
@@ -56,7 +58,7 @@ constexpr float kStageCameraReach = 60;
 constexpr const char* kShopItemTemplate = "Shop Item";
 
 // The buttons in order of kUpgradeKeys (their rules are in data/prices.json).
-constexpr std::string_view kUpgradeIcons[] = {bl::sprites::kItemDamage, bl::sprites::kItemFireRate, bl::sprites::kHeart};
+constexpr std::string_view kUpgradeIcons[] = {sprites::kItemDamage, sprites::kItemFireRate, sprites::kHeart};
 static_assert(std::size(kUpgradeIcons) == std::size(kUpgradeKeys));
 
 using namespace ui;
@@ -87,7 +89,7 @@ bl::Button& CaptionButton(bl::Scene& scene, bl::GameObject& parent, const std::s
 // A coin and an amount side by side, centred on `anchor` of `parent`.
 bl::Text& CoinAmount(bl::Scene& scene, bl::GameObject& parent, const std::string& name, bl::Vec2 anchor, float height) {
   bl::GameObject& row = Pinned(scene, parent, name, anchor, {height * 3.4f, height});
-  Picture(Pinned(scene, row, name + " Coin", {0, 0.5f}, bl::Vec2(height * 0.9f), {height * 0.45f, 0}), bl::sprites::kCoin);
+  Picture(Pinned(scene, row, name + " Coin", {0, 0.5f}, bl::Vec2(height * 0.9f), {height * 0.45f, 0}), sprites::kCoin);
   bl::Text& amount =
       Fitted(Label(scene, row, name + " Text", "0", {0.6f, 0.5f}, {height * 2.4f, height}, height * 0.8f, true));
   amount.color = kGold;
@@ -161,7 +163,7 @@ MenuLevelSlider_Item& AddLevelSlider(bl::Scene& scene, bl::GameObject& menu) {
         Pinned(scene, o, "Level Icon " + std::to_string(i), {0.5f, 0.33f}, size, {x, 0});
     if (icon.isMainLevel) {
       Picture(Pinned(scene, iconObject, "Level Icon Ring", {0.5f, 0.5f}, size + bl::Vec2{16}), bl::sprites::kRing, kGold);
-      icon.image = &Picture(iconObject, bl::sprites::kMonsterPortrait);
+      icon.image = &Picture(iconObject, sprites::kMonsterPortrait);
       icon.mainLevelImageAnimator = &bl::AddUiAnimation(iconObject);
     } else {
       icon.image = &Picture(iconObject, bl::sprites::kCircle);
@@ -215,7 +217,7 @@ bl::Button& AddShopButton(bl::Scene& scene, bl::GameObject& menu) {
   Picture(o, bl::sprites::kRoundedRect, kBlue);
   auto& button = o.AddComponent<bl::Button>();
   bl::GameObject& badge = Pinned(scene, o, "Shop Badge", {0.92f, 0.9f}, {70, 70});
-  Picture(badge, bl::sprites::kBadgeDot).raycastTarget = false;
+  Picture(badge, sprites::kBadgeDot).raycastTarget = false;
   badge.SetActive(false);
   bl::GameObject& label = Widget(scene, o, "Shop Button Label");
   label.GetComponent<bl::RectTransform>()->Stretch();
@@ -435,6 +437,8 @@ void RegisterMenuScene(bl::Engine& engine, const GameData& data) {
 
 void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo>> levels,
                        std::vector<PlayerSkin> skins, const Tuning& tuning) {
+  RegisterGameSprites();
+  RegisterSoundClips();
   RegisterShopItemTemplate(engine);
   engine.RegisterScene(kMenuScene, [levels, skins, tuning](bl::Scene& scene) {
     bl::GameObject* characterSpot = nullptr;

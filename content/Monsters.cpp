@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "content/GameSprites.h"
 #include "content/Content.h"
 #include "content/ParticlePresets.h"
 #include "content/MonsterModels.h"
@@ -32,6 +33,7 @@
 #include "platform/render/VirtualCamera.h"
 #include "platform/services/FeedbackPlayer.h"
 #include "platform/ui/Ui.h"
+#include "game/enemies/CharacterAnimatorController.h"
 
 namespace content {
 
@@ -51,7 +53,7 @@ struct MonsterKind {
   MonsterLook look;
   float breathsPerSecond;
   float breathAmount;
-  bl::MonsterShape portrait;
+  MonsterShape portrait;
   int portraitEyes;
   bool portraitTeeth;
 };
@@ -95,7 +97,7 @@ bl::GameObject& Marker(bl::TemplateStore& store, bl::GameObject& parent, const c
   return o;
 }
 
-void BuildHealthBar(bl::TemplateStore& store, Enemy_Base& enemy, float modelHeight) {
+void BuildHealthBar(bl::TemplateStore& store, Enemy_Base& enemy, float modelHeight, float numberSeconds) {
   bl::GameObject& barObject = Marker(store, enemy.gameObject(), "Health Bar", {0, modelHeight + 0.4f, 0});
   barObject.AddComponent<bl::RectTransform>().sizeDelta = {220, 64};
   auto& canvas = barObject.AddComponent<bl::Canvas>();
@@ -108,28 +110,32 @@ void BuildHealthBar(bl::TemplateStore& store, Enemy_Base& enemy, float modelHeig
   health.color = {1, 1, 1, 1};
   bl::GameObject& comboObject = store.CreateChild(barObject, "Combo");
   auto& comboRect = comboObject.AddComponent<bl::RectTransform>();
-  comboRect.sizeDelta = {220, 48};
-  comboRect.anchoredPosition = {0, 56};
+  // The damage number alone, where the health number would be: bold, warm, readable on every ground.
+  comboRect.sizeDelta = {220, 56};
+  comboRect.anchoredPosition = {0, 8};
   auto& combo = comboObject.AddComponent<bl::Text>();
-  combo.fontSize = 40;
-  combo.color = {1, 0.35f, 0.25f, 1};
+  combo.fontSize = 50;
+  combo.bold = true;
+  combo.color = {1, 0.5f, 0.2f, 1};
   comboObject.SetActive(false);
   auto& bar = barObject.AddComponent<HealthBar_Numeric>();
   bar.healthTxt = &health;
   bar.comboTxt = &combo;
+  bar.maxComboTime = numberSeconds;
+  bar.showHealth = false;  // one number a monster: the damage it is taking (the HUD totals the health)
   enemy.healthBarNumeric = &bar;
 }
 
 // The picture the menu, the HUD and the end pages show for this kind: its shape, eyes and body
 // colour, with the model's darker limb colour for the accents.
 bl::TextureId MonsterPortrait(const std::string& name, const MonsterKind& kind) {
-  bl::MonsterPortraitStyle style;
+  MonsterPortraitStyle style;
   style.body = kind.look.body;
   style.accent = {kind.look.body.r * 0.5f, kind.look.body.g * 0.5f, kind.look.body.b * 0.5f, 1};
   style.shape = kind.portrait;
   style.eyes = kind.portraitEyes;
   style.teeth = kind.portraitTeeth;
-  return bl::SpriteLibrary::MakeMonsterPortrait("monster_portrait_" + name, style);
+  return MakeMonsterPortrait("monster_portrait_" + name, style);
 }
 
 bl::ParticleEffect& Effect(bl::TemplateStore& store, bl::GameObject& parent, const char* name, const bl::Vec3& at) {
@@ -197,7 +203,8 @@ void BuildEntryCamera(bl::TemplateStore& store, Enemy_Base& enemy, bl::GameObjec
   enemy.virtualCamera = &virtualCamera;
 }
 
-void BuildMonster(bl::Engine& engine, bl::GameObject& root, const MonsterKind& kind, const MonsterTuning& numbers) {
+void BuildMonster(bl::Engine& engine, bl::GameObject& root, const MonsterKind& kind, const MonsterTuning& numbers,
+                  float numberSeconds) {
   bl::TemplateStore& store = engine.Templates();
   root.SetTag(std::string(Tags::Enemy));
   root.SetLayer(layers::Enemy);
@@ -228,7 +235,7 @@ void BuildMonster(bl::Engine& engine, bl::GameObject& root, const MonsterKind& k
   const MonsterModel built = BuildMonsterModel(model, kind.look);
   enemy.animation = &model.AddComponent<CharacterAnimatorController>();
 
-  BuildHealthBar(store, enemy, built.height);
+  BuildHealthBar(store, enemy, built.height, numberSeconds);
   enemy.playerShootDirection = &Marker(store, root, "Aim Point", {0, built.height * 0.55f, 0});
   enemy.coinsEffectPosRef = &Marker(store, root, "Coins Point", {0, built.height, 0});
   enemy.raycastStartPoses = {&Marker(store, root, "Ray Start L", {-0.3f, 0.5f, 0}),
@@ -273,23 +280,23 @@ const MonsterKind kKinds[] = {
     {.name = "Monster_Grunt",
      .look = {.build = MonsterBuild::Round, .body = {0.42f, 0.84f, 0.28f, 1}, .eyes = {1, 0.95f, 0.4f, 1}, .motion = 1.f},
      .breathsPerSecond = 0.9f, .breathAmount = 0.06f,
-     .portrait = bl::MonsterShape::Round, .portraitEyes = 2, .portraitTeeth = true},
+     .portrait = MonsterShape::Round, .portraitEyes = 2, .portraitTeeth = true},
     {.name = "Monster_Runner",
      .look = {.build = MonsterBuild::Lean, .body = {0.15f, 0.76f, 0.86f, 1}, .eyes = {1, 0.88f, 0.3f, 1}, .motion = 1.2f},
      .breathsPerSecond = 1.3f, .breathAmount = 0.06f,
-     .portrait = bl::MonsterShape::Round, .portraitEyes = 1, .portraitTeeth = false},
+     .portrait = MonsterShape::Round, .portraitEyes = 1, .portraitTeeth = false},
     {.name = "Monster_Splitter",
      .look = {.build = MonsterBuild::Spiky, .body = {0.97f, 0.52f, 0.12f, 1}, .eyes = {0.92f, 1, 0.55f, 1}, .motion = 1.f},
      .breathsPerSecond = 1.f, .breathAmount = 0.07f,
-     .portrait = bl::MonsterShape::Spiky, .portraitEyes = 3, .portraitTeeth = true},
+     .portrait = MonsterShape::Spiky, .portraitEyes = 3, .portraitTeeth = true},
     {.name = "Monster_Brute",
      .look = {.build = MonsterBuild::Horned, .body = {0.72f, 0.1f, 0.18f, 1}, .eyes = {1, 0.9f, 0.25f, 1}, .motion = 0.9f},
      .breathsPerSecond = 0.7f, .breathAmount = 0.05f,
-     .portrait = bl::MonsterShape::Horned, .portraitEyes = 2, .portraitTeeth = true},
+     .portrait = MonsterShape::Horned, .portraitEyes = 2, .portraitTeeth = true},
     {.name = "Monster_Golem",
      .look = {.build = MonsterBuild::Blocky, .body = {0.45f, 0.5f, 0.58f, 1}, .eyes = {1, 0.62f, 0.15f, 1}, .motion = 0.75f},
      .breathsPerSecond = 0.45f, .breathAmount = 0.035f,
-     .portrait = bl::MonsterShape::Square, .portraitEyes = 2, .portraitTeeth = false},
+     .portrait = MonsterShape::Square, .portraitEyes = 2, .portraitTeeth = false},
 };
 
 }  // namespace
@@ -307,11 +314,12 @@ void RegisterMonsterTemplates(bl::Engine& engine, const Tuning& tuning) {
   bl::TextureLibrary::Store().Add(PathArrows());
   bl::TemplateStore& store = engine.Templates();
   store.Register(kCoinsEffect, [&store](bl::GameObject& root) { BuildCoinsEffect(store, root); });
+  HealthBar_Numeric::maxShownAtOnce = tuning.feedback.damageNumbersShown;
   // A kind without tuning (its entry was refused) is left out: the catalogue then names it.
   for (const MonsterKind& kind : kKinds)
     if (const MonsterTuning* numbers = tuning.Monster(kind.name))
-      store.Register(kind.name, [&engine, &kind, numbers = *numbers](bl::GameObject& root) {
-        BuildMonster(engine, root, kind, numbers);
+      store.Register(kind.name, [&engine, &kind, numbers = *numbers, seconds = tuning.feedback.damageNumberSeconds](bl::GameObject& root) {
+        BuildMonster(engine, root, kind, numbers, seconds);
       });
 }
 

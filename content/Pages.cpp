@@ -5,12 +5,14 @@
 // the camera of the end pages' shot of the gunner.
 #include <string>
 
+#include "content/GameSprites.h"
 #include "content/Tuning.h"
 #include "content/UiBuild.h"
 #include "game/cosmetic/ShotLight.h"
 #include "game/defenders/PlayerControl.h"
 #include "game/flow/TutorialManager.h"
 #include "game/ui/CoinBar_Item.h"
+#include "game/ui/DodgeTheGunner.h"
 #include "game/ui/Confetti.h"
 #include "game/ui/CountUp.h"
 #include "game/ui/Coin_Element.h"
@@ -19,6 +21,7 @@
 #include "game/ui/PauseDialog.h"
 #include "game/ui/OrientationLayout.h"
 #include "game/ui/PopIn.h"
+#include "game/ui/SaveLostDialog.h"
 #include "game/ui/SettingDialog.h"
 #include "game/ui/UI_Manager.h"
 #include "game/ui/WarningDialog.h"
@@ -106,7 +109,7 @@ bl::Text& PoppingTitle(bl::Scene& scene, bl::GameObject& parent, const std::stri
 // A number that counts up as the page opens: the page writes `name` (drawn transparent), the
 // player sees `name` Shown rising to it.
 bl::Text& CountedLabel(bl::Scene& scene, bl::GameObject& parent, const std::string& name, bl::Vec2 anchor,
-                       bl::Vec2 size, float fontSize, bl::Color color, float delay) {
+                       bl::Vec2 size, float fontSize, bl::Color color, float delay, const char* tickClip = nullptr) {
   bl::Text& source = Label(scene, parent, name, "0", anchor, size, fontSize, true);
   source.color = bl::Color{0, 0, 0, 0};
   bl::Text& shown = Fitted(Label(scene, parent, name + " Shown", "0", anchor, size, fontSize, true));
@@ -115,6 +118,7 @@ bl::Text& CountedLabel(bl::Scene& scene, bl::GameObject& parent, const std::stri
   count.source = &source;
   count.shown = &shown;
   count.delay = delay;
+  if (tickClip) count.tickClip = bl::ClipLibrary::Get().Find(tickClip);
   return source;
 }
 
@@ -139,11 +143,11 @@ EndPageWidgets EndPageLayout(bl::Scene& scene, bl::GameObject& page, const std::
   w.panel = &panel;
   Label(scene, panel, prefix + " Monsters Caption", "MONSTERS", {0.3f, 0.86f}, {360, 60}, 46).color = kCalm;
   bl::GameObject& portrait = Pinned(scene, panel, prefix + " Monster Image", {0.3f, 0.5f}, {200, 200});
-  w.monster = &Picture(portrait, "");
+  w.monster = &Picture(portrait, sprites::kMonsterPortrait);  // until the battle's first kind shows
   w.monsters = &CountedLabel(scene, panel, prefix + " Monster Count", {0.3f, 0.15f}, {360, 90}, 80, {1, 1, 1, 1}, 0.2f);
   Label(scene, panel, prefix + " Coins Caption", "COINS", {0.72f, 0.86f}, {360, 60}, 46).color = kCalm;
-  Picture(Pinned(scene, panel, prefix + " Coin Icon", {0.72f, 0.5f}, {170, 170}), bl::sprites::kCoin);
-  w.coins = &CountedLabel(scene, panel, prefix + " Coin Count", {0.72f, 0.15f}, {360, 90}, 80, kGold, 0.45f);
+  Picture(Pinned(scene, panel, prefix + " Coin Icon", {0.72f, 0.5f}, {170, 170}), sprites::kCoin);
+  w.coins = &CountedLabel(scene, panel, prefix + " Coin Count", {0.72f, 0.15f}, {360, 90}, 80, kGold, 0.45f, "coin_tick");
   w.button = &CaptionButton(scene, page, look.buttonName, look.caption, {0.5f, 0.1f}, {620, 170}, kGreen);
   return w;
 }
@@ -176,7 +180,7 @@ void AddStars(bl::Scene& scene, bl::GameObject& page) {
     const float side = i == 1 ? 160.f : 128.f;
     bl::GameObject& star = Pinned(scene, row, "Win Star " + std::to_string(i), {0.5f, 0.5f}, bl::Vec2(side),
                                   {static_cast<float>(i - 1) * 180, i == 1 ? 14.f : 0.f});
-    stars.stars.emplace_back(&Picture(star, bl::sprites::kStar));
+    stars.stars.emplace_back(&Picture(star, sprites::kStar));
     stars.stars.back()->raycastTarget = false;
     auto& pop = star.AddComponent<PopIn>();
     pop.delay = 0.35f + 0.2f * static_cast<float>(i);
@@ -197,7 +201,7 @@ void AddEndPages(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui, const
   Label(scene, bonus, "Next Level Bonus Text", "+" + std::to_string(economy.nextLevelBonus), {0.62f, 0.5f},
         {110, 70}, 56, true)
       .color = {0.25f, 0.16f, 0.02f, 1};
-  Picture(Pinned(scene, bonus, "Next Level Bonus Coin", {0.22f, 0.5f}, {64, 64}), bl::sprites::kCoin).raycastTarget =
+  Picture(Pinned(scene, bonus, "Next Level Bonus Coin", {0.22f, 0.5f}, {64, 64}), sprites::kCoin).raycastTarget =
       false;
   AddStars(scene, win.gameObject());
   AddConfetti(scene, win.gameObject());
@@ -237,7 +241,7 @@ void AddWarningDialog(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui, 
                          {720, 150}, 52);
   hint.wordWrap = true;
   bl::Button& reward = CaptionButton(scene, panel, "Reward Button", "+" + amount, {0.5f, 0.34f}, {520, 150}, kGreen);
-  Picture(Pinned(scene, reward.gameObject(), "Reward Coin Icon", {0.16f, 0.5f}, {100, 100}), bl::sprites::kCoin);
+  Picture(Pinned(scene, reward.gameObject(), "Reward Coin Icon", {0.16f, 0.5f}, {100, 100}), sprites::kCoin);
   bl::Button& close = CaptionButton(scene, panel, "Close Warning Button", "CLOSE", {0.5f, 0.11f}, {360, 130}, kGrey);
   warning.SetSceneData(&reward, &close);
   ui.allDialogs.emplace_back(&warning);
@@ -247,12 +251,24 @@ void AddWarningDialog(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui, 
   flightObject.GetComponent<bl::RectTransform>()->sizeDelta = {0, 0};
   auto& flight = flightObject.AddComponent<Coin_Element>();
   bl::GameObject& coins = Pinned(scene, flightObject, "Coin Flight Coins", {0.5f, 0.5f}, {110, 110});
-  Picture(coins, bl::sprites::kCoin).raycastTarget = false;
+  Picture(coins, sprites::kCoin).raycastTarget = false;
   flight.coins = &coins;
   flight.clip = bl::ClipLibrary::Get().Find("coin");
   flight.startPosition = &reward.transform();
   if (CoinBar_Item* coinBar = ui.GetItemOfType<CoinBar_Item>()) flight.distanationPosition = &coinBar->transform();
   ui.allItems.emplace_back(&flight);
+}
+
+void AddSaveLostDialog(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
+  auto& dialog = Screen<SaveLostDialog>(scene, canvas, "Save Lost Dialog", kDim);
+  bl::GameObject& panel = Panel(scene, dialog.gameObject(), "Save Lost Panel", {0.5f, 0.5f}, {900, 1040});
+  Label(scene, panel, "Save Lost Title", "SAVE DAMAGED", {0.5f, 0.88f}, {840, 120}, 72, true).color = kGold;
+  bl::Text& message = Label(scene, panel, "Save Lost Text", SaveLostDialog::Message("save.db.corrupt"),
+                            {0.5f, 0.52f}, {800, 560}, 44);
+  message.wordWrap = true;
+  bl::Button& ok = CaptionButton(scene, panel, "Save Lost OK Button", "OK", {0.5f, 0.12f}, {360, 140}, kGreen);
+  dialog.SetSceneData(&ok, &message);
+  ui.allDialogs.emplace_back(&dialog);
 }
 
 }  // namespace
@@ -289,6 +305,7 @@ void AddTutorialSteps(bl::Scene& scene, TutorialManager& tutorial) {
   bl::GameObject& panel = Pinned(scene, canvasObject, "Tutorial Panel", {0.5f, 0.5f}, {900, 190}, {0, -450});
   turn.landscape.push_back({panel.GetComponent<bl::RectTransform>(), {0.5f, 0.5f}, {0, -190}, 0.8f});
   Rounded(panel, {0.05f, 0.07f, 0.12f, 0.72f}).raycastTarget = false;
+  panel.AddComponent<DodgeTheGunner>().shift = {0, 760};  // up past the walls while he walks under it
   tutorial.stepPop = &panel.AddComponent<PopIn>();
   tutorial.stepPop->from = 0.85f;
   tutorial.stepPop->duration = 0.3f;
@@ -309,6 +326,7 @@ void AddPagesAndDialogs(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui
   AddPauseDialog(scene, canvas, ui);
   AddSettings(scene, canvas, ui);
   AddWarningDialog(scene, canvas, ui, economy);
+  AddSaveLostDialog(scene, canvas, ui);
   ui.gameObject().AddComponent<Zel::UI::BackKeyListener>();
 }
 

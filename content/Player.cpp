@@ -1,8 +1,8 @@
 // The gunner's template: the body (layer 12, upright, its height frozen), the posed model whose
 // rim materials blink while invincible, the gun hand in the model's right hand, the fire-range
 // sphere and the area blast on children of their own (layer 12, so they still meet monsters while
-// the body sits on 13), the blast's ring and effect, the power-up sign, a health bar and the
-// camera of the end shot.
+// the body sits on 13), the blast's ring and effect, the power-up sign, the gunner's ring and
+// health bar at his feet, and the camera of the end shot.
 #include <string>
 
 #include "content/Content.h"
@@ -10,6 +10,7 @@
 #include "content/PhysicsLayers.h"
 #include "content/Skins.h"
 #include "content/Tuning.h"
+#include "game/defenders/GunnerMarker.h"
 #include "game/defenders/PlayerControl.h"
 #include "game/weapons/HealthBar_ScrollBar.h"
 #include "game/weapons/ShockRing.h"
@@ -23,6 +24,10 @@
 #include "platform/render/VirtualCamera.h"
 #include "platform/ui/SpriteLibrary.h"
 #include "platform/ui/Ui.h"
+#include "game/weapons/Guns_Base.h"
+#include "game/weapons/DamageInRange.h"
+#include "game/enemies/CharacterAnimatorController.h"
+#include "game/defenders/PlayerFireRangeObject.h"
 
 namespace content {
 
@@ -37,24 +42,59 @@ bl::GameObject& Child(bl::TemplateStore& store, bl::GameObject& parent, const ch
   return o;
 }
 
-void BuildHealthBar(bl::TemplateStore& store, PlayerControl& player) {
-  bl::GameObject& barObject = Child(store, player.gameObject(), "Health Bar", {0, kHeight + 0.6f, 0});
-  barObject.AddComponent<bl::RectTransform>().sizeDelta = {140, 16};
+// A flat disc on the ground (a ring sprite on a box would show its corners over the blob shadow).
+bl::MeshRenderer& GroundDisc(bl::TemplateStore& store, bl::GameObject& parent, const char* name, float diameter,
+                             float y, const bl::Color& color) {
+  bl::GameObject& o = Child(store, parent, name, {0, y, 0});
+  o.transform().SetLocalScale({diameter, 0.004f, diameter});
+  auto& mesh = o.AddComponent<bl::MeshRenderer>();
+  mesh.mesh = bl::PrimitiveMesh::Cylinder;
+  mesh.castShadows = false;
+  auto material = bl::Material::Create(name, color);
+  material->unlit = true;
+  mesh.SetMaterial(material);
+  return mesh;
+}
+
+// The gunner's marks on an unturned holder at his feet: his disc (bright cyan, apart from the
+// allies' blue, the ground colours and every skin) inside the blast's charge ring, and
+// his health bar on the ground just in front, split in quarters (a monster's contact costs one).
+void BuildGunnerMarks(bl::TemplateStore& store, PlayerControl& player, const BattleFeedback& feedback) {
+  bl::GameObject& holder = Child(store, player.gameObject(), "Gunner Marks", {0, 0, 0});
+  auto& marker = player.gameObject().AddComponent<GunnerMarker>();
+  marker.player = &player;
+  marker.holder = &holder.transform();
+  marker.lowHealthShare = feedback.lowHealthShare;
+  marker.warningRepeatSeconds = feedback.lowHealthRepeatSeconds;
+  marker.ring = &GroundDisc(store, holder, "Gunner Ring", 1.35f, 0.045f, marker.ringColor);
+  marker.warningClip = bl::ClipLibrary::Get().Find("low_health");
+
+  bl::GameObject& barObject = Child(store, holder, "Health Bar", {0, 0.05f, -0.95f});
+  barObject.AddComponent<bl::RectTransform>().sizeDelta = {220, 26};
   auto& canvas = barObject.AddComponent<bl::Canvas>();
   canvas.renderMode = bl::CanvasRenderMode::WorldSpace;
   canvas.worldSizing = bl::WorldCanvasSizing::ScaleWithDistance;
   canvas.referenceDistance = 25;
-  barObject.AddComponent<bl::Image>().color = {0.1f, 0.1f, 0.12f, 0.8f};
+  barObject.AddComponent<bl::Image>().color = {0.05f, 0.06f, 0.1f, 0.85f};
   auto& scroll = barObject.AddComponent<bl::ScrollBar>();
   scroll.interactable = false;
   bl::GameObject& fill = store.CreateChild(barObject, "Fill");
-  fill.AddComponent<bl::RectTransform>().sizeDelta = {0, 0};
-  fill.AddComponent<bl::Image>().color = {0.3f, 0.7f, 1, 1};
+  fill.AddComponent<bl::RectTransform>().sizeDelta = {-6, -6};
+  marker.barFill = &fill.AddComponent<bl::Image>();
+  marker.barFill->color = marker.healthyColor;
   scroll.handleRect = fill.GetComponent<bl::RectTransform>();
   scroll.SetSize(1);
+  for (const float x : {-55.f, 0.f, 55.f}) {
+    bl::GameObject& tick = store.CreateChild(barObject, "Quarter");
+    auto& rect = tick.AddComponent<bl::RectTransform>();
+    rect.sizeDelta = {4, 26};
+    rect.anchoredPosition = {x, 0};
+    tick.AddComponent<bl::Image>().color = {0.05f, 0.06f, 0.1f, 0.85f};
+  }
   auto& bar = barObject.AddComponent<HealthBar_ScrollBar>();
   bar.slider = &scroll;
-  barObject.SetActive(false);  // shown by the first hit
+  bar.alwaysShown = true;
+  marker.bar = &bar;
   player.healthBar = &bar;
 }
 
@@ -123,7 +163,7 @@ void BuildBlast(bl::TemplateStore& store, PlayerControl& player, const BlastTuni
   player.damageInRangeObject = &blast;
 }
 
-void BuildPlayer(bl::Engine& engine, bl::GameObject& root, const BlastTuning& blast) {
+void BuildPlayer(bl::Engine& engine, bl::GameObject& root, const BlastTuning& blast, const BattleFeedback& feedback) {
   bl::TemplateStore& store = engine.Templates();
   root.SetLayer(layers::Player);
   auto& body = root.AddComponent<bl::Rigidbody>();
@@ -173,7 +213,7 @@ void BuildPlayer(bl::Engine& engine, bl::GameObject& root, const BlastTuning& bl
   sign.SetActive(false);
   player.PowerUpSignObject = &sign;
 
-  BuildHealthBar(store, player);
+  BuildGunnerMarks(store, player, feedback);
 
   bl::GameObject& endShot = Child(store, root, "End Camera", {0, 2.4f, 4.5f});
   auto& endCamera = endShot.AddComponent<bl::VirtualCamera>();
@@ -188,8 +228,8 @@ void BuildPlayer(bl::Engine& engine, bl::GameObject& root, const BlastTuning& bl
 }  // namespace
 
 void RegisterPlayerTemplate(bl::Engine& engine, const Tuning& tuning) {
-  engine.Templates().Register("Player", [&engine, blast = tuning.blast](bl::GameObject& root) {
-    BuildPlayer(engine, root, blast);
+  engine.Templates().Register("Player", [&engine, blast = tuning.blast, feedback = tuning.feedback](bl::GameObject& root) {
+    BuildPlayer(engine, root, blast, feedback);
   });
 }
 

@@ -37,6 +37,13 @@ constexpr float kRowHeight = 130;
 constexpr float kRowSpacing = 12;
 constexpr float kControlWidth = 560;
 constexpr float kStepSpacing = 12;
+// Only the browser page draws fewer pixels than the screen has (web/PixelBudget.h), so only
+// there is there a switch to draw them all.
+#ifdef __EMSCRIPTEN__
+constexpr int kPixelBudgetRows = 1;
+#else
+constexpr int kPixelBudgetRows = 0;
+#endif
 
 // Widgets on the main menu, the shop and the HUD that sit in a corner or in the start/shop row.
 constexpr std::array<std::string_view, 8> kMirroredByName{
@@ -179,7 +186,7 @@ void AddSettings(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
   bl::GameObject& header = Pinned(scene, panel, "Settings Header", {0.5f, 1}, {kRowWidth, 120});
   Label(scene, header, "Settings Title", "SETTINGS", {0.5f, 0.5f}, {kRowWidth, 120}, 90, true);
 
-  bl::GameObject& sound = Column(scene, panel, "Settings Sound Column", 5);
+  bl::GameObject& sound = Column(scene, panel, "Settings Sound Column", 6);
   bl::GameObject& switches = Pinned(scene, sound, "Sound Switches Row", {0.5f, 0.5f}, {kRowWidth, kRowHeight});
   LeftLabel(scene, switches, "Sound Caption", "SOUND", {0, 0.5f}, 260).gameObject()
       .GetComponent<bl::RectTransform>()->anchoredPosition = {20, 0};
@@ -196,8 +203,9 @@ void AddSettings(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
   w.effectsVolume = &VolumeSlider(scene, Row(scene, sound, "Effects Volume", "EFFECTS"), "Effects Volume Slider");
   w.reduceShake = OnOffSwitch(scene, Row(scene, sound, "Reduce Shake", "REDUCE SHAKE"), "Reduce Shake Switch");
   w.reduceFlashes = OnOffSwitch(scene, Row(scene, sound, "Reduce Flashes", "REDUCE FLASHES"), "Reduce Flashes Switch");
+  w.mono = OnOffSwitch(scene, Row(scene, sound, "Mono Sound", "MONO SOUND"), "Mono Sound Switch");
 
-  bl::GameObject& layoutColumn = Column(scene, panel, "Settings Layout Column", 4);
+  bl::GameObject& layoutColumn = Column(scene, panel, "Settings Layout Column", 4 + kPixelBudgetRows);
   w.joystickSize = StepButtons(scene, Row(scene, layoutColumn, "Joystick Size", "JOYSTICK"), "Joystick",
                                std::array<const char*, 3>{"SMALL", "MEDIUM", "LARGE"});
   w.leftHanded = OnOffSwitch(scene, Row(scene, layoutColumn, "Left Handed", "LEFT-HANDED"), "Left Handed Switch");
@@ -205,6 +213,9 @@ void AddSettings(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui) {
                           std::array<const char*, 3>{"85%", "100%", "112%"});
   w.safeMargin = StepButtons(scene, Row(scene, layoutColumn, "Safe Margin", "SAFE MARGINS"), "Safe Margin",
                              std::array<const char*, 3>{"OFF", "SMALL", "LARGE"});
+  if (kPixelBudgetRows > 0)
+    w.fullResolution = OnOffSwitch(scene, Row(scene, layoutColumn, "Full Resolution", "FULL RESOLUTION"),
+                                   "Full Resolution Switch");
 
   bl::GameObject& footer = Pinned(scene, panel, "Settings Footer", {0.5f, 0}, {kRowWidth, kRowHeight});
   w.done = &TextButton(scene, footer, "Settings Done Button", "DONE", {0.5f, 0.5f}, {440, kRowHeight}, kGreen, 60);

@@ -6,6 +6,7 @@
 
 #include "content/Content.h"
 #include "content/DataCheck.h"
+#include "content/GameSprites.h"
 #include "platform/anim/CharacterRig.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -252,6 +253,7 @@ std::string Label(const bl::JsonValue& entry, int i) {
 }  // namespace
 
 SkinTable ParseSkinTable(std::string_view text, DataChecker& check, bl::Engine& engine) {
+  RegisterGameSprites();  // "image" names one of the library's sprites
   SkinTable result;
   check.File([&] {
     const bl::JsonValue root = check.Root(text, IndexedNamer("skins", "skin", 0), "an object with a \"skins\" array");

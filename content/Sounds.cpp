@@ -3,8 +3,10 @@
 #include <string_view>
 #include <vector>
 
+#include "game/feedback/CameraEars.h"
 #include "game/feedback/SoundManager.h"
 #include "game/flow/GameManager.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/core/Engine.h"
@@ -44,9 +46,17 @@ bl::AudioSource& AddLoop(bl::Scene& scene, bl::GameObject* parent, std::string_v
 
 }  // namespace
 
+void AddBattleEars(bl::GameObject& camera) {
+  auto& ears = camera.AddComponent<bl::AudioListener>();
+  ears.panWidth = kBattlePanWidth;
+  ears.nearDistance = kBattleNearDistance;
+  camera.AddComponent<CameraEars>();
+}
+
 void AddBattleAmbience(bl::Scene& scene) {
-  const bl::AudioSource& loop = AddLoop(scene, Holder<bl::Camera>(scene, "Main Camera"), "Main Camera",
-                                        "Battle Ambience", "ambient_battle");
+  bl::GameObject* camera = Holder<bl::Camera>(scene, "Main Camera");
+  const bl::AudioSource& loop = AddLoop(scene, camera, "Main Camera", "Battle Ambience", "ambient_battle");
+  if (camera) AddBattleEars(*camera);
   for (bl::GameObject* root : scene.roots())  // the battle's record of its ambience
     if (GameManager* game = root ? root->GetComponent<GameManager>() : nullptr) game->warAmbientClip = loop.clip;
 }

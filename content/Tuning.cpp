@@ -253,4 +253,16 @@ void ParseEconomy(std::string_view text, DataChecker& check, Tuning& tuning) {
   });
 }
 
+void ParseFeedback(std::string_view text, DataChecker& check, Tuning& tuning) {
+  check.File([&] {
+    const bl::JsonValue root = check.Root(text);
+    check.OnlyKnown(root, {"damageNumbersShown", "damageNumberSeconds", "lowHealthShare", "lowHealthRepeatSeconds"});
+    BattleFeedback& f = tuning.feedback;
+    f.damageNumbersShown = check.Int(root, "damageNumbersShown", 1, 16);
+    f.damageNumberSeconds = check.Number(root, "damageNumberSeconds", 0.2, 10);
+    f.lowHealthShare = check.Number(root, "lowHealthShare", 0, 1);
+    f.lowHealthRepeatSeconds = check.Number(root, "lowHealthRepeatSeconds", 0.5, 60);
+  });
+}
+
 }  // namespace content

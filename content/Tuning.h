@@ -1,7 +1,8 @@
 #pragma once
 // The numbers a designer tunes, read from the data folder and checked before any template is
 // built from them: monster kinds (monsters.json), guns (guns.json), power-ups (powerups.json), the
-// area blast (blast.json), prices (prices.json) and the economy (economy.json). Which kinds exist,
+// area blast (blast.json), prices (prices.json), the economy (economy.json) and what the battle
+// shows of itself (feedback.json). Which kinds exist,
 // how they look and which components they carry stay in C++; docs/data.md lists every key with
 // its unit, range and default. The field names are the game's own (Enemy_Base, Guns_Base,
 // Item_Base, DamageInRange), so a key reads as the value it sets.
@@ -73,6 +74,14 @@ struct Economy {
   int rewardDialogCoins = 0;  // paid by each press of the not-enough-coins dialog's reward button
 };
 
+// What the battle shows of itself (feedback.json).
+struct BattleFeedback {
+  int damageNumbersShown = 5;        // monsters' damage numbers on screen at once
+  float damageNumberSeconds = 1.5f;  // quiet that ends a monster's growing damage number
+  float lowHealthShare = 0.3f;       // of the gunner's health, where the warning starts
+  float lowHealthRepeatSeconds = 3;  // the warning sound again while it lasts
+};
+
 struct Tuning {
   std::map<std::string, MonsterTuning> monsters;  // by template name
   std::map<std::string, GunTuning> guns;          // by template name
@@ -81,6 +90,7 @@ struct Tuning {
   BlastTuning blast;
   Prices prices;
   Economy economy;
+  BattleFeedback feedback;
 
   const MonsterTuning* Monster(std::string_view name) const;
   const GunTuning* Gun(std::string_view name) const;
@@ -99,6 +109,7 @@ void ParsePowerUps(std::string_view text, DataChecker& check, Tuning& tuning);
 void ParseBlast(std::string_view text, DataChecker& check, Tuning& tuning);
 void ParsePrices(std::string_view text, DataChecker& check, Tuning& tuning);
 void ParseEconomy(std::string_view text, DataChecker& check, Tuning& tuning);
+void ParseFeedback(std::string_view text, DataChecker& check, Tuning& tuning);
 
 // The kinds content builds (structure, not tuning).
 const std::vector<std::string>& MonsterKindNames();  // Monsters.cpp

@@ -51,6 +51,10 @@ run() {
   fi
 }
 
+# Size before speed for the libraries off the frame's path (saves, text images, window events);
+# the physics library keeps the speed build.
+small="-Os -DNDEBUG"
+
 cmake_lib() {
   local name=$1 src=$2
   shift 2
@@ -81,15 +85,24 @@ sdl2() {
   local src
   src=$(fetch "$(source_of libsdl2-dev)")
   # No threads: the page runs without shared memory, so without pthreads.
+  # The game draws with GL itself: no 2D renderer; nor the parts a page has no use for.
   cmake_lib sdl2 "$src" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
-    -DSDL_PTHREADS=OFF -DHAVE_LIBICONV=OFF
+    -DSDL_PTHREADS=OFF -DHAVE_LIBICONV=OFF -DSDL_RENDER=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF \
+    -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_HIDAPI=OFF -DCMAKE_C_FLAGS_RELEASE="$small"
   log "SDL2 done"
 }
 
 freetype() {
   local src
   src=$(fetch "$(source_of libfreetype-dev)")
-  cmake_lib freetype "$src" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  # The game's fonts are TrueType cut without hinting (cmake/Web.cmake): the TrueType driver and
+  # the smooth rasteriser are all it needs, without the bytecode interpreter.
+  printf '%s\n' 'FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )' \
+    'FT_USE_MODULE( FT_Module_Class, sfnt_module_class )' \
+    'FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )' >"$work/ftmodule.h"
+  sed -i 's|^#define TT_CONFIG_OPTION_BYTECODE_INTERPRETER|/* & */|' "$src/include/freetype/config/ftoption.h"
+  cmake_lib freetype "$src" -DCMAKE_C_FLAGS_RELEASE="$small -DFT_CONFIG_MODULES_H='<$work/ftmodule.h>'" \
+    -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
   log "FreeType done"
 }
@@ -111,8 +124,12 @@ sqlite() {
   mkdir -p "$work/sqlite-host"
   run sqlite-amalgamation sh -c "cd '$work/sqlite-host' && '$src/configure' --disable-tcl >/dev/null && make -j$jobs sqlite3.c"
   # One thread, and nothing the save store does not use.
-  run sqlite-build emcc -O2 -c "$work/sqlite-host/sqlite3.c" -o "$work/sqlite-host/sqlite3.o" \
-    -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_DQS=0
+  # The save store runs a few fixed statements: what it never calls is left out.
+  run sqlite-build emcc -Os -c "$work/sqlite-host/sqlite3.c" -o "$work/sqlite-host/sqlite3.o" \
+    -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_DQS=0 \
+    -DSQLITE_OMIT_DEPRECATED -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_PROGRESS_CALLBACK \
+    -DSQLITE_OMIT_DECLTYPE -DSQLITE_OMIT_UTF16 -DSQLITE_OMIT_JSON -DSQLITE_OMIT_GET_TABLE \
+    -DSQLITE_OMIT_COMPLETE -DSQLITE_OMIT_TCL_VARIABLE -DSQLITE_LIKE_DOESNT_MATCH_BLOBS -DSQLITE_MAX_EXPR_DEPTH=0
   run sqlite-archive emar rcs "$prefix/lib/libsqlite3.a" "$work/sqlite-host/sqlite3.o"
   cp "$work/sqlite-host/sqlite3.h" "$work/sqlite-host/sqlite3ext.h" "$prefix/include/"
   pcfile sqlite3 "$(cat "$src/VERSION")" "" "-lsqlite3" "-I\${includedir}"
@@ -122,7 +139,7 @@ sqlite() {
 sdl2_ttf() {
   local src
   src=$(fetch "$(source_of libsdl2-ttf-dev)")
-  cmake_lib sdl2_ttf "$src" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+  cmake_lib sdl2_ttf "$src" -DCMAKE_C_FLAGS_RELEASE="$small" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
   # A static build installs no .pc file.
   pcfile SDL2_ttf 2.20.1 "sdl2" "-lSDL2_ttf -lfreetype" "-I\${includedir}/SDL2"
   log "SDL2_ttf done"
@@ -132,7 +149,7 @@ sdl2_mixer() {
   local src
   src=$(fetch "$(source_of libsdl2-mixer-dev)")
   # The game's sounds are made in code and played as WAV-format chunks: nothing else is needed.
-  cmake_lib sdl2_mixer "$src" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF \
+  cmake_lib sdl2_mixer "$src" -DCMAKE_C_FLAGS_RELEASE="$small" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF \
     -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF \
     -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_DEPS_SHARED=OFF
   pcfile SDL2_mixer 2.6.2 "sdl2" "-lSDL2_mixer" "-I\${includedir}/SDL2"

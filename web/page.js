@@ -1,5 +1,6 @@
-// The page around the game: WebGL 2 and WebAssembly checks, loading bar, pause on a hidden tab
-// or the back gesture, sound that starts with the first tap, full screen, lost graphics.
+// The page around the game: WebGL 2 and WebAssembly checks (before anything large is
+// downloaded), loading bar, pause on a hidden tab or the back gesture, sound that starts with the
+// first tap, full screen, lost graphics, the offline copy (sw.js) and its update notice.
 (function () {
   'use strict';
   var canvas = document.getElementById('canvas');
@@ -13,6 +14,11 @@
   var failed = false;
   var paused = false;
   var historyPushed = false;
+  var contextLost = false;
+  // The module's files under this build's version (web/package_site.py writes them in).
+  var WASM_FILE = '@BREACHLINE_WASM@';
+  var JS_FILE = '@BREACHLINE_JS@';
+  var DATA_FILE = '@BREACHLINE_DATA@';
 
   function fatal(text) {
     failed = true;
@@ -66,8 +72,11 @@
   // The module's size before compression, written in by the build: with a compressed download
   // the Content-Length header counts other bytes than the stream gives.
   var WASM_BYTES = Number('@BREACHLINE_WASM_BYTES@') || 0;
+  // Started now that the checks passed, while the module's script is on its way.
+  var wasmResponse = fetch(WASM_FILE, { credentials: 'same-origin' });
+  wasmResponse.catch(function () {});  // reported where it is used
   function instantiateWasm(imports, done) {
-    fetch('breachline.wasm', { credentials: 'same-origin' }).then(function (response) {
+    wasmResponse.then(function (response) {
       if (!response.ok) throw new Error('HTTP ' + response.status);
       var total = WASM_BYTES || Number(response.headers.get('Content-Length')) || 0;
       var streams = response.body.tee();
@@ -109,21 +118,23 @@
     paused = on;
     Module._BreachlineWebPause(on ? 1 : 0);
     pausedLayer.classList.toggle('hidden', !on);
+    showFullscreenButton();
     var context = audioContext();
     if (context) {
       if (on && context.state === 'running') context.suspend();
       else if (!on) context.resume();
     }
   }
-  // A phone may take the GPU back from a page left in the background. The game cannot rebuild
-  // what it had on the GPU, so it offers a reload; the save is kept.
+  // A phone may take the GPU back from a page left in the background. The game holds still
+  // until the browser gives a new context, rebuilds what it had on the GPU and goes on.
   canvas.addEventListener('webglcontextlost', function (event) {
-    event.preventDefault();
-    if (started) Module._BreachlineWebPause(1);
-    fatal('The graphics were reset by the browser. Tap to reload; your progress is kept.');
-    loading.addEventListener('pointerup', function () {
-      location.reload();
-    });
+    event.preventDefault();  // without it the browser never offers the context back
+    contextLost = true;
+    if (started) Module._BreachlineWebContextLost(1);
+  });
+  canvas.addEventListener('webglcontextrestored', function () {
+    contextLost = false;
+    if (started) Module._BreachlineWebContextLost(0);
   });
   document.addEventListener('visibilitychange', function () {
     if (document.hidden) setPaused(true);
@@ -150,6 +161,24 @@
     historyPushed = true;
   });
 
+  // Where the game says the button is out of the way (beside its coin bar, on the menu); hidden
+  // everywhere else, and under the pause layer and the dialogs.
+  var fullscreenSpot = null;
+  var updateWaiting = null;  // a new build's worker, ready to take over
+  var updateAsked = false;
+  function showFullscreenButton() {
+    // The update notice shows where the button may: on the menu, over nothing the player needs.
+    if (updateWaiting) notice.classList.toggle('hidden', !(started && !paused && fullscreenSpot));
+    var can = started && !paused && fullscreenSpot && (document.fullscreenEnabled || document.webkitFullscreenEnabled) &&
+              !(document.fullscreenElement || document.webkitFullscreenElement);
+    fullscreenButton.classList.toggle('hidden', !can);
+    if (can) {
+      fullscreenButton.style.left = fullscreenSpot.x + 'px';
+      fullscreenButton.style.top = fullscreenSpot.y + 'px';
+      fullscreenButton.style.width = fullscreenButton.style.height = fullscreenSpot.size + 'px';
+    }
+  }
+  document.addEventListener('fullscreenchange', showFullscreenButton);
   fullscreenButton.addEventListener('click', function () {
     var root = document.documentElement;
     var request = root.requestFullscreen || root.webkitRequestFullscreen;
@@ -158,6 +187,42 @@
       if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('portrait');
     }).catch(function () {});
   });
+
+  // The offline copy: registered once the game runs (so it never competes with the first
+  // download). A newer build found on a later visit is fetched in the background; the player
+  // is told, and a tap on the notice switches to it.
+  function offerUpdate(worker) {
+    updateWaiting = worker;
+    notice.textContent = 'A new version of Breachline is ready. Tap here to load it (your progress is kept).';
+    notice.classList.add('update');
+    showFullscreenButton();
+    notice.onclick = function () {
+      updateAsked = true;
+      worker.postMessage('breachline-update');
+    };
+  }
+  function registerOfflineCopy() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    // Only the tab whose player asked reloads; another one running the old build plays on and
+    // starts the new one next time.
+    navigator.serviceWorker.addEventListener('controllerchange', function () {
+      if (updateAsked) location.reload();
+    });
+    navigator.serviceWorker.register('sw.js').then(function (registration) {
+      function watch(worker) {
+        worker.addEventListener('statechange', function () {
+          if (worker.state === 'installed' && navigator.serviceWorker.controller) offerUpdate(worker);
+        });
+      }
+      if (registration.waiting && navigator.serviceWorker.controller) offerUpdate(registration.waiting);
+      if (registration.installing) watch(registration.installing);
+      registration.addEventListener('updatefound', function () {
+        watch(registration.installing);
+      });
+    }).catch(function (error) {
+      console.warn('Breachline: no offline copy (' + error.message + ')');
+    });
+  }
 
   var args = [];
   var seed = new URLSearchParams(location.search).get('seed');
@@ -179,12 +244,22 @@
         started = true;
         setProgress('dependencies', 1);
         loading.classList.add('hidden');
-        if (document.fullscreenEnabled || document.webkitFullscreenEnabled) fullscreenButton.classList.remove('hidden');
+        showFullscreenButton();
         history.pushState({ breachline: true }, '');
         historyPushed = true;
+        if (contextLost) Module._BreachlineWebContextLost(1);
+        registerOfflineCopy();
+      },
+      // The full-screen button's place in CSS pixels, or null to hide it.
+      fullscreenSpot: function (spot) {
+        fullscreenSpot = spot;
+        showFullscreenButton();
       },
     },
     instantiateWasm: instantiateWasm,
+    locateFile: function (path) {
+      return path === 'breachline.data' ? DATA_FILE : path;
+    },
     // "Downloading data... (done/total)" while the data file loads.
     setStatus: function (text) {
       var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
@@ -201,7 +276,7 @@
   message.textContent = 'Loading…';
   setProgress('wasm', 0);
   var script = document.createElement('script');
-  script.src = 'breachline.js';
+  script.src = JS_FILE;
   script.onerror = function () {
     fatal('The game could not be downloaded. Check the connection and reload.');
   };

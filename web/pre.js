@@ -8,6 +8,27 @@
   var lastSyncStart = 0;
   var lastStamp = 0;
   var persistent = true;
+  var persistAsked = false;
+
+  // The first save asks the browser to keep the storage when space runs short (it may evict
+  // the save otherwise). A refusal changes nothing else: the save goes on being written.
+  function askToPersist() {
+    if (persistAsked) return;
+    persistAsked = true;
+    var storage = navigator.storage;
+    if (!storage || !storage.persist) {
+      Module['breachlineStoragePersisted'] = 'unavailable';
+      return;
+    }
+    Module['breachlineStoragePersisted'] = 'asked';
+    storage.persisted().then(function (already) {
+      return already || storage.persist();
+    }).then(function (granted) {
+      Module['breachlineStoragePersisted'] = granted ? 'granted' : 'refused';
+    }, function () {
+      Module['breachlineStoragePersisted'] = 'refused';
+    });
+  }
 
   Module['preRun'] = Module['preRun'] || [];
   Module['preRun'].push(function () {
@@ -41,6 +62,7 @@
 
   Module['breachlineFlushSave'] = function () {
     if (!persistent) return;
+    askToPersist();
     if (flushing) {
       again = true;
       return;
@@ -69,6 +91,9 @@
   };
   Module['breachlineLeave'] = function () {
     if (page.leave) page.leave();
+  };
+  Module['breachlineFullscreenSpot'] = function (shown, x, y, size) {
+    if (page.fullscreenSpot) page.fullscreenSpot(shown ? { x: x, y: y, size: size } : null);
   };
   Module['breachlineMenuUp'] = function () {
     Module['breachlineMenuAt'] = performance.now();

@@ -68,7 +68,7 @@ void AddSandboxUi(Scene& scene) {
   Label(scene, "Title", canvas, {0.5f, 1}, {1000, 120}, {0, -110}, "SANDBOX", 96).bold = true;
 
   // Coins, top left.
-  Picture(Node(scene, "Coin", canvas, {0, 1}, {96, 96}, {90, -250}), sprites::kCoin, Colors::White);
+  Picture(Node(scene, "Coin", canvas, {0, 1}, {96, 96}, {90, -250}), sprites::kCircle, {1.f, 0.84f, 0.25f, 1});
   Text& coins = Label(scene, "Coins", canvas, {0, 1}, {300, 96}, {300, -250}, "0", 64);
   coins.alignment = TextAlign::Left;
 

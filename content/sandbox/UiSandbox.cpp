@@ -68,6 +68,33 @@ Text& Label(Scene& scene, const std::string& name, Transform& parent, Vec2 ancho
 }
 
 // A sliced rounded button with a bold caption, animated by the stock graph through its events.
+// A disc of its own colour with a white star of i + 3 points: run-time sprites in a row.
+void DrawBadge(sprite::Painter& p, int i) {
+  const Color colors[] = {{0.95f, 0.6f, 0.15f, 1}, {0.2f, 0.75f, 0.35f, 1}, {0.85f, 0.18f, 0.18f, 1},
+                          {0.2f, 0.45f, 0.9f, 1},  {0.1f, 0.58f, 0.62f, 1}, {0.6f, 0.3f, 0.85f, 1},
+                          {0.95f, 0.45f, 0.08f, 1}};
+  const Vec2 c{64, 64};
+  p.Fill(sprite::Circle(c, 60), sprite::Darker(colors[i], 0.7f));
+  p.Fill(sprite::Circle(c, 53), colors[i]);
+  p.Fill(sprite::Starburst(c, 38, 16, i + 3), Colors::White);
+}
+
+// A round face whose eyes, mouth and colour change with i: a grid of distinct run-time sprites.
+void DrawFace(sprite::Painter& p, int i) {
+  const Color skin{0.35f + 0.08f * static_cast<float>(i), 0.75f - 0.06f * static_cast<float>(i), 0.4f, 1};
+  const Vec2 c{64, 66};
+  p.Fill(sprite::Circle(c, 54), sprite::Darker(skin, 0.7f));
+  p.Fill(sprite::Circle(c, 48), skin);
+  const int eyes = 1 + i % 3;
+  for (int e = 0; e < eyes; ++e) {
+    const float x = eyes == 1 ? 64.f : 40.f + 48.f * static_cast<float>(e) / static_cast<float>(eyes - 1);
+    p.Fill(sprite::Circle({x, 54}, 10), Colors::White);
+    p.Fill(sprite::Circle({x + 2, 56}, 5), {0.08f, 0.08f, 0.1f, 1});
+  }
+  if (i % 2 == 0) p.Fill(sprite::Intersect(sprite::Ring({64, 74}, 20, 6), sprite::Box({20, 80}, {108, 110})), {0.3f, 0.05f, 0.08f, 1});
+  else p.Fill(sprite::Box({44, 86}, {84, 94}, 4), {0.3f, 0.05f, 0.08f, 1});
+}
+
 Button& AnimatedButton(Scene& scene, const std::string& name, Transform& parent, Vec2 position, Color color) {
   RectTransform& rt = Node(scene, name, parent, {0.5f, 0}, {300, 130}, position);
   Picture(rt, sprites::kRoundedRect, color).SetSliced(sprites::kRoundedRectBorder);
@@ -104,52 +131,42 @@ void BuildUiSandbox(Scene& scene) {
   paragraph.alignment = TextAlign::Left;
   paragraph.verticalAlignment = TextVerticalAlign::Top;
 
-  // Power-up icons in a row, the boost sign pulsing at its end.
+  // Badges drawn here at run time with the sprite primitives, in a row, the last one pulsing.
   RectTransform& row = Node(scene, "Items", canvas, {0.5f, 1}, {1000, 130}, {0, -700});
   auto& rowLayout = row.gameObject().AddComponent<HorizontalLayoutGroup>();
   rowLayout.spacing = 16;
   rowLayout.childAlignment = TextAnchor::MiddleCenter;
-  for (std::string_view icon : {sprites::kItemGun, sprites::kItemSpeed, sprites::kItemDamage, sprites::kItemRange,
-                                sprites::kItemFireRate, sprites::kItemBundle, sprites::kPowerBoost})
-    Picture(Node(scene, std::string(icon), row.transform(), {0.5f, 0.5f}, {120, 120}, {0, 0}), icon);
+  for (int i = 0; i < 7; ++i) {
+    const std::string name = "sandbox_badge_" + std::to_string(i);
+    Node(scene, name, row.transform(), {0.5f, 0.5f}, {120, 120}, {0, 0})
+        .gameObject()
+        .AddComponent<Image>()
+        .SetSprite(SpriteLibrary::Add(name, [i](sprite::Painter& p) { DrawBadge(p, i); }));
+  }
   AddUiAnimation(row.transform().children().back()->gameObject()).SetTrigger(ui_triggers::kActive);
 
-  // Small icons, the badge dot pulsing.
+  // The platform's small icons, the check pulsing.
   RectTransform& icons = Node(scene, "Icons", canvas, {0.5f, 1}, {1000, 100}, {0, -850});
   auto& iconLayout = icons.gameObject().AddComponent<HorizontalLayoutGroup>();
   iconLayout.spacing = 30;
   iconLayout.childAlignment = TextAnchor::MiddleCenter;
-  for (std::string_view icon : {sprites::kCoin, sprites::kGear, sprites::kPause, sprites::kLock, sprites::kCheck,
-                                sprites::kBadgeDot})
+  for (std::string_view icon : {sprites::kCircle, sprites::kGear, sprites::kPause, sprites::kLock, sprites::kSoundOn,
+                                sprites::kCheck})
     Picture(Node(scene, std::string(icon), icons.transform(), {0.5f, 0.5f}, {90, 90}, {0, 0}), icon);
   AddUiAnimation(icons.transform().children().back()->gameObject()).SetTrigger(ui_triggers::kActive);
 
-  // Portraits in a grid, made at run time; the walker flashes them in turn.
+  // Faces in a grid, drawn at run time; the walker flashes them in turn.
   RectTransform& grid = Node(scene, "Portraits", canvas, {0.5f, 1}, {1000, 440}, {0, -1140});
   auto& gridLayout = grid.gameObject().AddComponent<GridLayoutGroup>();
   gridLayout.cellSize = {180, 180};
   gridLayout.spacing = {20, 20};
   gridLayout.childAlignment = TextAnchor::UpperCenter;
-  const MonsterPortraitStyle monsters[] = {
-      {},
-      {{0.85f, 0.3f, 0.3f, 1}, {0.5f, 0.1f, 0.1f, 1}, MonsterShape::Horned, 1, true},
-      {{0.55f, 0.35f, 0.8f, 1}, {0.9f, 0.8f, 0.2f, 1}, MonsterShape::Spiky, 3, false},
-      {{0.3f, 0.6f, 0.85f, 1}, {0.15f, 0.3f, 0.5f, 1}, MonsterShape::Square, 2, true},
-  };
-  const SkinPortraitStyle skins[] = {
-      {},
-      {{0.75f, 0.55f, 0.4f, 1}, {0.2f, 0.6f, 0.3f, 1}, {0.35f, 0.35f, 0.4f, 1}, HeadGear::Helmet},
-      {{0.98f, 0.85f, 0.72f, 1}, {0.8f, 0.3f, 0.6f, 1}, {0.95f, 0.75f, 0.2f, 1}, HeadGear::Hair},
-      {{0.55f, 0.38f, 0.26f, 1}, {0.9f, 0.6f, 0.1f, 1}, {0, 0, 0, 1}, HeadGear::None},
-  };
-  for (int i = 0; i < 4; ++i) {
-    const std::string m = "sandbox_monster_" + std::to_string(i), s = "sandbox_skin_" + std::to_string(i);
-    RectTransform& a = Node(scene, m, grid.transform(), {0.5f, 0.5f}, {1, 1}, {0, 0});
-    a.gameObject().AddComponent<Image>().SetSprite(SpriteLibrary::MakeMonsterPortrait(m, monsters[i]));
-    AddUiAnimation(a.gameObject());
-    RectTransform& b = Node(scene, s, grid.transform(), {0.5f, 0.5f}, {1, 1}, {0, 0});
-    b.gameObject().AddComponent<Image>().SetSprite(SpriteLibrary::MakeSkinPortrait(s, skins[i]));
-    AddUiAnimation(b.gameObject());
+  for (int i = 0; i < 8; ++i) {
+    const std::string name = "sandbox_face_" + std::to_string(i);
+    RectTransform& face = Node(scene, name, grid.transform(), {0.5f, 0.5f}, {1, 1}, {0, 0});
+    face.gameObject().AddComponent<Image>().SetSprite(
+        SpriteLibrary::Add(name, [i](sprite::Painter& p) { DrawFace(p, i); }));
+    AddUiAnimation(face.gameObject());
   }
   auto& walker = root.AddComponent<SelectionWalker>();
   walker.grid = &grid.transform();

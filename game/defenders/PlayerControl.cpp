@@ -2,16 +2,25 @@
 
 #include <limits>
 
+#include "game/defenders/PlayerFireRangeObject.h"
 #include "game/enemies/AnimationTags.h"
+#include "game/enemies/CharacterAnimatorController.h"
+#include "game/feedback/Mox_Vibration.h"
 #include "game/flow/BattleTrace.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveOrLoadManager.h"
+#include "game/flow/TutorialManager.h"
 #include "game/shop/UpgradeTable.h"
+#include "game/weapons/DamageInRange.h"
+#include "game/weapons/Guns_Base.h"
+#include "game/weapons/HealthBar_Base.h"
+#include "game/weapons/Item_Base.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/Renderer.h"
+#include "game/flow/TutorialManager.h"
 
 namespace {
 constexpr const char* kTag = "PLAYER";
@@ -74,6 +83,8 @@ void PlayerControl::ReportMissing(uint32_t bit, const char* what) {
   reportedMissing = reportedMissing | bit;
   bl::Log::Warning(kTag, "'", gameObject().name(), "' has no ", what);
 }
+
+Guns_Base* PlayerControl::CurrentGun() const { return currentGun.Get(); }
 
 void PlayerControl::Awake() {
   instance = this;
@@ -244,6 +255,9 @@ void PlayerControl::Health(int value) {
   if (HealthBar_Base* bar = healthBar.Get())
     bar->HealthValueChanged(static_cast<float>(value), static_cast<float>(maxHealth));
   MakeInvinsible();
+  // Felt as well as seen (the vibration switch decides whether).
+  if (before > 0 && health <= 0) Mox_Vibration::Vibrate(Mox_Vibration::kFallPattern, -1);
+  else if (health < before) Mox_Vibration::Vibrate(Mox_Vibration::kHitMs);
   if (before > 0 && health <= 0) Die();
 }
 

@@ -21,12 +21,6 @@
 #include <memory>
 #include <vector>
 
-#include "game/defenders/PlayerFireRangeObject.h"
-#include "game/enemies/CharacterAnimatorController.h"
-#include "game/weapons/DamageInRange.h"
-#include "game/weapons/Guns_Base.h"
-#include "game/weapons/HealthBar_Base.h"
-#include "game/weapons/Item_Base.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/NotCopied.h"
@@ -36,6 +30,13 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
 #include "platform/render/VirtualCamera.h"
+
+class CharacterAnimatorController;
+class DamageInRange;
+class Guns_Base;
+class HealthBar_Base;
+class Item_Base;
+class PlayerFireRangeObject;
 
 class PlayerControl final : public bl::Behaviour {
   BL_COMPONENT(PlayerControl)
@@ -123,7 +124,7 @@ class PlayerControl final : public bl::Behaviour {
   bl::NotCopied<uint32_t> reportedMissing;  // absent references already logged, one bit each
 
  public:
-  Guns_Base* CurrentGun() const { return currentGun.Get(); }
+  Guns_Base* CurrentGun() const;
   // Equips a fresh copy of the gun template `gun` in the hand (under the player without a hand).
   void CurrentGun(const Guns_Base* gun);
   bool IsAlive() const { return health > 0; }

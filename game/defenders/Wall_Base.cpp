@@ -89,7 +89,7 @@ void Wall_Base::Health(int value) {
   const int old = health;
   if (bl::Animator* a = wallAnimator.Get()) a->SetTrigger("wallShack");
   health = value;
-  if (value < old && old > 0) SoundManager::PlayByName(value > 0 ? "wall_hit" : "wall_break");
+  if (value < old && old > 0) SoundManager::PlayByNameAt(value > 0 ? "wall_hit" : "wall_break", transform().position());
   if (BattleTrace* t = BattleTrace::active; t && value < old && old > 0)
     t->Begin(value > 0 ? "wallHit" : "wallBreak").Int("wall", t->Id(this)).Int("damage", old - value)
         .Int("health", value > 0 ? value : 0).End();

@@ -18,7 +18,7 @@ void DistructableObjects_Base::OnBodyCollision(const bl::Collision& collision) {
   if (!box || !box->IsEnabled()) return;
   if (!collision.transform || !collision.transform->gameObject().CompareTag(Tags::Enemy)) return;
   OnCollisionWithEnemy();
-  SoundManager::PlayByName("prop_break");
+  SoundManager::PlayByNameAt("prop_break", transform().position());
   box->SetEnabled(false);
 }
 

@@ -8,6 +8,7 @@
 #include "game/flow/BattleTrace.h"
 #include "game/defenders/Wall_Base.h"
 #include "game/enemies/AllLayersTag.h"
+#include "game/enemies/CharacterAnimatorController.h"
 #include "game/feedback/Mox_CameraShack.h"
 #include "game/feedback/SoundManager.h"
 #include "game/feedback/destroyMe.h"
@@ -15,6 +16,7 @@
 #include "game/flow/TutorialManager.h"
 #include "game/ui/HUDPage.h"
 #include "game/ui/framework/Zel_Page.h"
+#include "game/weapons/HealthBar_Base.h"
 #include "game/weapons/Item_Gun.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -62,6 +64,9 @@ void RemoveLines(bl::GameObject& anchor) {
 }  // namespace
 
 // --- lifecycle ---------------------------------------------------------------------------------
+
+Wall_Base* Enemy_Base::TargetWall() const { return targetWall.Get(); }
+Wall_Base* Enemy_Base::TempLastHitedWall() const { return tempLastHitedWall.Get(); }
 
 void Enemy_Base::Awake() {
   if (GameManager* game = GameManager::instance.Get()) game->allEnemies.emplace_back(this);
@@ -360,10 +365,10 @@ void Enemy_Base::Health(int value) {
   health = value;
   const int lost = value > 0 ? old - value : old;  // a killing hit counts only what was left
   if (lost >= 1) HUDPage::DisplayHealth(static_cast<float>(lost));
+  if (lost >= 1 && health > 0) SoundManager::PlayByNameAt("hit", transform().position());
   if (BattleTrace* t = BattleTrace::active; t && lost >= 1)
     t->Begin("hit").Int("monster", t->Id(this)).Int("damage", lost).Int("health", health > 0 ? health : 0)
         .Str("by", BattleTrace::Source::current ? BattleTrace::Source::current : "other").End();
-  if (lost >= 1 && health > 0) SoundManager::PlayByName("hit");
   if (bar) bar->HealthValueChanged(static_cast<float>(health), static_cast<float>(maxHealth));
   CheckStun(lost);
   if (old >= 1 && health <= 0) Die();
@@ -381,8 +386,8 @@ void Enemy_Base::CheckStun(int damage) {
     if (step != 0 && health / step != prev / step) {
       DestroyLineRenderer();
       SetState(State::Stuned);
+      SoundManager::PlayByNameAt("stun", transform().position());
       if (BattleTrace* t = BattleTrace::active) t->Begin("stun").Int("monster", t->Id(this)).End();
-      SoundManager::PlayByName("stun");
       if (CharacterAnimatorController* a = animation.Get()) a->Stun();
       currentActionTime = stunTimeMax;
     }
@@ -511,7 +516,7 @@ void Enemy_Base::Die() {
   CharacterAnimatorController* a = animation.Get();
   if (a) a->Idle();
   GameManager* game = GameManager::instance.Get();
-  SoundManager::PlayByName(HasChilds() ? "split" : "monster_death");
+  SoundManager::PlayByNameAt(HasChilds() ? "split" : "monster_death", transform().position());
   if (BattleTrace* t = BattleTrace::active)
     t->Begin("death").Int("monster", t->Id(this)).Str("kind", gameObject().name()).Bool("splits", HasChilds())
         .Int("coins", maxHealth / 10).End();
@@ -528,6 +533,7 @@ void Enemy_Base::Die() {
     currentActionTime = kSplitDelay;
   }
   Zel::UI::Zel_Page::GetCoinReward(coinReward >= 0 ? coinReward : maxHealth / 10);
+  SoundManager::PlayByNameAt("coin_drop", transform().position());  // the kill's coins ring where they fall
   if (const bl::GameObject* effect = coinsEffect.Get()) {
     const bl::Vec3 at = coinsEffectPosRef ? coinsEffectPosRef->transform().position() : transform().position();
     if (bl::GameObject* copy = bl::Instantiate(*effect, at, bl::IdentityRotation()))

@@ -15,10 +15,6 @@
 #include <memory>
 #include <vector>
 
-#include "game/defenders/Wall_Base.h"
-#include "game/enemies/CharacterAnimatorController.h"
-#include "game/weapons/HealthBar_Base.h"
-#include "game/weapons/Item_Base.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
@@ -33,6 +29,11 @@
 #include "platform/render/VirtualCamera.h"
 #include "platform/services/FeedbackPlayer.h"
 #include "platform/ui/Canvas.h"
+
+class CharacterAnimatorController;
+class HealthBar_Base;
+class Item_Base;
+class Wall_Base;
 
 class Enemy_Base : public bl::Behaviour {
  public:
@@ -172,8 +173,8 @@ class Enemy_Base : public bl::Behaviour {
   float ActiveChaseTime() const { return activeChaseTime; }
   int SelectTargetIndex() const { return selectTargetIndex; }
   bl::Vec3 MainWallTargetPos() const { return mainWallTargetPos; }
-  Wall_Base* TargetWall() const { return targetWall.Get(); }
-  Wall_Base* TempLastHitedWall() const { return tempLastHitedWall.Get(); }
+  Wall_Base* TargetWall() const;
+  Wall_Base* TempLastHitedWall() const;
   float PushBackForce() const { return pushBackForce; }
   bool AlredyDuplicated() const { return alredyDuplicated; }
   float StartColliderRadius() const { return startColliderRadius; }

@@ -36,6 +36,9 @@ class Mox_Vibration {
   static void ResetBridge();
 
   static constexpr int64_t kDefaultPulseMs = 40;
+  // What the battle asks for: a short buzz when the gunner is hit, a longer double one when he falls.
+  static constexpr int64_t kHitMs = 60;
+  static constexpr int64_t kFallPattern[] = {0, 90, 70, 220};
 
  private:
   static bool isAndroid() { return true; }

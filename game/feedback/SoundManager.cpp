@@ -37,6 +37,7 @@ void SoundManager::ApplyVolumes() {
   bl::AudioSystem& audio = bl::AudioSystem::Get();
   audio.SetBusVolume(bl::AudioBus::Effects, comfort.effectsVolume);
   audio.SetBusVolume(bl::AudioBus::Music, mute ? 0.f : comfort.musicVolume);
+  audio.SetMono(comfort.mono);
 }
 
 void SoundManager::PlayByName(std::string_view clipName) {
@@ -44,6 +45,23 @@ void SoundManager::PlayByName(std::string_view clipName) {
 }
 
 void SoundManager::PlayClick() { PlayByName("click"); }
+
+void SoundManager::PlaySoundAt(const bl::AudioClipPtr& clip, const bl::Vec3& at) {
+  SoundManager* self = instance.Get();
+  if (!self || self->mute || !clip) return;
+  auto& source = self->gameObject().AddComponent<bl::AudioSource>();
+  source.clip = clip;
+  source.spatialBlend = 1;
+  source.rolloffMode = bl::AudioRolloffMode::Custom;
+  source.maxDistance = kPlacedMaxDistance;
+  source.atPoint = true;
+  source.point = at;
+  self->Play(source);
+}
+
+void SoundManager::PlayByNameAt(std::string_view clipName, const bl::Vec3& at) {
+  if (SoundManager* self = instance.Get(); self && !self->mute) PlaySoundAt(bl::ClipLibrary::Get().Find(clipName), at);
+}
 
 void SoundManager::PlaySound(const bl::AudioClipPtr& clip, bl::GameObject* obj, float volume, bl::AudioRolloffMode mode,
                              float spatialBlend, float maxDistance) {

@@ -50,10 +50,13 @@ void ComfortSettings::ForEachSetting(FloatFn&& onFloat, BoolFn&& onBool) {
   onBool(kLeftHandedKey, &Values::leftHanded);
   onFloat(kUiScaleKey, &Values::uiScale, 0.85f, 1.25f);
   onFloat(kSafeMarginKey, &Values::safeMargin, 0.f, 0.08f);
+  onBool(kMonoKey, &Values::mono);
+  onBool(kFullResolutionKey, &Values::fullResolution);
 }
 
 ComfortSettings::Values ComfortSettings::Current() const {
-  return {musicVolume, effectsVolume, reduceShake, reduceFlashes, joystickSize, leftHanded, uiScale, safeMargin};
+  return {musicVolume, effectsVolume, reduceShake, reduceFlashes, joystickSize, leftHanded, uiScale, safeMargin, mono,
+          fullResolution};
 }
 
 void ComfortSettings::Take(const Values& v) {
@@ -65,6 +68,8 @@ void ComfortSettings::Take(const Values& v) {
   leftHanded = v.leftHanded;
   uiScale = v.uiScale;
   safeMargin = v.safeMargin;
+  mono = v.mono;
+  fullResolution = v.fullResolution;
 }
 
 void ComfortSettings::Load() {

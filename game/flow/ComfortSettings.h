@@ -24,10 +24,12 @@ class ComfortSettings final : public bl::EngineSystem {
   float effectsVolume = 1.0f;  // 0..1, every other sound
   bool reduceShake = false;    // camera shake at a quarter of its strength
   bool reduceFlashes = false;  // no white hit flashes or full-screen flashes
+  bool mono = false;           // every sound centred: one speaker, or one ear
   float joystickSize = 1.0f;   // scale of the joystick's ring and knob, 0.75..1.5
   bool leftHanded = false;     // corner buttons mirrored to the other side
   float uiScale = 1.0f;        // scale of every screen's widgets, 0.85..1.25
   float safeMargin = 0.0f;     // part of the screen's height kept clear at top and bottom, 0..0.08
+  bool fullResolution = false;  // the browser page draws every device pixel (no pixel budget)
 
   // Raised after any value changed (by the dialog, or by loading the saved values).
   bl::Event<> changed;
@@ -50,6 +52,8 @@ class ComfortSettings final : public bl::EngineSystem {
   static constexpr std::string_view kLeftHandedKey = "Comfort.LeftHanded";
   static constexpr std::string_view kUiScaleKey = "Comfort.UiScale";
   static constexpr std::string_view kSafeMarginKey = "Comfort.SafeMargin";
+  static constexpr std::string_view kMonoKey = "Comfort.Mono";
+  static constexpr std::string_view kFullResolutionKey = "Comfort.FullResolution";
 
  private:
   struct Values {
@@ -61,6 +65,8 @@ class ComfortSettings final : public bl::EngineSystem {
     bool leftHanded = false;
     float uiScale = 1.0f;
     float safeMargin = 0.0f;
+    bool mono = false;
+    bool fullResolution = false;
     bool operator==(const Values&) const = default;
   };
   // Calls fn(key, member, lowest, highest) for each float and fn(key, member) for each bool.

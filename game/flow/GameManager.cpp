@@ -16,6 +16,11 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "game/flow/TutorialManager.h"
+#include "game/enemies/Enemy_Base.h"
+#include "game/defenders/Wall_Base.h"
+#include "game/defenders/WallDummies_Base.h"
+#include "game/defenders/FieldDummies_Base.h"
 
 namespace {
 constexpr const char* kTag = "BATTLE";

@@ -9,11 +9,6 @@
 // run on scaled time, so a time scale of 0 freezes the battle.
 #include <vector>
 
-#include "game/defenders/FieldDummies_Base.h"
-#include "game/defenders/WallDummies_Base.h"
-#include "game/defenders/Wall_Base.h"
-#include "game/enemies/Enemy_Base.h"
-#include "game/flow/TutorialManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
@@ -23,6 +18,12 @@
 #include "platform/render/Light.h"
 #include "platform/render/VirtualCamera.h"
 #include "platform/ui/FloatingJoystick.h"
+
+class Enemy_Base;
+class FieldDummies_Base;
+class TutorialManager;
+class WallDummies_Base;
+class Wall_Base;
 
 class GameManager final : public bl::Behaviour {
   BL_COMPONENT(GameManager)

@@ -4,6 +4,7 @@
 
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveOrLoadManager.h"
+#include "game/weapons/Item_Base.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 
@@ -30,7 +31,18 @@ void TutorialManager::PlaySequence() {
   ++currentTutorialSequenceIndex;
 }
 
-void TutorialManager::Update() { shownFor_ = shownFor_ + bl::Time::DeltaTime(); }
+void TutorialManager::Update() {
+  // A pick-up step waits off the screen until a power-up lies on the field to be picked up.
+  const int shown = ShownStep();
+  const bool waiting = shown >= 0 && tutorialSequences[static_cast<size_t>(shown)].tutorialAction == TutorialAction::PickUp &&
+                       Item_Base::OnTheField() == 0;
+  if (PopIn* pop = stepPop.Get(); pop && pop->gameObject().activeSelf() == waiting) {
+    pop->gameObject().SetActive(!waiting);
+    if (!waiting) pop->Play();
+  }
+  if (waiting) shownFor_ = 0;  // it is read once it shows
+  else shownFor_ = shownFor_ + bl::Time::DeltaTime();
+}
 
 int TutorialManager::ShownStep() const {
   if (!gameObject().activeInHierarchy() || currentTutorialSequenceIndex <= 0) return -1;

@@ -5,7 +5,8 @@
 // while, stops to set off the blast, picks up a power-up, meets a split), reported through
 // Report; the call after the last step saves the tutorial as passed and hides it. The steps done
 // are saved as they are done, so a tutorial left unfinished goes on where it was in the next
-// battle, and a finished one never shows again.
+// battle, and a finished one never shows again. A pick-up step keeps its panel hidden until a
+// power-up lies on the field.
 //
 // The saved TutorialIndex only ever rises: finishing a tutorial whose index is below the saved
 // one leaves the save as it is.

@@ -5,6 +5,7 @@
 #include "game/shop/SkinManager.h"
 #include "game/shop/Zel_ShopPanel.h"
 #include "game/ui/UI_Manager.h"
+#include "game/ui/MenuCharacters.h"
 
 void ShopItem::IsBuy(bool value) {
   isBuy = value;

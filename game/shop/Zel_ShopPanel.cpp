@@ -15,6 +15,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "game/ui/MenuCharacters.h"
 
 namespace {
 

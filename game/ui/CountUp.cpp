@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "game/feedback/SoundManager.h"
 #include "platform/core/Time.h"
 #include "platform/core/Tween.h"
 
@@ -11,6 +12,7 @@ void CountUp::OnEnable() { Restart(); }
 
 void CountUp::Restart() {
   elapsed_ = 0;
+  lastTick_ = -1;
   value_ = -1;
   counting_ = false;
   const bl::Text* from = source.Get();
@@ -40,6 +42,11 @@ void CountUp::Update() {
 
 void CountUp::Show(long long value) {
   if (value == value_) return;
+  const bool rose = value > value_ && value_ >= 0;
   value_ = value;
+  if (rose && tickClip && (lastTick_ < 0 || elapsed_ - lastTick_ >= tickSeconds - 1e-4f)) {
+    lastTick_ = elapsed_;
+    SoundManager::PlaySound2D(tickClip);
+  }
   if (bl::Text* label = shown.Get()) label->SetText(std::to_string(value));
 }

@@ -3,9 +3,11 @@
 // the source label itself is drawn transparent), and this label rises from 0 to it over
 // `duration` after `delay`, each time the object becomes active or the source's text changes.
 // A source that is not a whole number is shown as it is. The label's text changes only when the
-// shown number does.
+// shown number does. With a `tickClip`, the count ticks as it rises (at most one tick per
+// `tickSeconds`), so coins counted are heard too.
 #include <string>
 
+#include "platform/audio/AudioClip.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/NotCopied.h"
 #include "platform/core/Ref.h"
@@ -19,6 +21,8 @@ class CountUp final : public bl::Behaviour {
   bl::Ref<bl::Text> shown;   // scene data: the label the player sees
   float delay = 0.35f;
   float duration = 0.9f;
+  bl::AudioClipPtr tickClip;  // scene data; none: silent
+  float tickSeconds = 0.07f;
 
   // The number now shown (the target once done).
   long long Shown() const { return value_; }
@@ -39,5 +43,6 @@ class CountUp final : public bl::Behaviour {
   bl::NotCopied<long long> target_;
   bl::NotCopied<long long, -1> value_;
   bl::NotCopied<float> elapsed_;
+  bl::NotCopied<float, -1> lastTick_;
   bl::NotCopied<bool> counting_;
 };

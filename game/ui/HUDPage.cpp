@@ -6,7 +6,9 @@
 #include "game/defenders/PlayerControl.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveOrLoadManager.h"
+#include "game/enemies/Enemy_Base.h"
 #include "game/ui/CoinBar_Item.h"
+#include "game/ui/HUDItem.h"
 #include "game/ui/PauseDialog.h"
 #include "game/ui/UI_Manager.h"
 #include "game/ui/framework/EndPageSteps.h"
@@ -26,6 +28,8 @@ size_t Slot(Item_Base::ItemTypes type) {
 }
 
 }  // namespace
+
+void HUDPage::SetActiveItemTemplate(HUDItem* tile) { activeItemTemplate = tile; }
 
 HUDItem* HUDPage::TileOf(Item_Base::ItemTypes type) const {
   const size_t slot = Slot(type);

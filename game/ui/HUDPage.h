@@ -7,8 +7,6 @@
 #include <array>
 #include <string>
 
-#include "game/enemies/Enemy_Base.h"
-#include "game/ui/HUDItem.h"
 #include "game/ui/framework/Zel_Page.h"
 #include "game/weapons/Item_Base.h"
 #include "platform/core/GameObject.h"
@@ -22,6 +20,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+
+class Enemy_Base;
+class HUDItem;
 
 class HUDPage final : public Zel::UI::Zel_Page {
   BL_COMPONENT(HUDPage)
@@ -72,7 +73,7 @@ class HUDPage final : public Zel::UI::Zel_Page {
   // Scene data.
   void SetPauseButton(bl::Button* button) { pauseButton = button; }
   bl::Button* PauseButton() const { return pauseButton.Get(); }
-  void SetActiveItemTemplate(HUDItem* tile) { activeItemTemplate = tile; }
+  void SetActiveItemTemplate(HUDItem* tile);
   void SetActiveItemParent(bl::Transform* parent) { activeItemParent = parent; }
   bl::Transform* ActiveItemParent() const { return activeItemParent.Get(); }
   void SetHealthBar(bl::Slider* slider) { healthBar = slider; }

@@ -7,6 +7,8 @@
 #include "game/flow/GameManager.h"
 #include "game/ui/framework/EndPageSteps.h"
 #include "game/ui/UI_Manager.h"
+#include "game/enemies/Enemy_Base.h"
+#include "game/enemies/CharacterAnimatorController.h"
 
 void LosePage::SetValues() {
   endpage::ShowFirstMonster(monsterImg.Get());

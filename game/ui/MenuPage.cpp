@@ -8,6 +8,7 @@
 #include "game/ui/UI_Manager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "game/ui/MenuCharacters.h"
 
 void MenuPage::SetValues() {
   bl::Time::SetTimeScale(1);  // the game may come back from a paused battle

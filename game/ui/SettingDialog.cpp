@@ -48,7 +48,8 @@ void SettingDialog::VisitRefs(bl::RefVisitor& v) {
   v(vibrationButton);
   v(comfort.musicVolume);
   v(comfort.effectsVolume);
-  for (Switch* s : {&comfort.reduceShake, &comfort.reduceFlashes, &comfort.leftHanded}) {
+  for (Switch* s : {&comfort.reduceShake, &comfort.reduceFlashes, &comfort.mono, &comfort.leftHanded,
+                    &comfort.fullResolution}) {
     v(s->button);
     v(s->track);
     v(s->knob);
@@ -85,7 +86,9 @@ void SettingDialog::SetValues() {
   BindSlider(comfort.effectsVolume.Get(), &ComfortSettings::effectsVolume);
   BindSwitch(comfort.reduceShake, &ComfortSettings::reduceShake);
   BindSwitch(comfort.reduceFlashes, &ComfortSettings::reduceFlashes);
+  BindSwitch(comfort.mono, &ComfortSettings::mono);
   BindSwitch(comfort.leftHanded, &ComfortSettings::leftHanded);
+  BindSwitch(comfort.fullResolution, &ComfortSettings::fullResolution);
   BindSteps(comfort.joystickSize, kJoystickSizes.data(), kJoystickSizes.size(), &ComfortSettings::joystickSize);
   BindSteps(comfort.uiScale, kUiScales.data(), kUiScales.size(), &ComfortSettings::uiScale);
   BindSteps(comfort.safeMargin, kSafeMargins.data(), kSafeMargins.size(), &ComfortSettings::safeMargin);
@@ -141,7 +144,9 @@ void SettingDialog::ShowComfort() {
   if (bl::Slider* s = comfort.effectsVolume.Get()) s->SetValueWithoutNotify(settings.effectsVolume);
   ShowSwitch(comfort.reduceShake, settings.reduceShake);
   ShowSwitch(comfort.reduceFlashes, settings.reduceFlashes);
+  ShowSwitch(comfort.mono, settings.mono);
   ShowSwitch(comfort.leftHanded, settings.leftHanded);
+  ShowSwitch(comfort.fullResolution, settings.fullResolution);
   ShowSteps(comfort.joystickSize, kJoystickSizes.data(), kJoystickSizes.size(), settings.joystickSize);
   ShowSteps(comfort.uiScale, kUiScales.data(), kUiScales.size(), settings.uiScale);
   ShowSteps(comfort.safeMargin, kSafeMargins.data(), kSafeMargins.size(), settings.safeMargin);

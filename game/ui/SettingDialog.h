@@ -50,7 +50,9 @@ class SettingDialog final : public Zel::UI::Zel_Dialog {
     bl::Ref<bl::Slider> effectsVolume;
     Switch reduceShake;
     Switch reduceFlashes;
+    Switch mono;
     Switch leftHanded;
+    Switch fullResolution;  // read by the browser page's pixel budget
     std::vector<bl::Ref<bl::Button>> joystickSize;
     std::vector<bl::Ref<bl::Button>> uiScale;
     std::vector<bl::Ref<bl::Button>> safeMargin;

@@ -12,10 +12,6 @@
 #include <memory>
 #include <vector>
 
-#include "game/ui/MenuCharacters.h"
-#include "game/ui/framework/UI_Elements.h"
-#include "game/ui/framework/Zel_Dialog.h"
-#include "game/ui/framework/Zel_Page.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/NotCopied.h"
 #include "platform/core/Ref.h"
@@ -24,7 +20,13 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 
-#include "game/shop/Zel_ShopPanel.h"
+class MenuCharacters;
+class Zel_ShopPanel;
+namespace Zel::UI {
+class UI_Elements;
+class Zel_Dialog;
+class Zel_Page;
+}  // namespace Zel::UI
 
 class UI_Manager final : public bl::Behaviour {
   BL_COMPONENT(UI_Manager)

@@ -8,6 +8,7 @@
 #include "game/ui/CoinBar_Item.h"
 #include "game/ui/framework/EndPageSteps.h"
 #include "game/ui/UI_Manager.h"
+#include "game/enemies/CharacterAnimatorController.h"
 
 void WinPage::SetValues() {
   GameManager* game = GameManager::instance.Get();

@@ -5,7 +5,9 @@
 #include "game/feedback/SoundManager.h"
 #include "game/flow/BattleTrace.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/TutorialManager.h"
 #include "platform/core/Engine.h"
+#include "game/flow/TutorialManager.h"
 
 namespace {
 constexpr float kGrowSeconds = 0.75f;
@@ -67,7 +69,7 @@ void DamageInRange::ReleaseTheDamage() {
     const bl::SphereCollider* sphere = gameObject().GetComponent<bl::SphereCollider>();
     ring->Play((sphere ? sphere->radius() : 1.f) * calculatedScale.x);
   }
-  if (blastSoundClip) SoundManager::PlaySound2D(blastSoundClip);
+  if (blastSoundClip) SoundManager::PlaySoundAt(blastSoundClip, transform().position());
   if (Mox_CameraShack* shake = Mox_CameraShack::instance()) shake->StartShack(0.6f + 0.3f * calculatedScale.x, 1.5f, 0.35f);
   // Walked by index: a push-back may end a monster's life, and a death may add or remove
   // colliders, but never lists here (the list only changes in contact reports).

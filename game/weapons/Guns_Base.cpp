@@ -71,7 +71,7 @@ void Guns_Base::RestartCooldown() {
 }
 
 void Guns_Base::PlayShotSound() const {
-  if (shootSoundClip) SoundManager::PlaySound2D(shootSoundClip);
+  if (shootSoundClip) SoundManager::PlaySoundAt(shootSoundClip, transform().position());
 }
 
 void Guns_Base::PlayMuzzleEffect() const {

@@ -16,6 +16,7 @@ void HealthBar_Base::HealthValueChanged(float value, float /*maxVal*/) {
 }
 
 void HealthBar_Base::Update() {
+  if (alwaysShown) return;
   currentShowTime = currentShowTime - bl::Time::DeltaTime();
   if (currentShowTime < 0) gameObject().SetActive(false);
 }

@@ -13,6 +13,7 @@ class HealthBar_Base : public bl::Behaviour {
 
  public:
   float ShowTime = 2;  // seconds
+  bool alwaysShown = false;  // never hidden by time, only by a change to 0 or below (the gunner's)
 
  protected:
   bl::NotCopied<float> currentShowTime;  // seconds of visibility left

@@ -90,7 +90,10 @@ void HealthBar_Numeric::HealthValueChanged(float value, float maxVal) {
     combo->gameObject().SetActive(some);
     if (some) combo->SetText(FormatNumber(-comboDamageDealt));
   }
-  if (bl::Text* text = healthTxt.Get()) text->SetText(FormatNumber(value));
+  if (bl::Text* text = healthTxt.Get()) {
+    text->SetText(FormatNumber(value));
+    if (text->IsEnabled() != showHealth) text->SetEnabled(showHealth);
+  }
   if (bl::Animator* a = animator.Get()) {
     a->SetTrigger("Open");
     if (comboDamageDealt > 0) a->SetTrigger("OpenCombo");

@@ -23,6 +23,7 @@ class HealthBar_Numeric final : public HealthBar_Base {
   bl::Ref<bl::Text> comboTxt;
   bl::Ref<bl::Animator> animator;  // the one on the bar's own object, set when created
   float maxComboTime = 5;          // seconds of quiet that end a series
+  bool showHealth = true;          // false: the damage number alone, one number a monster
   static inline int maxShownAtOnce = 5;  // 1..kMaxShownCap
 
  private:

@@ -14,6 +14,18 @@
 
 void Item_Base::OnEnable() {
   if (bl::Animator* a = animator.Get()) a->SetEnabled(true);
+  if (!used && !counted_) {
+    counted_ = true;
+    ++lying_;
+  }
+}
+
+void Item_Base::OnDisable() { LeaveTheField(); }
+
+void Item_Base::LeaveTheField() {
+  if (!counted_) return;
+  counted_ = false;
+  --lying_;
 }
 
 void Item_Base::Start() { StartRoutine(DestroyIfUnused()); }
@@ -27,10 +39,11 @@ void Item_Base::OnTriggerEnter(bl::Collider& other) {
   // Two colliders of the gunner can enter in the same step, before the colliders go off.
   if (used || other.isTrigger() || !other.gameObject().GetComponent<PlayerControl>()) return;
   used = true;
+  LeaveTheField();
+  if (pickUpSoundClip) SoundManager::PlaySoundAt(pickUpSoundClip, transform().position());
   if (BattleTrace* t = BattleTrace::active)
     t->Begin("pickup").Int("item", static_cast<int>(type)).Str("name", gameObject().name()).Num("value", value)
         .Num("seconds", usageTime).End();
-  if (pickUpSoundClip) SoundManager::PlaySound2D(pickUpSoundClip);
   Use();
   TutorialManager::Report(TutorialAction::PickUp);
   std::vector<bl::Collider*> colliders;

@@ -47,7 +47,13 @@ class Item_Base : public bl::Behaviour {
   // End of effect: removes the item's object.
   virtual void Final();
 
+  // Power-ups lying on the field now, waiting to be picked up (the tutorial points at them).
+  static int OnTheField() { return lying_; }
+  // No longer waiting on the field (picked up, or taken in by a bundle).
+  void LeaveTheField();
+
   void OnEnable() override;
+  void OnDisable() override;
   void Start() override;
   void Update() override { EffectTick(); }
   void OnTriggerEnter(bl::Collider& other) override;
@@ -62,4 +68,6 @@ class Item_Base : public bl::Behaviour {
 
  private:
   bl::Routine DestroyIfUnused();
+  static inline int lying_ = 0;
+  bl::NotCopied<bool> counted_;
 };

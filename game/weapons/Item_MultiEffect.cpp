@@ -50,6 +50,7 @@ void Item_MultiEffect::UseNested(int depth) {
       continue;
     }
     item->used = true;
+    item->LeaveTheField();
     if (inner)
       inner->UseNested(depth + 1);
     else

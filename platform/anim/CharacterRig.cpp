@@ -298,6 +298,20 @@ CharacterRig& BuildCharacterModel(GameObject& model, const CharacterLook& look) 
   mesh("Torso", hips, PrimitiveMesh::Box, {0, 0.175f * h, 0}, {0.36f * h, 0.35f * h, 0.22f * h}, body);
   Transform& headBone = bone("Head", hips, {0, 0.36f * h, 0});
   mesh("Skull", headBone, PrimitiveMesh::Sphere, {0, 0.095f * h, 0}, Vec3(0.2f * h), head);
+  if (look.withFace) {
+    // As in the portraits: eyes a third of the radius either side, a little below the middle;
+    // a smile in a darker skin tone below them. Set into the front of the sphere (+z).
+    const float r = 0.1f * h, cy = 0.095f * h;
+    auto eyes = Material::Create("Character Eyes", look.eyes);
+    auto smile = Material::Create("Character Smile", {look.head.r * 0.55f, look.head.g * 0.45f, look.head.b * 0.45f, 1});
+    for (int side = -1; side <= 1; side += 2)
+      mesh(side < 0 ? "EyeL" : "EyeR", headBone, PrimitiveMesh::Sphere, {0.38f * r * side, cy - 0.02f * r, 0.88f * r},
+           {0.3f * r, 0.36f * r, 0.18f * r}, eyes);
+    mesh("Smile", headBone, PrimitiveMesh::Sphere, {0, cy - 0.44f * r, 0.84f * r}, {0.34f * r, 0.15f * r, 0.16f * r}, smile);
+    for (int side = -1; side <= 1; side += 2)  // the corners turn up
+      mesh("Smile Corner", headBone, PrimitiveMesh::Sphere, {0.2f * r * side, cy - 0.37f * r, 0.87f * r},
+           {0.16f * r, 0.13f * r, 0.14f * r}, smile);
+  }
   for (int side = -1; side <= 1; side += 2) {
     Transform& arm = bone(side < 0 ? "ArmL" : "ArmR", hips, {0.23f * h * side, 0.32f * h, 0});
     mesh(side < 0 ? "ArmL Mesh" : "ArmR Mesh", arm, PrimitiveMesh::Capsule, {0, -0.15f * h, 0},

@@ -76,6 +76,9 @@ struct CharacterLook {
   Color weapon{0.15f, 0.15f, 0.15f, 1};
   float height = 1.8f;  // world units from feet to the top of the head
   bool withWeapon = true;
+  // Two eyes and a smile on the front of the head, laid out as the skin portraits draw them.
+  bool withFace = true;
+  Color eyes{0.1f, 0.1f, 0.12f, 1};
 };
 
 // Builds a rig of primitive meshes under `model` (bones named as BoneName) and adds an Animator

@@ -29,6 +29,13 @@ AudioMixer::AudioMixer(const MixerSettings& settings) : settings_(settings) {
   const float release = std::max(0.001f, settings_.limiterReleaseSeconds);
   release_ = std::exp(-1.f / (release * static_cast<float>(settings_.sampleRate)));
   voices_.resize(static_cast<size_t>(settings_.voices));
+  const float rampSeconds = std::isfinite(settings_.rampSeconds) ? std::clamp(settings_.rampSeconds, 0.001f, 0.1f) : 0.01f;
+  rampFrames_ = std::max(1, static_cast<int>(rampSeconds * static_cast<float>(settings_.sampleRate)));
+  const float musicSeconds = std::isfinite(settings_.musicFadeSeconds) ? std::clamp(settings_.musicFadeSeconds, rampSeconds, 5.f) : 0.5f;
+  musicFadeFrames_ = std::max(rampFrames_, static_cast<int>(musicSeconds * static_cast<float>(settings_.sampleRate)));
+  if (settings_.highPassHz > 0 && std::isfinite(settings_.highPassHz))
+    highPassCoefficient_ = std::exp(-6.2831853f * std::min(settings_.highPassHz, 1000.f) /
+                                    static_cast<float>(settings_.sampleRate));
 }
 
 const AudioMixer::Voice* AudioMixer::Find(VoiceId id) const {
@@ -56,7 +63,7 @@ int AudioMixer::ChooseVictim() const {
       continue;
     }
     const Voice& b = voices_[static_cast<size_t>(best)];
-    const float loud = std::max(v.left, v.right), bestLoud = std::max(b.left, b.right);
+    const float loud = std::max(v.toLeft, v.toRight), bestLoud = std::max(b.toLeft, b.toRight);
     if (v.clip->priority != b.clip->priority) {
       if (v.clip->priority < b.clip->priority) best = i;
     } else if (loud != bestLoud) {
@@ -69,12 +76,18 @@ int AudioMixer::ChooseVictim() const {
 }
 
 void AudioMixer::StartTail(Voice& v) {
+  const bool music = v.loop && v.clip->bus == AudioBus::Music;
+  if (music) {
+    auto it = std::find_if(musicPlace_.begin(), musicPlace_.end(), [&](const auto& p) { return p.first == v.clip.get(); });
+    if (it == musicPlace_.end()) it = musicPlace_.begin() + static_cast<std::ptrdiff_t>(nextMusicPlace_++ % musicPlace_.size());
+    *it = {v.clip.get(), v.position + static_cast<double>(musicFadeFrames_) * v.step};  // past the tail heard now
+  }
   if (v.loop || v.position < v.clip->samples.size())
     for (Voice& t : tails_)
       if (!t.active) {
         t = v;
         t.id = 0;
-        t.fade = kFadeFrames;
+        t.fade = t.fadeLength = music ? musicFadeFrames_ : rampFrames_;
         break;
       }
   v.active = false;
@@ -90,11 +103,15 @@ VoiceId AudioMixer::Play(std::shared_ptr<const AudioClipData> clip, float gainLe
   const float variation = std::isfinite(clip->pitchVariation) ? std::clamp(clip->pitchVariation, 0.f, 0.5f) : 0.f;
   const double step = static_cast<double>(clip->sampleRate) / settings_.sampleRate * (1.f + variation * Jitter(serial_));
   if (!loop) {
-    const double window = static_cast<double>(settings_.mergeSeconds) * clip->sampleRate;
+    const float own = std::isfinite(clip->mergeSeconds) ? std::clamp(clip->mergeSeconds, 0.f, 2.f) : 0.f;
+    const double window = static_cast<double>(own > 0 ? own : settings_.mergeSeconds) * clip->sampleRate;
     for (Voice& v : voices_)
       if (v.active && !v.loop && v.clip == clip && v.position < window) {
-        v.left = std::max(v.left, left);
-        v.right = std::max(v.right, right);
+        GlideTo(v, std::max(v.toLeft, left), std::max(v.toRight, right));
+        if (v.position == 0) {  // nothing heard yet: nothing to glide from
+          v.left = v.toLeft;
+          v.right = v.toRight;
+        }
         ++counters_.merged;
         return (serial_ << kSlotBits) | kMergedSlot;
       }
@@ -108,7 +125,7 @@ VoiceId AudioMixer::Play(std::shared_ptr<const AudioClipData> clip, float gainLe
   if (slot < 0) {
     const int victim = ChooseVictim();
     Voice& v = voices_[static_cast<size_t>(victim)];
-    const float loud = std::max(left, right), victimLoud = std::max(v.left, v.right);
+    const float loud = std::max(left, right), victimLoud = std::max(v.toLeft, v.toRight);
     const bool wins = clip->priority > v.clip->priority || (clip->priority == v.clip->priority && loud >= victimLoud);
     if (!wins) {
       ++counters_.dropped;
@@ -122,8 +139,22 @@ VoiceId AudioMixer::Play(std::shared_ptr<const AudioClipData> clip, float gainLe
   v.clip = std::move(clip);
   v.position = 0;
   v.step = step;
-  v.left = left;
-  v.right = right;
+  // A one-shot starts at its gain (its own attack shapes the start); a loop may start anywhere
+  // in its waveform, so it fades in.
+  v.left = loop ? 0.f : left;
+  v.right = loop ? 0.f : right;
+  GlideTo(v, left, right);
+  if (loop && v.clip->bus == AudioBus::Music) {
+    // Half the old loop's fade-out: the two overlap, never a hole between them.
+    const float frames = static_cast<float>(musicFadeFrames_ / 2);
+    v.stepLeft = left / frames;
+    v.stepRight = right / frames;
+    for (auto& [clipData, place] : musicPlace_)
+      if (clipData == v.clip.get()) {
+        v.position = std::fmod(place, static_cast<double>(v.clip->samples.size()));
+        clipData = nullptr;
+      }
+  }
   v.loop = loop;
   v.fade = 0;
   v.active = true;
@@ -134,10 +165,19 @@ VoiceId AudioMixer::Play(std::shared_ptr<const AudioClipData> clip, float gainLe
 
 void AudioMixer::SetGains(VoiceId voice, float gainLeft, float gainRight) {
   std::lock_guard lock(mutex_);
-  if (Voice* v = Find(voice)) {
-    v->left = Gain(gainLeft);
-    v->right = Gain(gainRight);
-  }
+  if (Voice* v = Find(voice)) GlideTo(*v, Gain(gainLeft), Gain(gainRight));
+}
+
+void AudioMixer::GlideTo(Voice& v, float left, float right) {
+  v.toLeft = left;
+  v.toRight = right;
+  v.stepLeft = std::abs(left - v.left) / static_cast<float>(rampFrames_);
+  v.stepRight = std::abs(right - v.right) / static_cast<float>(rampFrames_);
+}
+
+bool AudioMixer::FadedOut() const {
+  std::lock_guard lock(mutex_);
+  return suspended_ && output_ <= 0.f;
 }
 
 void AudioMixer::Stop(VoiceId voice) {
@@ -185,10 +225,13 @@ bool AudioMixer::MixVoice(Voice& v, int frames, float duckFrom, float duckTo) {
     const float t = static_cast<float>(v.position - static_cast<double>(i0));
     float x = Sample(s[i0] + (Sample(next) - Sample(s[i0])) * t);
     if (v.fade > 0) {
-      x *= static_cast<float>(v.fade) / kFadeFrames;
+      x *= static_cast<float>(v.fade) / static_cast<float>(v.fadeLength);
       if (--v.fade == 0) return false;
     }
     if (music) x *= duckFrom + duckStep * static_cast<float>(i);
+    if (v.left != v.toLeft) v.left = v.left < v.toLeft ? std::min(v.toLeft, v.left + v.stepLeft) : std::max(v.toLeft, v.left - v.stepLeft);
+    if (v.right != v.toRight)
+      v.right = v.right < v.toRight ? std::min(v.toRight, v.right + v.stepRight) : std::max(v.toRight, v.right - v.stepRight);
     out[i * 2] += x * v.left;
     out[i * 2 + 1] += x * v.right;
     v.position += v.step;
@@ -199,8 +242,11 @@ bool AudioMixer::MixVoice(Voice& v, int frames, float duckFrom, float duckTo) {
 void AudioMixer::Limit(float* out, int frames) {
   const float knee = settings_.limiterKnee, ceiling = settings_.limiterCeiling, span = ceiling - knee;
   const float master = Gain(settings_.masterGain);
+  const float outputStep = 1.f / static_cast<float>(rampFrames_);
   for (int i = 0; i < frames; ++i) {
-    const float l = block_[static_cast<size_t>(i) * 2] * master, r = block_[static_cast<size_t>(i) * 2 + 1] * master;
+    output_ = suspended_ ? std::max(0.f, output_ - outputStep) : std::min(1.f, output_ + outputStep);
+    const float l = block_[static_cast<size_t>(i) * 2] * master * output_;
+    const float r = block_[static_cast<size_t>(i) * 2 + 1] * master * output_;
     const float peak = std::max(std::abs(l), std::abs(r));
     envelope_ = std::max(peak, envelope_ * release_);
     float g = 1.f;
@@ -211,10 +257,54 @@ void AudioMixer::Limit(float* out, int frames) {
   }
 }
 
+// y = x - (low-passed x): one pole, so the slope below the corner is a gentle 6 dB an octave.
+void AudioMixer::HighPass(int frames) {
+  const float a = highPassCoefficient_;
+  if (a <= 0) return;
+  for (int c = 0; c < 2; ++c) {
+    float low = highPassState_[c];
+    for (int i = 0; i < frames; ++i) {
+      float& x = block_[static_cast<size_t>(i) * 2 + static_cast<size_t>(c)];
+      low = x + a * (low - x);
+      x -= low;
+    }
+    highPassState_[c] = std::isfinite(low) ? low : 0.f;
+  }
+}
+
+void AudioMixer::Level(int frames) {
+  const float seconds = settings_.levelerSeconds;
+  if (!(seconds > 0) || !(settings_.levelerTarget > 0)) return;
+  const float master = Gain(settings_.masterGain);
+  double sum = 0;
+  for (int i = 0; i < frames * 2; ++i) sum += static_cast<double>(block_[static_cast<size_t>(i)]) * block_[static_cast<size_t>(i)];
+  const float blockSquare = static_cast<float>(sum / (frames * 2)) * master * master;
+  const float target = settings_.levelerTarget;
+  const float from = levelGain_;
+  // Silence (and a near-silent tail) says nothing about loudness: the gain holds.
+  if (std::isfinite(blockSquare) && blockSquare > target * target * 0.01f) {
+    const float k = std::min(1.f, static_cast<float>(frames) / (seconds * static_cast<float>(settings_.sampleRate)));
+    meanSquare_ = meanSquare_ < 0 ? blockSquare : meanSquare_ + (blockSquare - meanSquare_) * k;
+  }
+  if (meanSquare_ > 0) {
+    const float range = std::max(1.f, settings_.levelerRange);
+    const float wanted = std::clamp(target / std::sqrt(meanSquare_), 1.f / range, range);
+    // Toward the wanted gain over the same seconds: it rides the level, never pumps with the beat.
+    const float k = std::min(1.f, static_cast<float>(frames) / (seconds * static_cast<float>(settings_.sampleRate)));
+    levelGain_ += (wanted - levelGain_) * k;
+  }
+  const float step = (levelGain_ - from) / static_cast<float>(frames);
+  for (int i = 0; i < frames; ++i) {
+    const float g = from + step * static_cast<float>(i + 1);
+    block_[static_cast<size_t>(i) * 2] *= g;
+    block_[static_cast<size_t>(i) * 2 + 1] *= g;
+  }
+}
+
 void AudioMixer::Mix(float* out, int frames) {
   if (!out || frames <= 0) return;
   std::lock_guard lock(mutex_);
-  if (suspended_) {
+  if (suspended_ && output_ <= 0.f) {  // faded out: silent, every voice holding its place
     std::fill(out, out + static_cast<size_t>(frames) * 2, 0.f);
     return;
   }
@@ -237,6 +327,8 @@ void AudioMixer::Mix(float* out, int frames) {
         t.active = false;
         t.clip.reset();
       }
+    HighPass(n);
+    Level(n);
     Limit(out + static_cast<size_t>(done) * 2, n);
     done += n;
   }

@@ -32,6 +32,9 @@ struct AudioClipData {
   float pitchVariation = 0;
   // While it plays, the music bus steps back (an end chord over the battle's loop).
   bool ducksMusic = false;
+  // Starts of this clip within this many seconds of an earlier one sound once (0: the mixer's own
+  // window). For sounds that land in bunches, like coins.
+  float mergeSeconds = 0;
   float Length() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0.f; }
 };
 

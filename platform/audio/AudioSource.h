@@ -36,6 +36,10 @@ class AudioSource final : public Behaviour {
   std::vector<Vec2> customRolloff;
   bool loop = false;
   bool mute = false;
+  // Heard at `point` (world) instead of at its object: a short sound of something that may be
+  // gone before it ends.
+  bool atPoint = false;
+  Vec3 point{0.f};
   bool playOnEnable = false;
 
   // Without a clip: one log line per source, nothing plays.
@@ -61,6 +65,7 @@ class AudioSource final : public Behaviour {
   NotCopied<double> startTime_;
   NotCopied<float, -1> gainLeft_, gainRight_;  // last sent to the output
   NotCopied<bool> playing_;
+  NotCopied<bool> starting_;  // asked to play this frame; its voice starts with the frame's last gains
   NotCopied<bool> reportedNoClip_;
   NotCopied<int32_t, -1> systemIndex_;
 };

@@ -31,9 +31,11 @@ AudioSystem::~AudioSystem() {
 void AudioSystem::SetOutput(AudioOutput* output) {
   AudioOutput* next = output ? output : &null_;
   if (next == output_) return;
-  for (AudioSource* s : sources_) output_->Stop(s->voice_);
+  for (AudioSource* s : sources_)
+    if (s->voice_) output_->Stop(s->voice_);
   output_ = next;
   for (AudioSource* s : sources_) {
+    if (s->starting_) continue;  // starts at the frame's end as planned
     float l, r;
     ComputeGains(*s, l, r);
     s->gainLeft_ = l;
@@ -56,12 +58,24 @@ void AudioSystem::ComputeGains(const AudioSource& s, float& left, float& right) 
     left = right = volume;
     return;
   }
-  const Vec3 at = s.transform().position();
-  const Vec3 ear = l->transform().position();
-  const Vec3 offset = at - ear;
+  const Vec3 at = s.atPoint ? s.point : s.transform().position();
+  const Transform& ear = l->transform();
+  const Vec3 offset = at - ear.position();
   const float distance = glm::length(offset);
-  const float gain = volume * ((1.f - blend) + blend * s.Attenuation(distance));
-  const float pan = distance > 1e-4f ? std::clamp(glm::dot(offset / distance, l->transform().right()), -1.f, 1.f) * blend : 0.f;
+  const float near = std::isfinite(l->nearDistance) ? std::max(0.f, l->nearDistance) : 0.f;
+  const float gain = volume * ((1.f - blend) + blend * s.Attenuation(std::max(0.f, distance - near)));
+  float pan = 0;
+  if (mono_ || distance <= 1e-4f) {
+    pan = 0;
+  } else if (l->viewHalfWidth > 0 && std::isfinite(l->viewHalfWidth)) {
+    // Its place across the view: x over depth, as a fraction of the view's half width.
+    const float x = glm::dot(offset, ear.right()), depth = glm::dot(offset, ear.forward());
+    const float across = depth > 1e-3f ? x / (depth * l->viewHalfWidth) : (x >= 0 ? 1.f : -1.f);
+    pan = std::clamp(across, -1.f, 1.f);
+  } else {
+    pan = std::clamp(glm::dot(offset / distance, ear.right()), -1.f, 1.f);
+  }
+  pan *= blend * (std::isfinite(l->panWidth) ? std::clamp(l->panWidth, 0.f, 1.f) : 1.f);
   left = gain * std::min(1.f, 1.f - pan);
   right = gain * std::min(1.f, 1.f + pan);
   if (!std::isfinite(left) || !std::isfinite(right)) left = right = 0.f;
@@ -80,11 +94,8 @@ void AudioSystem::Remove(AudioListener& l) {
 }
 
 void AudioSystem::Start(AudioSource& s) {
-  float l, r;
-  ComputeGains(s, l, r);
-  s.gainLeft_ = l;
-  s.gainRight_ = r;
-  s.voice_ = output_->Play(s.clip->data(), l, r, s.loop);
+  s.voice_ = 0;
+  s.starting_ = true;
   if (s.systemIndex_ < 0) {
     s.systemIndex_ = static_cast<int32_t>(sources_.size());
     sources_.push_back(&s);
@@ -95,6 +106,7 @@ void AudioSystem::Stop(AudioSource& s) {
   if (s.voice_) output_->Stop(s.voice_);
   s.voice_ = 0;
   s.playing_ = false;
+  s.starting_ = false;
   const int32_t i = s.systemIndex_;
   s.systemIndex_ = -1;
   if (i < 0 || static_cast<size_t>(i) >= sources_.size() || sources_[static_cast<size_t>(i)] != &s) return;
@@ -115,7 +127,12 @@ void AudioSystem::OnPhase(FramePhase phase) {
     // Volume, mute and placement may change while it plays; the output hears of real changes only.
     float l, r;
     ComputeGains(s, l, r);
-    if (std::abs(l - s.gainLeft_) > kGainEpsilon || std::abs(r - s.gainRight_) > kGainEpsilon) {
+    if (s.starting_) {
+      s.starting_ = false;
+      s.gainLeft_ = l;
+      s.gainRight_ = r;
+      s.voice_ = output_->Play(s.clip->data(), l, r, s.loop);
+    } else if (std::abs(l - s.gainLeft_) > kGainEpsilon || std::abs(r - s.gainRight_) > kGainEpsilon) {
       s.gainLeft_ = l;
       s.gainRight_ = r;
       output_->SetGains(s.voice_, l, r);

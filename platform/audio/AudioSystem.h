@@ -4,7 +4,9 @@
 // AudioOutput - a NullAudioOutput by default; the app installs the device's with SetOutput.
 // Each clip answers to a bus (effects or music) whose volume scales its gains; a change reaches
 // the playing sources on the next frame.
-// Runs in the Render phase (after every placement of the frame).
+// Runs in the Render phase (after every placement of the frame). A source asked to play gets
+// its voice there too, so a sound started while a scene is built already has the volumes and
+// mute that the scene's first frame applied (the saved settings), never a moment at full volume.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -34,6 +36,9 @@ class AudioSystem final : public EngineSystem {
   // 0..1; both start at 1.
   void SetBusVolume(AudioBus bus, float volume);
   float busVolume(AudioBus bus) const { return busVolume_[static_cast<size_t>(bus)]; }
+  // Mono: every sound centred (for one speaker, or one ear). Reaches playing sources next frame.
+  void SetMono(bool mono) { mono_ = mono; }
+  bool mono() const { return mono_; }
   // Left and right gains for a source at this moment.
   void ComputeGains(const AudioSource& source, float& left, float& right) const;
 
@@ -53,6 +58,7 @@ class AudioSystem final : public EngineSystem {
   std::vector<AudioSource*> sources_;  // the playing ones
   std::vector<AudioListener*> listeners_;
   float busVolume_[2] = {1.f, 1.f};
+  bool mono_ = false;
 };
 
 }  // namespace bl

@@ -1,8 +1,9 @@
 #pragma once
-// Named sound clips synthesised procedurally at first use (no sound files) and shared by every
-// engine of the process: the game's shots, hits, deaths, breakages, pick-ups, interface sounds,
-// end chords and two seamless ambient loops (BuiltInNames). Each carries its bus and priority.
-// More can be added by name. Find of an unknown name returns null and logs one line per name.
+// Named sound clips. A game registers recipes by name (code that synthesises the clip, with its
+// bus and priority; no sound files): each is made at first use and shared by every engine of the
+// process. Ready-made clips can be added to one engine. Find of an unknown name returns null and
+// logs one line per name.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,13 +20,20 @@ class ClipLibrary final : public EngineSystem {
   explicit ClipLibrary(Engine&) {}
   static ClipLibrary& Get() { return Engine::Current().System<ClipLibrary>(); }
 
+  // Makes a clip's data at a sample rate (the recipe may choose a lower one of its own).
+  using Recipe = std::function<AudioClipData(int sampleRate)>;
+
   AudioClipPtr Find(std::string_view name);
   bool Has(std::string_view name) const;
-  // Adds or replaces a clip under its name.
+  // Adds or replaces a clip under its name, on this engine.
   void Add(AudioClipPtr clip);
 
-  static const std::vector<std::string>& BuiltInNames();
-  // The samples of a built-in clip (empty data for an unknown name). Deterministic.
+  // Registers a recipe for every engine of the process; registering a name again replaces its
+  // recipe for clips not made yet.
+  static void Register(std::string name, Recipe recipe);
+  // The registered names, in registration order.
+  static std::vector<std::string> RecipeNames();
+  // The data a registered recipe makes (empty data for an unknown name). Deterministic.
   static AudioClipData Synthesize(std::string_view name, int sampleRate = 44100);
 
  private:

@@ -61,6 +61,7 @@ void GlRenderer::Impl::Release() {
   glDeleteTextures(1, &white);
   for (Program* p : {&meshProgram, &plainMeshProgram, &shadowProgram, &colorProgram, &billboardProgram})
     if (p->id) glDeleteProgram(p->id);
+  ReleaseWorldTarget();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -93,8 +94,19 @@ void GlRenderer::Shutdown() {
   if (!impl_->ready) return;
   impl_->Release();
   const int limit = impl_->textLimit;
+  const float scale = impl_->worldScale;
   impl_ = std::make_unique<Impl>();
   impl_->textLimit = limit;
+  impl_->worldScale = scale;
+}
+
+bool GlRenderer::RecoverLostContext(const Window& window) {
+  const int limit = impl_->textLimit;
+  const float scale = impl_->worldScale;
+  impl_ = std::make_unique<Impl>();  // the old names mean nothing in the new context
+  impl_->textLimit = limit;
+  impl_->worldScale = scale;
+  return Init(window);
 }
 
 bool GlRenderer::Ready() const { return impl_->ready && impl_->ContextAlive(); }
@@ -106,6 +118,7 @@ void GlRenderer::Draw(const DrawList& list, const TextureStore& store) {
   m.stats = RenderStats{};
   m.phaseStart = Impl::Clock::now();
   const int width = std::max(1, m.window->DrawableWidth()), height = std::max(1, m.window->DrawableHeight());
+  int worldWidth = width, worldHeight = height;
 
   // The world is left-handed and the view looks along +Z. A right-handed OpenGL projection
   // expects the eye to look along -Z, so Z is flipped between view and projection; a
@@ -119,25 +132,24 @@ void GlRenderer::Draw(const DrawList& list, const TextureStore& store) {
   flipZ[2][2] = flip ? -1.f : 1.f;
   const Mat4 viewProj = proj * flipZ * list.camera.view;
 
-  if (list.hasCamera) m.FillMeshes(list, store, viewProj, perspective, height * 0.5f);
-  // Destination alpha is scratch space for the shadows: zero under the world, opaque again at
-  // the end of the frame.
+  if (list.hasCamera) m.FillMeshes(list, store, viewProj, perspective, height * m.worldScale * 0.5f);
+  // Destination alpha is scratch space for the shadows: opaque under the world, and opaque again
+  // after them (see DrawShadows).
   const bool alphaScratch = list.hasCamera && m.destAlphaShadows && !m.shadows.empty();
   const bool clearColor = list.camera.clearsColor || !list.hasCamera;
   m.BeginGl();
 
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, width, height);
+  m.BindWorldTarget(list.hasCamera, width, height, worldWidth, worldHeight);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   const Color clear = list.camera.clearColor;
-  if (alphaScratch && !clearColor) {
+  if (alphaScratch && !clearColor) {  // a kept picture: its alpha may not be opaque
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-    glClearColor(0, 0, 0, 0);
+    glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
   }
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glClearColor(clear.r, clear.g, clear.b, alphaScratch ? 0.f : 1.f);
+  glClearColor(clear.r, clear.g, clear.b, 1.f);
   glClear(GL_DEPTH_BUFFER_BIT | (clearColor ? GL_COLOR_BUFFER_BIT : 0));
   glActiveTexture(GL_TEXTURE0);
 
@@ -156,7 +168,7 @@ void GlRenderer::Draw(const DrawList& list, const TextureStore& store) {
     Impl::Upload(GL_ARRAY_BUFFER, m.instanceVbo, m.instanceCap, m.instances.data(),
                  m.instances.size() * sizeof(Impl::MeshInstanceData));
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);  // opaque meshes leave alpha alone
-    m.DrawMeshBatches(false, viewProj, list, width, height);
+    m.DrawMeshBatches(false, viewProj, list, worldWidth, worldHeight);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     m.DrawShadows(viewProj);
 
@@ -164,7 +176,7 @@ void GlRenderer::Draw(const DrawList& list, const TextureStore& store) {
     glBlendEquation(GL_FUNC_ADD);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    m.DrawMeshBatches(true, viewProj, list, width, height);
+    m.DrawMeshBatches(true, viewProj, list, worldWidth, worldHeight);
 
     glDisable(GL_CULL_FACE);
     if (!list.lines.empty()) m.DrawLines(list, store, viewProj, camForward, perspective);
@@ -172,7 +184,8 @@ void GlRenderer::Draw(const DrawList& list, const TextureStore& store) {
     glDepthMask(GL_TRUE);
   }
 
-  // UI over everything.
+  // UI over everything, at full size.
+  m.ResolveWorldTarget(width, height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
@@ -180,13 +193,6 @@ void GlRenderer::Draw(const DrawList& list, const TextureStore& store) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   if (!list.uiOrder.empty() || list.screenFade.a > 0.f) m.DrawUi(list, store, width, height);
 
-  // The window's alpha must read opaque (compositors, screenshots).
-  if (alphaScratch) {
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  }
   glBindVertexArray(0);
   m.BeginFill();  // closes the GL phase
   m.stats.textCacheSize = static_cast<int>(m.texts.size() - m.freeTexts.size());
@@ -227,6 +233,10 @@ bool GlRenderer::SaveScreenshot(const std::string& path) const {
 }
 
 void GlRenderer::SetTextCacheLimit(int entries) { impl_->textLimit = std::max(1, entries); }
+
+void GlRenderer::SetWorldScale(float scale) { impl_->worldScale = std::clamp(scale, 0.25f, 1.f); }
+
+float GlRenderer::WorldScale() const { return impl_->worldScale; }
 
 bool GlRenderer::UsingBitmapFont() const { return impl_->rasterizer && impl_->rasterizer->UsingBitmapFont(); }
 

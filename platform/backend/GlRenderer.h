@@ -56,6 +56,17 @@ class GlRenderer {
 
   // Most cached text images kept (least recently used go first); default 256.
   void SetTextCacheLimit(int entries);
+  // The world (meshes, lines, billboards) drawn at this share of the drawable's width and
+  // height, stretched over it, with the UI drawn on top at full size: fewer pixels to fill when
+  // a device cannot fill them all in a frame. 1 (the default) draws straight to the back buffer.
+  // Kept in [0.25, 1].
+  void SetWorldScale(float scale);
+  float WorldScale() const;
+  // After the context was lost and given back (a browser reclaiming the GPU): every GL object
+  // went with the old one. Forgets them without touching GL and builds meshes, shaders and the
+  // UI buffers again in the window's new context; textures and texts are uploaded again as they
+  // are drawn. False, like Init, when that fails.
+  bool RecoverLostContext(const Window& window);
   bool UsingBitmapFont() const;
   const RenderStats& Stats() const;
 

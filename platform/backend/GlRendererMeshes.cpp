@@ -249,18 +249,22 @@ void GlRenderer::Impl::DrawShadows(const Mat4& viewProj) {
   glEnable(GL_BLEND);
   const auto n = static_cast<GLsizei>(shadows.size());
   if (destAlphaShadows) {
-    // Overlapping discs (a character's limbs) should merge, not stack: collect the darkest
-    // value per pixel in destination alpha (zero here, see Draw), then apply it once and zero
-    // it behind us.
+    // Overlapping discs (a character's limbs) should merge, not stack: collect the lightest
+    // light left per pixel (1 - darkness, the smallest wins) in destination alpha, opaque (1)
+    // everywhere before, then darken the colour by it once and write the alpha back to 1 under
+    // the discs alone, so the frame needs no alpha clear.
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-    glBlendEquation(GL_MAX);
+    glBlendEquation(GL_MIN);
+    glUniform2f(shadowProgram.alphaMap, 1.f, -1.f);
     glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, n);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glBlendEquation(GL_FUNC_ADD);
-    glBlendFuncSeparate(GL_ZERO, GL_ONE_MINUS_DST_ALPHA, GL_ZERO, GL_ZERO);
+    glBlendFuncSeparate(GL_ZERO, GL_DST_ALPHA, GL_ONE, GL_ZERO);
+    glUniform2f(shadowProgram.alphaMap, 1.f, 0.f);
     glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, n);
     stats.drawCalls += 2;
   } else {
+    glUniform2f(shadowProgram.alphaMap, 0.f, 1.f);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, n);
     ++stats.drawCalls;

@@ -96,10 +96,11 @@ void main() {
 constexpr const char* kShadowFs = R"(
 in vec2 vCorner;
 in float vDarkness;
+uniform vec2 uAlphaMap;  // alpha written = x + y * darkness
 layout(location = 0) out vec4 oColor;
 void main() {
   float a = vDarkness * (1.0 - smoothstep(0.3, 1.0, length(vCorner)));
-  oColor = vec4(0.0, 0.0, 0.0, a);
+  oColor = vec4(0.0, 0.0, 0.0, uAlphaMap.x + uAlphaMap.y * a);
 }
 )";
 
@@ -206,6 +207,7 @@ void GlRenderer::Impl::Program::Locate() {
   fogRange = glGetUniformLocation(id, "uFogRange");
   vignette = glGetUniformLocation(id, "uVignette");
   additive = glGetUniformLocation(id, "uAdditive");
+  alphaMap = glGetUniformLocation(id, "uAlphaMap");
 }
 
 bool GlRenderer::Impl::BuildPrograms() {

@@ -69,7 +69,7 @@ struct GlRenderer::Impl {
   struct Program {
     GLuint id = 0;
     GLint viewProj = -1, tex = -1, toLight = -1, lightColor = -1, ambient = -1, cameraPos = -1, camRight = -1,
-          camUp = -1, fogColor = -1, fogRange = -1, vignette = -1, additive = -1;
+          camUp = -1, fogColor = -1, fogRange = -1, vignette = -1, additive = -1, alphaMap = -1;
     void Locate();
     // The camera's fog (off unless it is on), for the programs that apply it.
     void SetFog(const CameraView& cam) const;
@@ -163,6 +163,12 @@ struct GlRenderer::Impl {
   RenderStats stats;
   Clock::time_point phaseStart;
 
+  // The world's own target while it is drawn smaller than the drawable (GlRendererWorldTarget.cpp).
+  float worldScale = 1.f;
+  GLuint worldFbo = 0, worldColor = 0, worldDepth = 0;
+  int worldTargetW = 0, worldTargetH = 0;
+  bool worldOffscreen = false;  // this frame's world went to worldFbo
+
   // Fill vs GL accounting: each phase ends where the next begins.
   void BeginFill() {
     const auto now = Clock::now();
@@ -190,6 +196,16 @@ struct GlRenderer::Impl {
   void BuildLinesBillboardsUi();
   void BuildWhiteTexture();
   void Release();
+
+  // ---- the world's target (GlRendererWorldTarget.cpp) -----------------------------------------
+
+  // Binds where this frame's world is drawn, with its viewport, and gives its size: the back
+  // buffer, or with worldScale < 1 (and a world to draw) a target of the scaled size.
+  void BindWorldTarget(bool hasWorld, int width, int height, int& worldWidth, int& worldHeight);
+  // Stretches the world's target over the back buffer (when it was used) and binds the back
+  // buffer at full size for the UI.
+  void ResolveWorldTarget(int width, int height);
+  void ReleaseWorldTarget();
 
   // ---- textures and the text cache -----------------------------------------------------------
 

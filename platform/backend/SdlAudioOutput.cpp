@@ -51,6 +51,7 @@ struct SdlAudioOutput::Impl {
   bool suspended = false;
   SDL_AudioDeviceID device = 0;
   VoiceId nextSilent = 0;
+  int bufferFrames = 0;
   std::unique_ptr<AudioMixer> mixer;  // while the device is open
 
   static void Callback(void* self, Uint8* stream, int bytes) {
@@ -98,6 +99,7 @@ bool SdlAudioOutput::Open(const AudioOptions& options) {
   settings.voices = options.channels;
   m.mixer = std::make_unique<AudioMixer>(settings);
   m.mixer->SetSuspended(m.suspended);
+  m.bufferFrames = have.samples;
   SDL_PauseAudioDevice(m.device, 0);
   Log::Info("BACKEND", "audio on '", driver, "' at ", settings.sampleRate, " Hz, ", m.mixer->settings().voices,
             " voices, buffer ", have.samples);
@@ -106,6 +108,16 @@ bool SdlAudioOutput::Open(const AudioOptions& options) {
 
 void SdlAudioOutput::Close() {
   Impl& m = *impl_;
+#ifndef __EMSCRIPTEN__  // the browser's callback runs between frames: a wait here would never end
+  if (m.device && m.mixer) {
+    // Fade out first: closing mid-waveform clicks. The fade is mixed by the device's own
+    // callback, then one more buffer of silence plays before the device goes.
+    m.mixer->SetSuspended(true);
+    const Uint64 start = SDL_GetTicks64();
+    while (!m.mixer->FadedOut() && SDL_GetTicks64() - start < 200) SDL_Delay(2);
+    SDL_Delay(static_cast<Uint32>(1000 * m.bufferFrames / std::max(1, m.mixer->settings().sampleRate) + 5));
+  }
+#endif
   if (m.device) {
     SDL_CloseAudioDevice(m.device);  // waits for a running callback
     m.device = 0;

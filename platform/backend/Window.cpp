@@ -378,6 +378,11 @@ void Window::SetAudio(AudioOutput* audio) {
 
 int Window::DrawableWidth() const { return impl_->drawableW; }
 int Window::DrawableHeight() const { return impl_->drawableH; }
+
+void Window::SetDrawableSize(int width, int height) {
+  impl_->drawableW = width;
+  impl_->drawableH = height;
+}
 bool Window::IsGles() const { return impl_->gles; }
 bool Window::VsyncActive() const { return impl_->vsyncActive; }
 std::weak_ptr<void> Window::ContextToken() const { return impl_->contextToken; }

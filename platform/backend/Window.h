@@ -74,6 +74,10 @@ class Window {
 
   int DrawableWidth() const;
   int DrawableHeight() const;
+  // The size the GL surface really has when its owner sized it itself (the browser page sizes
+  // its canvas by a pixel budget; SDL there reports the CSS size times the pixel ratio). Holds
+  // until the next resize event; PumpEvents then reports it to the input as any other size.
+  void SetDrawableSize(int width, int height);
   bool IsGles() const;      // the context is OpenGL ES 3.0 rather than desktop 3.3 core
   bool VsyncActive() const;  // false once Present() found that swaps do not wait
 

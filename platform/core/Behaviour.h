@@ -47,9 +47,13 @@ class Behaviour : public Component {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
-  virtual void OnCollisionEnter(const Collision&) {}
-  virtual void OnTriggerEnter(Collider&) {}
-  virtual void OnTriggerExit(Collider&) {}
+  // Like Update, the base contact hooks tell the physics that this behaviour does not take that
+  // report, which then passes it by (an override never calls them).
+  virtual void OnCollisionEnter(const Collision&) { noContacts_ |= kCollisionEnterHook; }
+  virtual void OnTriggerEnter(Collider&) { noContacts_ |= kTriggerEnterHook; }
+  virtual void OnTriggerExit(Collider&) { noContacts_ |= kTriggerExitHook; }
+  static constexpr uint8_t kCollisionEnterHook = 1, kTriggerEnterHook = 2, kTriggerExitHook = 4;
+  bool TakesContact(uint8_t hook) const { return !(noContacts_ & hook); }
   // A named animation event on this object's animator. Return true when handled.
   virtual bool OnAnimationEvent(std::string_view) { return false; }
 
@@ -74,6 +78,7 @@ class Behaviour : public Component {
   NotCopied<int32_t, -1> lateIndex_;    // slot in its late-update list
   NotCopied<bool> noUpdate_;            // Update is the base one: never listed again
   NotCopied<bool> noLateUpdate_;
+  NotCopied<uint8_t> noContacts_;       // contact hooks left to the base
   NotCopied<int32_t> routineCount_;     // live routines owned, so stopping can skip the scan
 };
 

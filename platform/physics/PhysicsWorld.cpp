@@ -43,6 +43,7 @@ WorldImpl::WorldImpl(Engine& e)
     : engine(e), config_(BattlePools()), dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
   for (uint32_t& row : layerRows_) row = ~0u;
   world_.getPairCache()->setOverlapFilterCallback(&filter_);
+  UseSphereTests(dispatcher_, sphereTests_);
   world_.setGravity(ToBt(gravity));
   queryObject_.setCollisionShape(&querySphere_);
   events_.reserve(256);

@@ -10,26 +10,31 @@ namespace {
 
 // Calls `fn` on every active, enabled behaviour of `object`, stopping as soon as the object or
 // `other` (the collider being reported) is gone: a handler may destroy anything.
+// `hook` is the report's Behaviour::k...Hook: behaviours that leave it to the base are passed by.
 template <class Fn>
-void TellObject(GameObject& object, const ObjectHandle& other, Fn&& fn) {
+void TellObject(GameObject& object, const ObjectHandle& other, uint8_t hook, Fn&& fn) {
   const ObjectHandle self = object.Handle();
+  // Only a handler can destroy anything: look again after each one that ran.
+  bool look = true;
   for (size_t i = 0; i < object.components().size(); ++i) {
-    if (!ResolveHandle(self) || !ResolveHandle(other)) return;
+    if (look && (!ResolveHandle(self) || !ResolveHandle(other))) return;
+    look = false;
     Behaviour* b = object.components()[i]->AsBehaviour();
-    if (!b || !b->IsAlive() || !b->IsActiveAndEnabled()) continue;
+    if (!b || !b->TakesContact(hook) || !b->IsAlive() || !b->IsActiveAndEnabled()) continue;
     fn(*b);
+    look = b->TakesContact(hook);  // the base hook ran no code
   }
 }
 
 // The collider's own object, then its body's object when that is another one.
 template <class Fn>
-void Tell(Collider& self, const ObjectHandle& other, Fn&& fn) {
+void Tell(Collider& self, const ObjectHandle& other, uint8_t hook, Fn&& fn) {
   GameObject& own = self.gameObject();
   Rigidbody* rb = self.attachedRigidbody();
   GameObject* bodyObject = rb && &rb->gameObject() != &own ? &rb->gameObject() : nullptr;
   const ObjectHandle bodyHandle = bodyObject ? bodyObject->Handle() : ObjectHandle{};
-  TellObject(own, other, fn);
-  if (bodyObject && ResolveHandle(bodyHandle)) TellObject(*bodyObject, other, fn);
+  TellObject(own, other, hook, fn);
+  if (bodyObject && ResolveHandle(bodyHandle)) TellObject(*bodyObject, other, hook, fn);
 }
 
 // A pair's handles are its colliders' own: what a live one resolves to is that collider.
@@ -319,10 +324,10 @@ void WorldImpl::DeliverEnter(uint32_t index, const Event& ev) {
     const ObjectHandle otherHandle = selfIsA ? p.handleB : p.handleA;
     (selfIsA ? p.deliveredA : p.deliveredB) = true;
     if (p.trigger) {
-      Tell(self, otherHandle, [&](Behaviour& b) { b.OnTriggerEnter(other); });
+      Tell(self, otherHandle, Behaviour::kTriggerEnterHook, [&](Behaviour& b) { b.OnTriggerEnter(other); });
       continue;
     }
-    Tell(self, otherHandle, [&](Behaviour& b) {
+    Tell(self, otherHandle, Behaviour::kCollisionEnterHook, [&](Behaviour& b) {
       const ContactData& d = contacts_[ev.contacts];  // looked up per call: handlers may add more
       // Built per call: an earlier handler may have changed the other side's body.
       Collision col;
@@ -353,10 +358,12 @@ void WorldImpl::DeliverExit(uint32_t index, const Event& ev) {
   const PairRec p = pairs_[index];
   Collider* a = ResolveCollider(p.handleA);
   Collider* b = ResolveCollider(p.handleB);
-  if (a && b && (ev.sides & 1) && p.deliveredA) Tell(*a, p.handleB, [&](Behaviour& x) { x.OnTriggerExit(*b); });
+  if (a && b && (ev.sides & 1) && p.deliveredA)
+    Tell(*a, p.handleB, Behaviour::kTriggerExitHook, [&](Behaviour& x) { x.OnTriggerExit(*b); });
   a = ResolveCollider(p.handleA);
   b = ResolveCollider(p.handleB);
-  if (a && b && (ev.sides & 2) && p.deliveredB) Tell(*b, p.handleA, [&](Behaviour& x) { x.OnTriggerExit(*a); });
+  if (a && b && (ev.sides & 2) && p.deliveredB)
+    Tell(*b, p.handleA, Behaviour::kTriggerExitHook, [&](Behaviour& x) { x.OnTriggerExit(*a); });
   MaybeFreePair(index);
 }
 

@@ -197,6 +197,14 @@ void WorldImpl::Step() {
 // Bullet's world: the same sums Bullet does, minus the work a shape-less body does not need.
 void WorldImpl::IntegrateFree(BodyRec& b, float dt) {
   btRigidBody& body = *b.body;
+  btTransform& pose = body.getWorldTransform();
+  // A bullet: no gravity, force, damping or turn, only a straight flight (the sums below would
+  // add zeros).
+  if (body.getGravity().isZero() && body.getTotalForce().isZero() && body.getTotalTorque().isZero() &&
+      body.getLinearDamping() <= 0 && body.getAngularVelocity().isZero()) {
+    pose.setOrigin(pose.getOrigin() + body.getLinearVelocity() * dt);
+    return;
+  }
   body.applyGravity();
   body.integrateVelocities(dt);
   if (body.getLinearDamping() > 0) {
@@ -207,7 +215,6 @@ void WorldImpl::IntegrateFree(BodyRec& b, float dt) {
     body.setLinearVelocity(body.getLinearVelocity() * b.linearDampingPerStep);
   }
   body.clearForces();
-  btTransform& pose = body.getWorldTransform();
   if (body.getAngularVelocity().isZero()) {
     pose.setOrigin(pose.getOrigin() + body.getLinearVelocity() * dt);
     return;

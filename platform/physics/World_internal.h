@@ -2,7 +2,8 @@
 // Bullet side of the physics world. Only the physics module's .cpp files include this:
 // PhysicsWorld.cpp (construction, settings, the public face), WorldRegistration.cpp (colliders,
 // bodies and their shapes), WorldStep.cpp (sync, steps, write-back), WorldContacts.cpp (the
-// broadphase filter, pairs and reports) and WorldQueries.cpp (rays and overlaps).
+// broadphase filter, pairs and reports), WorldQueries.cpp (rays and overlaps) and SphereTests.cpp
+// (direct sphere-capsule and sphere-box tests).
 //
 // Bullet objects we own:
 //   body    - one btRigidBody per enabled Rigidbody. Its shape is the body's solid colliders (the
@@ -181,9 +182,19 @@ struct BulletAllocations {
   BulletAllocations();
 };
 
-// Bullet's pools of contact manifolds and pair algorithms, sized for a battle (1,600 monsters and
-// 2,000 bullets touch in about 6,000 pairs): past its pools Bullet allocates on every new pair.
+// Bullet's pools of contact manifolds and pair algorithms, twice its default: past them Bullet
+// allocates on every new pair. Battles up to 800 monsters with 2,000 bullets stay nearly inside
+// (the battle benchmark); every slot is resident memory (about 1 KB each), so no larger.
 btDefaultCollisionConstructionInfo BattlePools();
+
+// Spheres against capsules and boxes by direct tests instead of Bullet's general one
+// (SphereTests.cpp).
+struct SphereTestsCreateFunc final : btCollisionAlgorithmCreateFunc {
+  btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                 const btCollisionObjectWrapper* w0,
+                                                 const btCollisionObjectWrapper* w1) override;
+};
+void UseSphereTests(btCollisionDispatcher& dispatcher, SphereTestsCreateFunc& create);
 
 class WorldImpl {
  public:
@@ -268,6 +279,7 @@ class WorldImpl {
   LayerFilter filter_;
   BulletAllocations allocations_;  // first: before any of Bullet's objects allocate
   btDefaultCollisionConfiguration config_;
+  SphereTestsCreateFunc sphereTests_;
   btCollisionDispatcher dispatcher_;
   btDbvtBroadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;

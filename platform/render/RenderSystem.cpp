@@ -153,12 +153,12 @@ void RenderSystem::Cull() {
     const Bounds box = isLine ? r.bounds() : MeshWorldBox(index);  // a line's points may move alone
     bool inMain = false;
     r.visible_ = views.Sees(box, inMain);
-    if (!inMain) continue;
+    if (!inMain || !drawListWanted_) continue;
     if (isLine) EmitLine(static_cast<const LineRenderer&>(r), store);
     else EmitMesh(static_cast<const MeshRenderer&>(r), store);
   }
   SortLines();
-  if (views.main < views.count) EmitParticles(views.frustums[views.main], store);
+  if (views.main < views.count && drawListWanted_) EmitParticles(views.frustums[views.main], store);
 }
 
 bool RenderSystem::CameraFrustums::Sees(const Bounds& box, bool& inMain) const {

@@ -52,6 +52,10 @@ class RenderSystem final : public EngineSystem {
 
   // The pass, also callable directly (tools, tests).
   void Cull();
+  // Off: the pass only sets each renderer's isVisible() and leaves the world part of the list
+  // empty (a headless run that nothing draws). On by default.
+  void SetDrawListWanted(bool wanted) { drawListWanted_ = wanted; }
+  bool drawListWanted() const { return drawListWanted_; }
 
   // Registration, used by the components' OnEnable / OnDisable.
   void Add(Renderer& r);
@@ -103,6 +107,7 @@ class RenderSystem final : public EngineSystem {
   std::vector<ParticleEffect*> particles_;
   std::vector<uint32_t> lineOrder_;  // scratch for sorting lines
   uint64_t passes_ = 0;
+  bool drawListWanted_ = true;
   uint64_t enableCounter_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/services/Json.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -38,6 +39,15 @@ size_t FindExcessiveNesting(std::string_view text) {
     }
   }
   return std::string_view::npos;
+}
+
+// "line 3, column 7" (from 1) of byte `offset`.
+std::string LineAndColumn(std::string_view text, size_t offset) {
+  const std::string_view before = text.substr(0, offset);
+  const size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+  const size_t lineStart = before.rfind('\n');
+  const size_t column = offset - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
 // Builds the value from nlohmann's SAX events, as its own DOM builder does, but refuses a key
@@ -192,7 +202,12 @@ JsonValue::~JsonValue() = default;
 
 JsonValue JsonValue::Parse(std::string_view text, std::string_view sourceName, ParseError* error) {
   ParseError failure;
-  if (size_t at = FindExcessiveNesting(text); at != std::string_view::npos) {
+  // nlohmann stops at a NUL as at the end of the text: a file with one in the middle would be
+  // cut short, or pass with anything at all after it.
+  if (size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    failure.problem = "a NUL byte at byte offset " + std::to_string(nul) + " (" + LineAndColumn(text, nul) +
+                      "); JSON text holds none";
+  } else if (size_t at = FindExcessiveNesting(text); at != std::string_view::npos) {
     failure.problem = "nested deeper than " + std::to_string(kMaxDepth) + " at byte " + std::to_string(at);
   } else {
     Builder builder;

@@ -45,7 +45,8 @@ class JsonValue {
   JsonValue& operator=(JsonValue&& other) noexcept;
   ~JsonValue();
 
-  // Parses `text` (strict JSON, nesting up to 512 deep, no key twice in an object). On failure
+  // Parses `text` (strict JSON, nesting up to 512 deep, no key twice in an object, no NUL byte
+  // anywhere: the error names its byte offset). On failure
   // `error`, when given, receives the reason and nothing is logged; otherwise one line naming
   // `sourceName` (a file name) is logged.
   static JsonValue Parse(std::string_view text, std::string_view sourceName = {}, ParseError* error = nullptr);

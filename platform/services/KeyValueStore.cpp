@@ -54,6 +54,25 @@ bool IsCorruption(int rc) {
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+// Failures of the place rather than of the bytes: the file may be fine, so it must stay where it
+// is (another copy of the game holding the lock, a read-only disk, no memory). Any other failure
+// to read a file (say "unsupported file format" from a damaged header) is one of its contents.
+bool IsEnvironmentFailure(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_FULL:
+    case SQLITE_AUTH:
+    case SQLITE_INTERRUPT: return true;
+  }
+  return false;
+}
+
 // sqlite3_bind_text binds NULL for a null pointer, which an empty string_view may carry.
 const char* TextPointer(std::string_view s) { return s.data() ? s.data() : ""; }
 
@@ -405,6 +424,12 @@ int QueryText(sqlite3* db, const char* sql, std::string& result) {
 constexpr std::array<const char*, 3> kKvColumns = {"key", "type", "value"};
 constexpr std::array<const char*, 6> kQuarantineColumns = {"id", "key", "type", "value", "reason", "time"};
 
+// Whether we may write the file and its folder (the WAL lives beside it).
+bool PlaceIsWritable(const std::string& name) {
+  const std::string dir = fs::path(name).parent_path().string();
+  return ::access(name.c_str(), W_OK) == 0 && ::access(dir.empty() ? "." : dir.c_str(), W_OK) == 0;
+}
+
 // What the file holds, read before anything is written to it.
 enum class Layout { Empty, Ours, Foreign };
 
@@ -435,24 +460,38 @@ std::string Joined(const std::vector<std::string>& names) {
 
 // Our tables with our columns, or no tables at all (a new file). Anything else is someone else's
 // database, or ours damaged by hand: it is moved aside as it is, so the check writes nothing.
-int CheckLayout(sqlite3* db, Layout& layout, std::string& why) {
-  std::vector<std::string> tables;
+int CheckLayout(sqlite3* db, Layout& layout, bool& complete, std::string& why) {
+  std::vector<std::string> tables, others;  // others: views and triggers
   sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name", -1, &stmt, nullptr);
+  int rc = sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_schema WHERE type <> 'index' ORDER BY name", -1, &stmt,
+                              nullptr);
   while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    const unsigned char* text = sqlite3_column_text(stmt, 0);
-    tables.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+    const unsigned char* type = sqlite3_column_text(stmt, 0);
+    const unsigned char* name = sqlite3_column_text(stmt, 1);
+    const std::string typeText = type ? reinterpret_cast<const char*>(type) : "";
+    (typeText == "table" ? tables : others).emplace_back((name ? reinterpret_cast<const char*>(name) : ""));
+    if (typeText != "table") others.back() = typeText + " " + others.back();
     rc = SQLITE_OK;
   }
   sqlite3_finalize(stmt);
   if (rc != SQLITE_DONE) return rc;
-  const bool hasKv = std::find(tables.begin(), tables.end(), "kv") != tables.end();
-  const bool hasQuarantine = std::find(tables.begin(), tables.end(), "kv_quarantine") != tables.end();
-  if (tables.empty()) {
+  // SQLite's names ignore case: "KV_QUARANTINE" is the table our statements would use.
+  auto has = [&](const char* table) {
+    return std::any_of(tables.begin(), tables.end(), [&](const std::string& t) { return sqlite3_stricmp(t.c_str(), table) == 0; });
+  };
+  const bool hasKv = has("kv");
+  const bool hasQuarantine = has("kv_quarantine");
+  complete = hasKv && hasQuarantine;
+  if (tables.empty() && others.empty()) {
     layout = Layout::Empty;
     return SQLITE_OK;
   }
   layout = Layout::Foreign;
+  // A trigger could refuse or redirect every write, and a save of ours has neither.
+  if (!others.empty()) {
+    why = "not a save store: it holds views or triggers (" + Joined(others) + ")";
+    return SQLITE_OK;
+  }
   if (!hasKv && !hasQuarantine) {
     why = "not a save store: it holds only other tables (" + Joined(tables) + ")";
     return SQLITE_OK;
@@ -469,6 +508,31 @@ int CheckLayout(sqlite3* db, Layout& layout, std::string& why) {
     why = "not a save store: it has a quarantine table but no table kv";
   } else {
     layout = Layout::Ours;
+  }
+  return SQLITE_OK;
+}
+
+// The store's statements; a failure means the tables are not what the statements need.
+int PrepareStatements(KeyValueStore::Impl& impl) {
+  struct Statement {
+    sqlite3_stmt** stmt;
+    const char* sql;
+  };
+  const Statement statements[] = {
+      {&impl.select, "SELECT type, value FROM kv WHERE key = ?1"},
+      {&impl.upsert,
+       "INSERT INTO kv (key, type, value) VALUES (?1, ?2, ?3)"
+       " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+      {&impl.remove, "DELETE FROM kv WHERE key = ?1"},
+      {&impl.quarantine,
+       "INSERT INTO kv_quarantine (key, type, value, reason, time) SELECT key, type, value, ?2, ?3 FROM kv WHERE key = ?1"},
+      {&impl.listQuarantined, "SELECT type, value, reason, time FROM kv_quarantine WHERE key = ?1 ORDER BY id"},
+  };
+  for (const Statement& st : statements) {
+    sqlite3_finalize(*st.stmt);
+    *st.stmt = nullptr;
+    const int rc = sqlite3_prepare_v3(impl.db, st.sql, -1, SQLITE_PREPARE_PERSISTENT, st.stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
   }
   return SQLITE_OK;
 }
@@ -493,13 +557,22 @@ Attempt TryOpen(const std::string& name, bool isFile, KeyValueStore::Sync sync) 
   if (rc != SQLITE_OK) return fail(rc, "cannot open");
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, 1000);
-  // Until the file passes the check, closing must not checkpoint the WAL into it (that would
-  // write to a file we may be about to move aside).
+  // Until the file is adopted (the end of this function), closing must not checkpoint the WAL
+  // into it: that would write to a file we may be about to move aside.
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
+  // Until the file passes the checks, a failure to read it is a fault of its bytes unless it is
+  // one of the place.
+  auto unreadable = [&](int code, const std::string& what) {
+    Attempt bad = fail(code, what);
+    if (!IsEnvironmentFailure(code)) bad.failure = Failure::Corrupt;
+    return bad;
+  };
+  // The full check, not quick_check: that one passes a table whose keys are out of order, where
+  // a write lands beside the old value and the old one is read back. A save is a few pages.
   std::string check;
-  rc = QueryText(db, "PRAGMA quick_check(1)", check);
-  if (rc != SQLITE_OK) return fail(rc, "integrity check failed");
+  rc = QueryText(db, "PRAGMA integrity_check(1)", check);
+  if (rc != SQLITE_OK) return unreadable(rc, "integrity check failed");
   if (check != "ok") {
     a.failure = Failure::Corrupt;
     // The first problem is enough for the log; SQLite splits it over lines.
@@ -508,60 +581,64 @@ Attempt TryOpen(const std::string& name, bool isFile, KeyValueStore::Sync sync) 
     return a;
   }
   Layout layout = Layout::Empty;
-  rc = CheckLayout(db, layout, a.why);
-  if (rc != SQLITE_OK) return fail(rc, "cannot read the tables");
+  bool complete = false;  // both tables there
+  rc = CheckLayout(db, layout, complete, a.why);
+  if (rc != SQLITE_OK) return unreadable(rc, "cannot read the tables");
   if (layout == Layout::Foreign) {
     a.failure = Failure::Foreign;
     return a;
   }
-  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  // Tables whose columns read right can still fail the statements (found by fuzzing: a damaged
+  // schema whose column list and statements disagree). Tried before anything is written, when
+  // both tables are there; they are not ours then.
+  auto unusableTables = [&](int code) {
+    Attempt bad = fail(code, "not a save store");
+    bad.failure = Failure::Foreign;
+    return bad;
+  };
+  bool prepared = false;
+  if (layout == Layout::Ours && complete) {
+    rc = PrepareStatements(*a.impl);
+    if (rc != SQLITE_OK) return unusableTables(rc);
+    prepared = true;
+  }
 
+  // SQLite refusing to write a file that we may write is the file's doing (a header that marks
+  // it read-only): it is moved aside like a damaged one, not run around in memory every time.
+  auto unwritable = [&](int code, const std::string& what) {
+    Attempt bad = fail(code, what);
+    if ((code & 0xff) == SQLITE_READONLY && isFile && PlaceIsWritable(name)) bad.failure = Failure::Corrupt;
+    return bad;
+  };
   if (isFile) {
     std::string mode;
     rc = QueryText(db, kJournalPragma, mode);
-    if (rc != SQLITE_OK) return fail(rc, std::string("cannot switch to journal mode ") + kJournalMode);
+    if (rc != SQLITE_OK) return unwritable(rc, std::string("cannot switch to journal mode ") + kJournalMode);
     if (mode != kJournalMode) Log::Warning(kTag, "journal mode of ", name, " is ", mode, ", not ", kJournalMode);
   }
   rc = Exec(db, sync == KeyValueStore::Sync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
-  if (rc != SQLITE_OK) return fail(rc, "cannot set synchronous");
+  if (rc != SQLITE_OK) return unwritable(rc, "cannot set synchronous");
   // `value` has no declared type, so SQLite keeps each value as it was bound.
   rc = Exec(db, "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"
                 " WITHOUT ROWID");
   if (rc == SQLITE_OK)
     rc = Exec(db, "CREATE TABLE IF NOT EXISTS kv_quarantine (id INTEGER PRIMARY KEY, key TEXT NOT NULL,"
                   " type INTEGER NOT NULL, value, reason TEXT NOT NULL, time TEXT NOT NULL)");
-  if (rc != SQLITE_OK) return fail(rc, "cannot create the tables");
+  if (rc != SQLITE_OK) return unwritable(rc, "cannot create the tables");
   if (sqlite3_db_readonly(db, "main") == 1) {
-    a.failure = Failure::Unusable;
-    a.why = "the file is read-only";
+    const bool ours = isFile && PlaceIsWritable(name);
+    a.failure = ours ? Failure::Corrupt : Failure::Unusable;
+    a.why = ours ? "SQLite opens it read-only although the file and its folder are writable" : "the file is read-only";
     return a;
   }
 
-  struct Statement {
-    sqlite3_stmt** stmt;
-    const char* sql;
-  };
-  const Statement statements[] = {
-      {&a.impl->select, "SELECT type, value FROM kv WHERE key = ?1"},
-      {&a.impl->upsert,
-       "INSERT INTO kv (key, type, value) VALUES (?1, ?2, ?3)"
-       " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
-      {&a.impl->remove, "DELETE FROM kv WHERE key = ?1"},
-      {&a.impl->quarantine,
-       "INSERT INTO kv_quarantine (key, type, value, reason, time) SELECT key, type, value, ?2, ?3 FROM kv WHERE key = ?1"},
-      {&a.impl->listQuarantined, "SELECT type, value, reason, time FROM kv_quarantine WHERE key = ?1 ORDER BY id"},
-  };
-  for (const Statement& s : statements) {
-    rc = sqlite3_prepare_v3(db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
-    if (rc != SQLITE_OK) {
-      // A database whose tables have other columns is not a save of ours: treat as corrupt
-      // (moved aside, never deleted).
-      Attempt bad = fail(rc, "not a save store");
-      bad.failure = Failure::Foreign;
-      return bad;
-    }
+  if (!prepared) {
+    rc = PrepareStatements(*a.impl);
+    if (rc != SQLITE_OK) return unusableTables(rc);
   }
   if (isFile) a.impl->path = name;
+  // Adopted: from now on closing may write the WAL back into the file.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   return a;
 }
 

@@ -105,6 +105,7 @@ void DesktopNativeBridge::CallVoidMethod(JavaObject target, std::string_view met
   }
   if (method == "cancel" && args.empty()) {
     if (rumble_) rumble_(0, 0.f);
+    if (vibrate_) vibrate_({0});
     return;
   }
   if (method != "vibrate") {
@@ -123,12 +124,20 @@ void DesktopNativeBridge::CallVoidMethod(JavaObject target, std::string_view met
     const auto& pattern = std::get<std::vector<int64_t>>(args[0]);
     ms = 0;
     for (size_t i = 1; i < pattern.size(); i += 2) ms += std::max<int64_t>(0, pattern[i]);
+    if (vibrate_ && !pattern.empty()) {
+      std::vector<int64_t> onOff{0};
+      for (int64_t v : pattern) onOff.push_back(std::clamp<int64_t>(v, 0, 60000));
+      vibrate_(onOff);
+      if (rumble_ && ms > 0) rumble_(static_cast<int>(std::min<int64_t>(ms, 60000)), 1.f);
+      return;
+    }
   } else {
     ReportOnce("vibrate called with arguments " + Describe(args));
     return;
   }
   ms = std::clamp<int64_t>(ms, 0, 60000);
   if (rumble_ && ms > 0) rumble_(static_cast<int>(ms), 1.f);
+  if (vibrate_ && ms > 0) vibrate_({ms});
 }
 
 }  // namespace bl

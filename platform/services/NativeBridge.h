@@ -56,6 +56,9 @@ class DesktopNativeBridge final : public NativeBridge {
  public:
   // (duration in milliseconds, strength in [0, 1]); a duration of 0 stops.
   using Rumble = std::function<void(int durationMs, float strength)>;
+  // The browser's form of a vibration: on, off, on... in milliseconds ({0}: stop). A pattern's
+  // leading off time becomes a first "on" of 0, so the timing is the phone's exactly.
+  using Vibrate = std::function<void(const std::vector<int64_t>& onOff)>;
 
   struct Call {
     std::string kind;    // "FindClass", "GetStaticObjectField", "CallObjectMethod", "CallVoidMethod"
@@ -65,6 +68,7 @@ class DesktopNativeBridge final : public NativeBridge {
   };
 
   void SetRumble(Rumble rumble) { rumble_ = std::move(rumble); }
+  void SetVibrate(Vibrate vibrate) { vibrate_ = std::move(vibrate); }
   const std::vector<Call>& calls() const { return calls_; }
   void ClearCalls() { calls_.clear(); }
 
@@ -84,6 +88,7 @@ class DesktopNativeBridge final : public NativeBridge {
   std::vector<std::string> classes_;  // class handle = index + 100
   std::unordered_set<std::string> reported_;
   Rumble rumble_;
+  Vibrate vibrate_;
 };
 
 }  // namespace bl

@@ -7,9 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,8 +26,11 @@
 #include "game/flow/GameServices.h"
 #include "game/flow/SaveOrLoadManager.h"
 #include "game/ui/HUDPage.h"
+#include "game/ui/SaveLostDialog.h"
 #include "game/ui/UI_Manager.h"
 #include "platform/core/Log.h"
+#include "platform/services/KeyValueStore.h"
+#include "platform/services/SaveLocation.h"
 
 namespace app {
 namespace {
@@ -178,10 +184,38 @@ TEST(GameRun, CoinsAndLevelPersistAcrossTwoRunsOfTheGame) {
       report = "coins=" + std::to_string(SaveOrLoadManager::instance->Coins()) +
                " level=" + std::to_string(SaveOrLoadManager::instance->CurrentLevel()) +
                " scene=" + (GameManager::instance ? GameManager::instance->gameObject().scene()->name() : "none");
+      if (SaveLostDialog::instance && SaveLostDialog::instance->gameObject().activeInHierarchy())
+        report += " (the damaged-save dialog opened over a good save)";
     });
   });
   ASSERT_EQ(second.status, 0);
   EXPECT_EQ(second.report, "coins=1234 level=3 scene=Level01") << "level 3 plays catalogue entry 3, the meadow again";
+}
+
+// A saved level at the top (the largest whose shown number is still an int): the bot plays it,
+// the HUD and the level reports name it, and the save stays there instead of wrapping negative.
+// Under UBSan (scripts/test --sanitize) an overflow anywhere on the way ends the child.
+TEST(GameRun, TheBotPlaysTheTopLevelWithoutWrapping) {
+  SaveDir dir;
+  {
+    bl::KeyValueStore store = bl::KeyValueStore::Open(bl::SaveLocation::Resolve(dir.path()).SaveFile());
+    ASSERT_TRUE(store.SetInt(SaveOrLoadManager::Key("CURRENT_LEVEL"), SaveOrLoadManager::kMaxLevel));
+  }
+  Options options = Headless(dir.path(), 60 * 60 * 30);
+  options.autoplay = true;
+  options.levels = 1;
+  const ChildResult run = InChild([&](std::string& report) {
+    return RunHeadless(options, {}, [&](Game&) {
+      HUDPage* hud = HUDPage::instance.Get();
+      report = "level=" + std::to_string(SaveOrLoadManager::instance->CurrentLevel()) +
+               " hud=" + (hud && hud->LevelText() ? hud->LevelText()->text : "none");
+    });
+  });
+  ASSERT_EQ(run.status, 0) << run.report;
+  EXPECT_EQ(run.report, "level=2147483646 hud=LEVEL 2147483647");
+  const std::string analytics = ReadAll(dir.path() / "analytics.jsonl");
+  EXPECT_NE(analytics.find("Level 2147483647"), std::string::npos) << analytics;
+  EXPECT_EQ(analytics.find("Level -"), std::string::npos) << analytics;
 }
 
 TEST(GameRun, ACorruptSaveIsMovedAsideAndAFreshOneStarts) {
@@ -191,10 +225,14 @@ TEST(GameRun, ACorruptSaveIsMovedAsideAndAFreshOneStarts) {
 
   bl::LogCapture log;
   int coins = -99, level = -99;
+  std::string told;
   const int code = RunHeadless(Headless(dir.path(), 5), {}, [&](Game&) {
     coins = SaveOrLoadManager::instance->Coins();
     level = SaveOrLoadManager::instance->CurrentLevel();
     EXPECT_TRUE(GameServices::Get().saveStore.IsPersistent());
+    ASSERT_TRUE(SaveLostDialog::instance);
+    EXPECT_TRUE(SaveLostDialog::instance->gameObject().activeInHierarchy()) << "the player was not told";
+    if (const bl::Text* text = SaveLostDialog::instance->MessageText()) told = text->text;
   });
   EXPECT_EQ(code, 0);
   EXPECT_EQ(coins, 0) << "a fresh save: the coin bar set the missing total to 0";
@@ -207,6 +245,8 @@ TEST(GameRun, ACorruptSaveIsMovedAsideAndAFreshOneStarts) {
     if (name.rfind("save.db.corrupt-", 0) != 0) continue;
     ++asideCount;
     EXPECT_EQ(ReadAll(e.path()), garbage) << "moved aside whole, nothing deleted";
+    EXPECT_NE(told.find(name), std::string::npos) << "the dialog does not name the kept file: " << told;
+    EXPECT_NE(told.find("coins"), std::string::npos) << "the dialog does not say what was lost: " << told;
   }
   EXPECT_EQ(asideCount, 1);
   EXPECT_TRUE(fs::exists(dir.path() / "save.db"));
@@ -253,6 +293,37 @@ TEST(GameRun, TheBinaryRunsHeadlessAndExitsZero) {
   }
   EXPECT_EQ(AwaitChild(pid, -1, kChildLimit).status, 0);
   EXPECT_NE(ReadAll(dir.path() / "analytics.jsonl").find("Level_Start"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+TEST(GameRun, AudioOutRecordsWhatAPlayerWouldHearAsAFloatWav) {
+  SaveDir dir;
+  Options options = Headless(dir.path(), 120);
+  options.audioOut = (dir.path() / "heard.wav").string();
+  ASSERT_EQ(RunHeadless(options), 0);
+  const std::string wav = ReadAll(options.audioOut);
+  ASSERT_GE(wav.size(), 44u);
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+  EXPECT_EQ(wav[20], 3) << "IEEE float samples";
+  EXPECT_EQ(wav.size(), 44u + 120u * 735u * 2u * 4u) << "two seconds of 44.1 kHz stereo, frame by frame";
+  float loudest = 0;
+  for (size_t i = 44; i + 4 <= wav.size(); i += 4) {
+    float v;
+    std::memcpy(&v, wav.data() + i, 4);
+    loudest = std::max(loudest, std::abs(v));
+  }
+  EXPECT_GT(loudest, 0.01f) << "the menu's music is in it";
+
+  options.audioOut = (dir.path() / "no such folder" / "heard.wav").string();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunHeadless(options), 1);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("no such folder"), std::string::npos) << "names the file";
 }
 
 }  // namespace

@@ -93,6 +93,8 @@ TEST(Options, RejectsWhatItDoesNotUnderstand) {
            {{"--level", "2"}, "--show"},
            {{"--show", "battle", "--level", "0"}, "--level"},
            {{"--show", "menu", "--save-dir", "/tmp/s"}, "drop --save-dir"},
+           {{"--audio-out", "a.wav"}, "add --headless"},
+           {{"--headless", "--audio-out"}, "--audio-out needs a value"},
            {{"--show", "menu", "--autoplay"}, "--autoplay"},
            {{"--bot", "lucky"}, "--bot takes one of idle, random, greedy, careful, blast, not 'lucky'"},
            {{"--autoplay", "--bot", "idle"}, "--autoplay is --bot greedy"},
@@ -151,6 +153,9 @@ TEST(Options, EveryFlagRefusesAnEmptyValueAndARepeat) {
   }
   EXPECT_GE(withValues, 9);
   EXPECT_EQ(ParseOptions({"--help", "-h"}).error, "-h is given twice; give each flag once");
+  // A flag whose folder is optional takes no empty one either; nor does a stray empty argument.
+  EXPECT_EQ(ParseOptions({"--check-data", ""}).error, "--check-data needs a value, not an empty one");
+  EXPECT_EQ(ParseOptions({"--headless", "--frames", "5", "", "--autoplay"}).error, "argument 4 is empty");
   // The same value under two different flags is fine.
   EXPECT_EQ(ParseOptions({"--save-dir", "/tmp/a", "--data-dir", "/tmp/a"}).error, "");
 }

@@ -69,13 +69,10 @@ int RunGame(const std::vector<std::string>& args, const fs::path& log, std::chro
       dup2(fileno(f), 1);
       dup2(fileno(f), 2);
     }
-    // Under a sanitizer the game's windowed run ends with Mesa and SDL having unloaded their
-    // libraries, whose allocations then look like leaks no suppression can name; leaks are the
-    // in-process tests' business, the picture is this one's.
-    if (const char* asan = std::getenv("ASAN_OPTIONS")) {
-      const std::string options = std::string(asan) + (*asan ? ":" : "") + "detect_leaks=0";
-      setenv("ASAN_OPTIONS", options.c_str(), 1);
-    }
+    // Leak checks stay on under a sanitizer: the game keeps its libraries loaded there
+    // (app/KeepLibrariesLoaded.cpp), so a windowed run that leaks nothing of its own exits 0,
+    // without the suppression file of the test run, as a player's run would be.
+    unsetenv("LSAN_OPTIONS");
     execv(argv[0], argv.data());
     _exit(127);
   }

@@ -12,6 +12,7 @@
 #include "game/enemies/EnemyController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameServices.h"
+#include "game/flow/TutorialManager.h"
 #include "game/flow/Initializes.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/SaveOrLoadManager.h"

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <fcntl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -179,6 +180,26 @@ pid_t StartGame(const Args& a, const fs::path& saveDir, const fs::path& log, con
   _exit(127);
 }
 
+// Returns once the log's last line is a write's start ("B ..."), the game ended, or 300 ms passed.
+void AwaitWriteStart(const fs::path& log, pid_t pid) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  std::error_code ec;
+  uintmax_t seen = fs::file_size(log, ec);
+  while (std::chrono::steady_clock::now() < until && waitpid(pid, nullptr, WNOHANG) == 0) {
+    const uintmax_t size = fs::file_size(log, ec);
+    if (!ec && size != seen) {
+      seen = size;
+      std::ifstream in(log, std::ios::binary);
+      const std::streamoff back = static_cast<std::streamoff>(std::min<uintmax_t>(size, 512));
+      in.seekg(-back, std::ios::end);
+      std::string tail((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const size_t start = tail.rfind('\n', tail.size() >= 2 ? tail.size() - 2 : 0);
+      if (tail.compare(start == std::string::npos ? 0 : start + 1, 2, "B ") == 0) return;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+}
+
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -208,11 +229,15 @@ int main(int argc, char** argv) {
   Checker checker(log);
   int failed = 0;
   long long killedAfterMs = 0;
+  int kills = 0;
   const auto began = std::chrono::steady_clock::now();
   for (int k = 0; k < a.kills && failed == 0; ++k) {
     const int ms = delay(random);
     const pid_t pid = StartGame(a, dir / "save", log, output, a.seed * 100003u + static_cast<unsigned>(k));
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    // Every other kill is aimed: it waits (a little) for a write to begin, so that some kills
+    // land while one is in flight, which a kill at a random moment rarely does.
+    if (k % 2 == 1) AwaitWriteStart(log, pid);
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) {
       std::fprintf(stderr, "kill %d: the game ended by itself (status %d) before the kill:\n%s\n", k, status,
@@ -223,6 +248,7 @@ int main(int argc, char** argv) {
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
     killedAfterMs += ms;
+    ++kills;
     checker.ReadNewLines();
     bl::KeyValueStore store = bl::KeyValueStore::Open(saveFile);
     if (!store.MovedAsidePath().empty() || !store.IsPersistent()) {
@@ -239,7 +265,7 @@ int main(int argc, char** argv) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   std::printf("kill test: %d kills (mean %.0f ms after start), %lld writes committed, %lld checks of %zu keys, "
               "%lld writes in flight at a kill (%lld of them landed), %lld failed writes, %.1f s\n",
-              a.kills, a.kills ? static_cast<double>(killedAfterMs) / a.kills : 0.0, checker.commits, checker.checked,
+              kills, kills ? static_cast<double>(killedAfterMs) / kills : 0.0, checker.commits, checker.checked,
               checker.Keys(), checker.inFlight, checker.landed, checker.failures, seconds);
   std::printf("%d passed, %d failed\n", failed ? 0 : 1, failed ? 1 : 0);
   std::error_code ec;

@@ -4,7 +4,8 @@
 #include "game/flow/GameManager.h"
 #include "game/ui/EndShotFraming.h"
 #include "platform/core/Time.h"
-#include "platform/ui/SpriteLibrary.h"
+#include "game/flow/TutorialManager.h"
+#include "game/enemies/Enemy_Base.h"
 
 namespace endpage {
 
@@ -12,7 +13,7 @@ void ShowFirstMonster(bl::Image* image) {
   GameManager* game = GameManager::instance.Get();
   if (!image || !game || game->enemyTemplates.empty()) return;
   if (const Enemy_Base* first = game->enemyTemplates.front().Get())
-    image->SetSprite(first->monsterImage != 0 ? first->monsterImage : bl::SpriteLibrary::Find(bl::sprites::kMonsterPortrait));
+    if (first->monsterImage != 0) image->SetSprite(first->monsterImage);
 }
 
 void EndShot(bl::VirtualCamera* camera, bool fallen) {

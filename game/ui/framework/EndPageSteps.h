@@ -5,8 +5,8 @@
 
 namespace endpage {
 
-// The picture of the first monster of the spawn list (the generic monster portrait when it has
-// none of its own); left as it is when the list is empty.
+// The picture of the first monster of the spawn list; left as it is (the page's own picture)
+// when the list is empty or the monster has none.
 void ShowFirstMonster(bl::Image* image);
 // The end shot on `camera` (time scale back to 1), framed so that the gunner stays in view
 // (EndShotFraming; `fallen` for a gunner lying on the ground), then the monsters sent away, the

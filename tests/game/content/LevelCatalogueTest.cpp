@@ -43,7 +43,7 @@ TEST_F(LevelCatalogueTest, AValidFileBecomesTheRecords) {
   const content::LevelCatalogue c = Parse(R"({"levels": [)" +
                                           Level(R"(, "enviromentDatas": [{"objectType": "Barrel_Box", "objectCount": 4}])",
                                                 R"(["Grunt", "Splitter"])", 6) +
-                                          "," + Level("", "[]", 0) + "]}");
+                                          "," + Level("", R"(["Grunt"])", 1) + "]}");
   ASSERT_TRUE(c.ok()) << c.error;
   ASSERT_EQ(c.levels.size(), 2u);
   const LevelInfo& first = *c.levels[0];
@@ -59,7 +59,7 @@ TEST_F(LevelCatalogueTest, AValidFileBecomesTheRecords) {
   ASSERT_EQ(first.enviromentDatas.size(), 1u);
   EXPECT_EQ(first.enviromentDatas[0]->objectType, EnviromentObject::Type::Barrel_Box);
   EXPECT_EQ(first.enviromentDatas[0]->objectCount, 4);
-  EXPECT_TRUE(c.levels[1]->enemiesTemplates.empty()) << "no monsters need no templates";
+  EXPECT_EQ(c.levels[1]->monsterCount, 1) << "one monster is a level";
 }
 
 TEST_F(LevelCatalogueTest, FaultsAreRejectedNamingTheFileTheEntryAndTheProblem) {
@@ -73,9 +73,14 @@ TEST_F(LevelCatalogueTest, FaultsAreRejectedNamingTheFileTheEntryAndTheProblem) 
       {"[]", {"data/levels.json", "object with a \"levels\" array"}},
       {R"({"levels": []})", {"at least one level"}},
       {R"({"levels": [)" + ok + "], \"extra\": 1}", {"unknown field extra"}},
-      // The two that would break the battle: no spawn list, and endless counting.
+      // The ones that would break the battle: no spawn list, no monster (either can never be won),
+      // and endless counting.
       {R"({"levels": [)" + ok + "," + Level("", "[]", 4) + "]}",
-       {"level 2 (\"Arena\")", "monsterCount is 4 but enemiesTemplates is empty"}},
+       {"level 2 (\"Arena\")", "monsterCount is 4 but enemiesTemplates is empty", "could never be won"}},
+      {R"({"levels": [)" + ok + "," + Level("", R"(["Grunt"])", 0) + "]}",
+       {"level 2 (\"Arena\")", "monsterCount is 0, so the level could never be won"}},
+      {R"({"levels": [)" + ok + "," + Level("", "[]", 0) + "]}", {"level 2 (\"Arena\")", "monsterCount is 0"}},
+      {R"({"levels": [)" + Level("", "[]", 1) + "]}", {"level 1 (\"Arena\")", "enemiesTemplates is empty"}},
       {R"({"levels": [)" + Level("", R"(["Loop"])") + "]}", {"level 1", "'Loop'", "Loop -> Loop"}},
       {R"({"levels": [)" + Level("", R"(["Grunt", "Ping"])") + "]}", {"'Ping'", "Ping -> Pong -> Ping"}},
       {R"({"levels": [)" + Level("", R"(["Wraps loop"])") + "]}", {"'Wraps loop'", "Pong -> Ping -> Pong"}},
@@ -85,11 +90,11 @@ TEST_F(LevelCatalogueTest, FaultsAreRejectedNamingTheFileTheEntryAndTheProblem) 
       {R"({"levels": [)" + Level("", R"([7])") + "]}", {"enemiesTemplates[0]"}},
       {R"({"levels": [{"sceneName": "Nowhere"}]})", {"level 1 (\"Nowhere\")", "no scene named 'Nowhere'"}},
       // Numbers out of range, fields missing, typos.
-      {R"({"levels": [)" + Level("", R"(["Grunt"])", -1) + "]}", {"monsterCount must be a whole number from 0 to"}},
+      {R"({"levels": [)" + Level("", R"(["Grunt"])", -1) + "]}", {"monsterCount must be a whole number from 1 to"}},
       {R"({"levels": [{"sceneName": "Arena", "enemiesTemplates": []}]})", {"missing field monsterCount"}},
       {R"({"levels": [)" + Level(R"(, "monstercount": 3)") + "]}", {"unknown field monstercount"}},
       {R"({"levels": [{"sceneName": "Arena", "enemiesTemplates": [], "monsterCount": 1.5}]})", {"monsterCount"}},
-      {R"({"levels": [{"sceneName": "Arena", "enemiesTemplates": [], "monsterCount": 0, "spawnMinDelay": -1}]})",
+      {R"({"levels": [{"sceneName": "Arena", "enemiesTemplates": ["Grunt"], "monsterCount": 2, "spawnMinDelay": -1}]})",
        {"spawnMinDelay must be a number of seconds"}},
       {R"({"levels": [)" + Level(R"(, "enviromentDatas": [{"objectType": "Lava", "objectCount": 1}])") + "]}",
        {"unknown objectType 'Lava'"}},

@@ -24,6 +24,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "tests/game/GameFixture.h"
+#include "game/defenders/Wall_Base.h"
 
 namespace gametest {
 namespace {

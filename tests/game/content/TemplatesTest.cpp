@@ -3,6 +3,7 @@
 // setting of a template is left behind by a component's copy constructor.
 #include <gtest/gtest.h>
 
+#include "content/GameSprites.h"
 #include "content/Content.h"
 #include "content/LevelCatalogue.h"
 #include "game/enemies/Enemy_Base.h"
@@ -40,7 +41,7 @@ TEST_F(ContentTemplatesTest, EveryTemplateCopiesWithoutRefsIntoItsOriginal) {
 // The menu slider, the HUD and the end pages show a kind's own picture, not the stock one.
 TEST_F(ContentTemplatesTest, EachMonsterKindHasAPortraitOfItsOwn) {
   const bl::TextureStore& store = bl::TextureLibrary::Store();
-  std::vector<std::vector<uint8_t>> seen{store.Get(bl::SpriteLibrary::Find(bl::sprites::kMonsterPortrait))->rgba};
+  std::vector<std::vector<uint8_t>> seen{store.Get(bl::SpriteLibrary::Find(content::sprites::kMonsterPortrait))->rgba};
   for (const std::string& name : names) {
     const auto* enemy = engine->Templates().Find(name)->GetComponent<Enemy_Base>();
     if (!enemy) continue;

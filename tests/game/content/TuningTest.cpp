@@ -18,9 +18,11 @@
 #include "content/LevelCatalogue.h"
 #include "content/Skins.h"
 #include "content/Tuning.h"
+#include "game/defenders/GunnerMarker.h"
 #include "game/defenders/PlayerControl.h"
 #include "game/weapons/Bullet_Base.h"
 #include "game/weapons/DamageInRange.h"
+#include "game/weapons/HealthBar_Numeric.h"
 #include "game/weapons/Item_MultiEffect.h"
 #include "game/weapons/ShotGun.h"
 #include "tests/game/GameFixture.h"
@@ -119,6 +121,14 @@ TEST_F(TuningTest, TheShippedNumbersReachTheTemplatesBuiltFromThem) {
   EXPECT_EQ(blast->expandRatePerDamageAmount, tuning.blast.expandRatePerDamageAmount);
   EXPECT_EQ(blast->damageAmount, tuning.blast.damageAmount);
   EXPECT_EQ(blast->pushBackForce, tuning.blast.pushBackForce);
+  const GunnerMarker* marker = On<GunnerMarker>(*engine, "Player");
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(marker->lowHealthShare, tuning.feedback.lowHealthShare);
+  EXPECT_EQ(marker->warningRepeatSeconds, tuning.feedback.lowHealthRepeatSeconds);
+  const HealthBar_Numeric* numbers = On<HealthBar_Numeric>(*engine, "Monster_Grunt");
+  ASSERT_NE(numbers, nullptr);
+  EXPECT_EQ(numbers->maxComboTime, tuning.feedback.damageNumberSeconds);
+  EXPECT_EQ(HealthBar_Numeric::maxShownAtOnce, tuning.feedback.damageNumbersShown);
 }
 
 TEST_F(TuningTest, EachBadEditIsRefusedNamingTheFileTheEntryAndTheProblem) {
@@ -182,6 +192,11 @@ TEST_F(TuningTest, EachBadEditIsRefusedNamingTheFileTheEntryAndTheProblem) {
        "skinRoll must be a whole number from 0 to 1000000, not -1"},
       {content::ParseEconomy, "economy.json", R"("nextLevelBonus": 10,)", "", "missing field nextLevelBonus"},
       {content::ParseEconomy, "economy.json", "}", "", "not valid JSON"},
+      {content::ParseFeedback, "feedback.json", R"("damageNumbersShown": 5)", R"("damageNumbersShown": 0)",
+       "damageNumbersShown must be a whole number from 1 to 16, not 0"},
+      {content::ParseFeedback, "feedback.json", R"("lowHealthShare": 0.3)", R"("lowHealthShare": 1.5)",
+       "lowHealthShare must be a number"},
+      {content::ParseFeedback, "feedback.json", R"("damageNumberSeconds": 1.5,)", "", "missing field damageNumberSeconds"},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> problems = Problems(c.parse, c.file, Edited(Shipped(c.file), c.from, c.to));
@@ -216,7 +231,7 @@ TEST_F(TuningTest, OneWordingPerKindOfErrorInEveryFile) {
     std::function<std::string(const std::string&)> parse;
     std::string file, key, value;  // a whole-number key and its shipped value in the first entry
   };
-  const Case cases[] = {{levels, "levels.json", "monsterCount", "19"},
+  const Case cases[] = {{levels, "levels.json", "minWallDummyCount", "2"},
                         {skins, "skins.json", "headSkinNumber", "0"},
                         {monsters, "monsters.json", "stunCount", "2"}};
   for (const Case& c : cases) {

@@ -8,6 +8,8 @@
 #include "game/defenders/WallDummies_Base.h"
 #include "platform/physics/Collider.h"
 #include "tests/game/defenders/DummiesFixture.h"
+#include "game/enemies/Enemy_Base.h"
+#include "game/defenders/Wall_Base.h"
 
 namespace gametest {
 namespace {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/defenders/PlayerControl.h"
+#include "game/defenders/PlayerFireRangeObject.h"
 #include "game/weapons/DamageInRange.h"
 #include "game/weapons/NormalGun.h"
 #include "platform/input/Input.h"

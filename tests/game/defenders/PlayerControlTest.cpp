@@ -2,11 +2,17 @@
 // running on the joystick and the blast on stopping, aiming, the range list and gun changes.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
+#include <memory>
+#include <vector>
 
+#include "game/feedback/Mox_Vibration.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/services/NativeBridge.h"
 #include "tests/game/defenders/GunnerFixture.h"
+#include "game/defenders/PlayerFireRangeObject.h"
 
 namespace gametest {
 namespace {
@@ -312,6 +318,37 @@ TEST_F(PlayerControlTest, WithoutAHandTheGunIsHeldByTheGunnerInTheLevelAndItIsSa
   EXPECT_EQ(gun->transform().parent(), &g.player->transform());
   EXPECT_EQ(gun->gameObject().scene(), level);
   EXPECT_EQ(log.Count("no gun hand"), 1);
+}
+
+}  // namespace
+}  // namespace gametest
+
+namespace gametest {
+namespace {
+
+TEST_F(PlayerControlTest, AHitIsFeltAsAShortBuzzAndTheFallAsALongerDoubleOne) {
+  auto bridge = std::make_shared<bl::DesktopNativeBridge>();
+  std::vector<std::vector<int64_t>> felt;  // as the browser gets them
+  bridge->SetVibrate([&felt](const std::vector<int64_t>& onOff) { felt.push_back(onOff); });
+  bl::NativeBridge::Install(bridge);
+  Mox_Vibration::ResetBridge();
+  GunnerParts g = MakeGunner({0, 0, 0}, 0.05f);
+  Frames(5);
+  g.player->Health(75);
+  Frames(5);
+  g.player->Health(75);  // no lower: nothing to feel
+  Frames(5);
+  Mox_Vibration::SetLoadSetting(false);
+  g.player->Health(50);  // switched off
+  Frames(5);
+  Mox_Vibration::SetLoadSetting(true);
+  g.player->Health(0);
+  const std::vector<std::vector<int64_t>> expected = {
+      {Mox_Vibration::kHitMs}, {0, 0, 90, 70, 220}};  // the fall: off 0, on 90, off 70, on 220
+  EXPECT_EQ(felt, expected);
+  EXPECT_EQ(Mox_Vibration::kHitMs, 60);
+  bl::NativeBridge::Install(nullptr);
+  Mox_Vibration::ResetBridge();
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/services/Json.h"
 #include "tests/game/defenders/DummiesFixture.h"
 #include "tests/support/EngineFixture.h"
+#include "game/enemies/Enemy_Base.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "content/SoundClips.h"
 #include "content/Sounds.h"
 #include "game/feedback/AnimationAgent.h"
 #include "game/feedback/SoundManager.h"
@@ -19,6 +20,7 @@ namespace {
 class SoundManagerTest : public bl::test::EngineTest {
  protected:
   SoundManagerTest() : scene(&MakeScene()) {
+    content::RegisterSoundClips();
     service = &scene->CreateObject("Sound").AddComponent<SoundManager>();
     bl::AudioClipData data{"half", 1000, std::vector<float>(500, 0.f)};  // 0.5 s
     clip = bl::AudioClip::Make(std::move(data));
@@ -114,11 +116,14 @@ TEST_F(SoundManagerTest, ComfortVolumesAndTheMuteSwitchSetTheBuses) {
   ComfortSettings& comfort = ComfortSettings::Get();
   EXPECT_FLOAT_EQ(audio.busVolume(bl::AudioBus::Effects), comfort.effectsVolume) << "applied on creation";
   EXPECT_FLOAT_EQ(audio.busVolume(bl::AudioBus::Music), comfort.musicVolume);
+  EXPECT_FALSE(audio.mono());
   comfort.effectsVolume = 0.5f;
   comfort.musicVolume = 0.3f;
+  comfort.mono = true;
   comfort.changed.Invoke();
   EXPECT_FLOAT_EQ(audio.busVolume(bl::AudioBus::Effects), 0.5f);
   EXPECT_FLOAT_EQ(audio.busVolume(bl::AudioBus::Music), 0.3f);
+  EXPECT_TRUE(audio.mono()) << "the mono switch centres every sound";
 
   EXPECT_TRUE(SoundManager::ChangeActiveState());
   EXPECT_FLOAT_EQ(audio.busVolume(bl::AudioBus::Music), 0.f) << "muted: the loops go quiet too";

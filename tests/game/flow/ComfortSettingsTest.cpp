@@ -67,6 +67,7 @@ TEST_F(ComfortSettingsTest, ChoicesSurviveARestartOnTheSameSaveFile) {
   Comfort().leftHanded = true;
   Comfort().uiScale = 0.85f;
   Comfort().safeMargin = 0.07f;
+  Comfort().mono = true;
   Comfort().Commit();
 
   engine.reset();
@@ -80,6 +81,7 @@ TEST_F(ComfortSettingsTest, ChoicesSurviveARestartOnTheSameSaveFile) {
   EXPECT_FLOAT_EQ(Comfort().joystickSize, 1.3f);
   EXPECT_FLOAT_EQ(Comfort().uiScale, 0.85f);
   EXPECT_FLOAT_EQ(Comfort().safeMargin, 0.07f);
+  EXPECT_TRUE(Comfort().mono);
   EXPECT_FALSE(Store().HasKey(SaveOrLoadManager::Key("SOUND_MUTE_TAG"))) << "the game's own keys are not touched";
 
   engine.reset();

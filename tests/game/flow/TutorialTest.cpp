@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "game/flow/TutorialManager.h"
+#include "game/weapons/Item_Damage.h"
 #include "tests/game/GameFixture.h"
 
 namespace gametest {
@@ -69,6 +70,7 @@ TEST_F(TutorialTest, EachStepIsDoneByTheActionItTeachesAfterItHasBeenReadable) {
                          {"blast", TutorialAction::Blast},
                          {"pick", TutorialAction::PickUp}};
   t.gameObject().SetActive(true);
+  MakeScene("Field").CreateObject("Drop").AddComponent<Item_Damage>().destroyEstimatedTime = 100;  // to pick up
   Frames(1);
   struct Report {
     float after;  // seconds since the previous report
@@ -97,6 +99,26 @@ TEST_F(TutorialTest, EachStepIsDoneByTheActionItTeachesAfterItHasBeenReadable) {
   EXPECT_FALSE(t.gameObject().activeSelf());
   TutorialManager::Report(TutorialAction::PickUp);  // ignored once finished
   EXPECT_EQ(t.ShownStep(), -1);
+}
+
+TEST_F(TutorialTest, APickUpStepShowsOnlyWhileAPowerUpLiesOnTheField) {
+  TutorialManager& t = Tutorial(0, false);
+  bl::GameObject& panel = MakeScene("Panel").CreateObject("Panel");
+  t.stepPop = &panel.AddComponent<PopIn>();
+  t.tutorialSequences = {{"pick", TutorialAction::PickUp}};
+  t.gameObject().SetActive(true);
+  Frames(2);
+  EXPECT_EQ(t.ShownStep(), 0);
+  EXPECT_FALSE(panel.activeSelf()) << "nothing to pick up yet";
+  bl::GameObject& drop = panel.scene()->CreateObject("Drop");
+  drop.AddComponent<Item_Damage>().destroyEstimatedTime = 100;
+  Frames(1);
+  EXPECT_TRUE(panel.activeSelf()) << "a power-up lies on the field";
+  Frames(static_cast<int>(t.minShowSeconds * 60) + 2);
+  TutorialManager::Report(TutorialAction::PickUp);
+  EXPECT_EQ(save->TutorialIndex(), 1);
+  engine->DestroyImmediate(drop);
+  EXPECT_EQ(Item_Base::OnTheField(), 0);
 }
 
 TEST_F(TutorialTest, AnUnfinishedTutorialGoesOnWhereItWasAndAFinishedOneNeverShowsAgain) {

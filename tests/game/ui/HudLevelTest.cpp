@@ -5,11 +5,14 @@
 
 #include <string>
 
+#include "content/GameSprites.h"
 #include "content/Hud.h"
 #include "game/ui/PauseDialog.h"
 #include "platform/core/Time.h"
 #include "platform/ui/SpriteLibrary.h"
 #include "tests/game/defenders/DummiesFixture.h"
+#include "game/ui/HUDItem.h"
+#include "game/enemies/Enemy_Base.h"
 
 namespace gametest {
 namespace {
@@ -114,12 +117,12 @@ TEST_F(HudLevelTest, ALostTileComesBackAndLeavingTheBattleClearsTiles) {
 
   Use("Item_Gun_MiniGun");
   Frames(1);
-  EXPECT_NE(hud->CurrentGunImage()->sprite, bl::SpriteLibrary::Find(bl::sprites::kPistol));
+  EXPECT_NE(hud->CurrentGunImage()->sprite, bl::SpriteLibrary::Find(content::sprites::kPistol));
   UI_Manager::instance->StartNewLevel();
   EXPECT_FALSE(hud->gameObject().activeSelf());
   Frames(1);
   EXPECT_TRUE(hud->ActiveItemParent()->children().empty());
-  EXPECT_EQ(hud->CurrentGunImage()->sprite, bl::SpriteLibrary::Find(bl::sprites::kPistol));
+  EXPECT_EQ(hud->CurrentGunImage()->sprite, bl::SpriteLibrary::Find(content::sprites::kPistol));
   EXPECT_FLOAT_EQ(hud->HealthBar()->value(), 1);
 }
 

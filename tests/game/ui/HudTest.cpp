@@ -11,6 +11,7 @@
 #include "content/UiBuild.h"
 #include "tests/game/GameFixture.h"
 #include "tests/support/AllocationCounter.h"
+#include "game/ui/HUDItem.h"
 
 namespace gametest {
 namespace {

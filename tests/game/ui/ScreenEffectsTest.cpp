@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "game/feedback/SoundManager.h"
 #include "game/flow/TutorialManager.h"
 #include "game/ui/Confetti.h"
 #include "game/ui/CountUp.h"
 #include "game/ui/PopIn.h"
 #include "game/ui/ScreenFade.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -196,6 +198,46 @@ TEST_F(ScreenEffectsTest, ACountRisesToTheSourceAndFollowsItsChanges) {
     EXPECT_TRUE(count.Counting()) << "counts again";
     Frames(45);
     EXPECT_EQ(shown.text, "20");
+  }
+}
+
+TEST_F(ScreenEffectsTest, CountedCoinsTickAsTheyRiseAtAMeasuredPace) {
+  auto& sound = scene->CreateObject("Sound").AddComponent<SoundManager>();
+  bl::AudioClipData tick{"tick", 1000, std::vector<float>(20, 0.1f)};
+  const bl::AudioClipPtr clip = bl::AudioClip::Make(std::move(tick));
+  struct Case {
+    const char* what;
+    std::string coins;
+    bool withClip;
+    int fewest, most;  // ticks heard over the count
+  };
+  // 0.6 s of counting at one tick per 0.07 s at most: up to 9 ticks, and one per step below that.
+  const Case cases[] = {{"many coins", "250", true, 6, 9}, {"three coins", "3", true, 3, 3},
+                        {"no coins", "0", true, 0, 0}, {"no clip", "250", false, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bl::Text& source = Label("Source", c.coins);
+    bl::GameObject& o = Widget("Shown");
+    o.SetActive(false);
+    auto& count = o.AddComponent<CountUp>();
+    count.source = &source;
+    count.shown = &o.AddComponent<bl::Text>();
+    count.delay = 0.1f;
+    count.duration = 0.6f;
+    if (c.withClip) count.tickClip = clip;
+    o.SetActive(true);
+    int ticks = 0;
+    for (int i = 0; i < 60; ++i) {
+      Frames(1);
+      std::vector<bl::AudioSource*> playing;
+      sound.gameObject().GetComponents(playing);
+      for (const bl::AudioSource* a : playing) ticks += a->isPlaying() && a->time() == 0.f;
+    }
+    EXPECT_GE(ticks, c.fewest);
+    EXPECT_LE(ticks, c.most);
+    bl::Destroy(o);
+    bl::Destroy(source.gameObject());
+    Frames(2);
   }
 }
 

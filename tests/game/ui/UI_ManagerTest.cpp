@@ -3,6 +3,7 @@
 #include "game/shop/ShopPage.h"
 #include "game/ui/UI_Manager.h"
 #include "tests/game/GameFixture.h"
+#include "game/ui/MenuCharacters.h"
 
 namespace gametest {
 namespace {

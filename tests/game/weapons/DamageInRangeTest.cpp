@@ -5,6 +5,7 @@
 #include "game/weapons/ShockRing.h"
 #include "platform/render/MeshRenderer.h"
 #include "tests/game/defenders/GunnerFixture.h"
+#include "game/defenders/PlayerFireRangeObject.h"
 
 namespace gametest {
 namespace {

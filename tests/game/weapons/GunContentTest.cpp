@@ -64,3 +64,36 @@ TEST_F(GunContentTest, TheFourGunsDifferInCadenceBulletTracerAndMuzzle) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a phone held upright (540 x 960) the battle camera sees the walls from about 26 m: a tracer
+// must be a streak there, not a sliver. The gunner's are the boldest; the allies' stay smaller.
+TEST_F(GunContentTest, TracersReadAtPhoneSize) {
+  constexpr float kPixelsPerMetre = 960.f / (2 * 26 * 0.57735f);
+  struct Case {
+    const char* gun;
+    float coreAcross, glowAcross, along;  // pixels at the walls
+  };
+  const Case cases[] = {{"NormalCharacterRifle", 6, 14, 30},
+                        {"NormalCharacterMiniGun", 4.5f, 11, 30},
+                        {"NormalCharacterShotgun", 6, 14, 8},
+                        {"NormalDummyRifle", 4.5f, 10, 20}};
+  float allyGlow = 0, gunnerGlow = 1e9f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gun);
+    const bl::Transform& bullet = Gun(c.gun).bullet->gameObject().transform();
+    const bl::Vec3 core = bullet.Find("Tracer")->localScale() * kPixelsPerMetre;
+    const bl::Vec3 glow = bullet.Find("Glow")->localScale() * kPixelsPerMetre;
+    EXPECT_GE(std::min(core.x, core.y), c.coreAcross);
+    EXPECT_GE(std::min(glow.x, glow.y), c.glowAcross);
+    EXPECT_GE(glow.z, c.along);
+    if (std::string(c.gun) == "NormalDummyRifle") allyGlow = glow.x;
+    else gunnerGlow = std::min(gunnerGlow, glow.x);
+    const bl::Color color = bullet.Find("Tracer")->gameObject().GetComponent<bl::MeshRenderer>()->material()->color;
+    EXPECT_LT(std::min({color.r, color.g, color.b}), 0.75f) << "a colour, not washed out to white";
+  }
+  EXPECT_LE(allyGlow, gunnerGlow) << "the gunner's shots stand out from the allies'";
+}
+
+}  // namespace

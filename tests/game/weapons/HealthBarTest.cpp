@@ -85,6 +85,15 @@ TEST_F(HealthBarTest, NumericBarShowsOneDamageNumberThatGrowsWhileHitsKeepComing
   EXPECT_FALSE(bar.gameObject().activeSelf()) << "hits stopped: the number leaves the screen";
 }
 
+TEST_F(HealthBarTest, WithoutTheHealthTheDamageNumberIsTheOnlyOne) {
+  HealthBar_Numeric& bar = Numeric();
+  bar.showHealth = false;
+  bar.HealthValueChanged(70, 100);
+  EXPECT_FALSE(bar.healthTxt->IsEnabled());
+  EXPECT_TRUE(bar.comboTxt->gameObject().activeSelf());
+  EXPECT_EQ(bar.comboTxt->text, "-30");
+}
+
 TEST_F(HealthBarTest, AChangeWithoutDamageNeverReadsMinusZero) {
   HealthBar_Numeric& bar = Numeric();
   bar.HealthValueChanged(100, 100);  // told its full health: nothing dealt

@@ -9,6 +9,8 @@
 #include "game/weapons/Item_MultiEffect.h"
 #include "platform/render/MeshRenderer.h"
 #include "tests/game/defenders/DummiesFixture.h"
+#include "platform/physics/Collider.h"
+#include "game/enemies/Enemy_Base.h"
 
 namespace gametest {
 namespace {

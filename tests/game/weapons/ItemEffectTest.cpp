@@ -11,6 +11,7 @@
 #include "game/weapons/Item_MultiEffect.h"
 #include "platform/core/Time.h"
 #include "tests/game/enemies/EnemyFixture.h"
+#include "game/defenders/PlayerFireRangeObject.h"
 
 namespace gametest {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "platform/core/Time.h"
 #include "tests/game/defenders/GunnerFixture.h"
+#include "game/defenders/PlayerFireRangeObject.h"
 
 namespace gametest {
 namespace {

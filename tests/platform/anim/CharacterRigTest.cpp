@@ -31,6 +31,37 @@ class CharacterRigTest : public test::EngineTest {
   Animator* animator;
 };
 
+// The face the skin portraits draw: two eyes either side, a little below the head's middle, and a
+// smile below them, all on the front of the head (+z, where the figure looks) and moving with it.
+TEST_F(CharacterRigTest, TheHeadWearsTheFaceOfThePortraits) {
+  Transform* head = model->transform().Find("Root/Body/Head");
+  ASSERT_NE(head, nullptr);
+  const Transform* skull = head->Find("Skull");
+  const Transform* left = head->Find("EyeL");
+  const Transform* right = head->Find("EyeR");
+  const Transform* smile = head->Find("Smile");
+  ASSERT_TRUE(skull && left && right && smile);
+  const Vec3 c = skull->localPosition();
+  const float r = skull->localScale().x / 2;
+  for (const Transform* eye : {left, right}) {
+    const Vec3 at = eye->localPosition() - c;
+    EXPECT_NEAR(std::abs(at.x), 0.38f * r, 0.05f * r) << "a third of the way out, as drawn";
+    EXPECT_LT(at.y, 0.f) << "a little below the middle";
+    EXPECT_GT(at.z, 0.8f * r) << "on the front";
+    EXPECT_LT(glm::length(at), 1.05f * r) << "set into the head, not floating";
+    EXPECT_EQ(eye->gameObject().GetComponent<MeshRenderer>()->material()->color, CharacterLook{}.eyes);
+  }
+  EXPECT_LT(left->localPosition().x * right->localPosition().x, 0.f) << "one each side";
+  EXPECT_LT(smile->localPosition().y, left->localPosition().y - 0.3f * r) << "the smile below the eyes";
+  EXPECT_GT(smile->localPosition().z - c.z, 0.8f * r);
+
+  GameObject& plain = scene->CreateObject("Plain");
+  CharacterLook look;
+  look.withFace = false;
+  BuildCharacterModel(plain, look);
+  EXPECT_EQ(plain.transform().Find("Root/Body/Head/EyeL"), nullptr);
+}
+
 TEST_F(CharacterRigTest, EveryGameTriggerHasAPose) {
   const char* names[] = {"Walk", "Run", "Idle", "Rage", "PushBack", "Jump", "Stun",
                          "Die", "Shoot", "Duplicate", "Dance", "Reload", "Superpower"};

@@ -73,6 +73,8 @@ class AudioSourceTest : public test::EngineTest {
     o.transform().SetPosition(at);
     return o.AddComponent<AudioListener>();
   }
+  // The end of this frame, where asked-for voices start, without time passing.
+  static void EndOfFrame() { AudioSystem::Get().OnPhase(FramePhase::Render); }
   RecordingOutput out;
   Scene* scene;
 };
@@ -81,6 +83,7 @@ TEST_F(AudioSourceTest, ASourceEndsAfterItsClipLengthOfScaledTime) {
   AudioSource& s = Source(Vec3(0), Clip(0.5f));
   s.Play();
   EXPECT_TRUE(s.isPlaying());
+  EndOfFrame();
   EXPECT_EQ(out.Sounding(), 1);
   EXPECT_EQ(AudioSystem::Get().playingCount(), 1);
   Frames(29);
@@ -120,6 +123,7 @@ TEST_F(AudioSourceTest, LoopsPlayUntilStoppedAndPlayRestarts) {
   s.Play();
   Frames(6);
   s.Play();  // from the start again: the old voice goes
+  EndOfFrame();
   EXPECT_EQ(out.Sounding(), 1);
   EXPECT_LT(s.time(), 1e-4f);
   Frames(11);
@@ -182,6 +186,7 @@ TEST_F(AudioSourceTest, PositionedSoundsFadeAndPanRelativeToTheListener) {
   flat.Play();
   right.Play();
   half.Play();
+  EndOfFrame();
   const auto& v = out.voices;
   EXPECT_FLOAT_EQ(v.at(1).left, 0.5f) << "flat: the volume in both ears at any distance";
   EXPECT_FLOAT_EQ(v.at(1).right, 0.5f);
@@ -207,6 +212,7 @@ TEST_F(AudioSourceTest, WithoutAListenerEverythingPlaysFlat) {
   s.spatialBlend = 1;
   s.rolloffMode = AudioRolloffMode::Linear;
   s.Play();
+  EndOfFrame();
   EXPECT_FLOAT_EQ(out.voices.at(1).left, 1.f);
   EXPECT_FLOAT_EQ(out.voices.at(1).right, 1.f);
 }
@@ -227,8 +233,9 @@ TEST_F(AudioSourceTest, MissingClipsAndOffSourcesAreIgnoredWithOneLine) {
 }
 
 TEST_F(AudioSourceTest, ANewOutputTakesOverThePlayingSources) {
-  AudioSource& s = Source(Vec3(0), ClipLibrary::Get().Find("coin"));
+  AudioSource& s = Source(Vec3(0), Clip(0.5f, "coin"));
   s.Play();
+  EndOfFrame();
   RecordingOutput other;
   AudioSystem::Get().SetOutput(&other);
   EXPECT_TRUE(out.voices.at(1).stopped);
@@ -249,6 +256,7 @@ TEST_F(AudioSourceTest, PlayOnEnableAndCopies) {
   GameObject* copy = Instantiate(s.gameObject());
   AudioSource* c = copy->GetComponent<AudioSource>();
   EXPECT_TRUE(c->isPlaying()) << "the copy plays on its own enable";
+  EndOfFrame();
   EXPECT_EQ(out.Sounding(), 2);
   EXPECT_EQ(c->clip, s.clip);
 }
@@ -280,6 +288,7 @@ TEST_F(AudioSourceTest, BusVolumesScaleTheirClipsOnTheNextFrame) {
   audio.SetBusVolume(AudioBus::Music, 0.4f);
   tune.Play();
   shot.Play();
+  EndOfFrame();
   EXPECT_FLOAT_EQ(out.voices.at(1).left, 0.2f) << "a new voice starts at its bus's volume";
   EXPECT_FLOAT_EQ(out.voices.at(2).left, 1.f) << "effects keep theirs";
   audio.SetBusVolume(AudioBus::Effects, 0.25f);
@@ -291,6 +300,92 @@ TEST_F(AudioSourceTest, BusVolumesScaleTheirClipsOnTheNextFrame) {
   EXPECT_FLOAT_EQ(audio.busVolume(AudioBus::Music), 1.f) << "clamped";
   audio.SetBusVolume(AudioBus::Music, std::numeric_limits<float>::quiet_NaN());
   EXPECT_FLOAT_EQ(audio.busVolume(AudioBus::Music), 0.f);
+}
+
+TEST_F(AudioSourceTest, AVoiceStartsAtTheEndOfItsFrameWithThatFramesSettings) {
+  // A loop asked for while a scene is built, then the saved settings applied on the same frame
+  // (music down, sound muted): the device never hears it at full volume, not even briefly.
+  AudioClipData music;
+  music.name = "menu tune";
+  music.bus = AudioBus::Music;
+  music.samples.assign(1000, 0.f);
+  AudioSource& tune = Source(Vec3(0), AudioClip::Make(std::move(music)));
+  tune.loop = true;
+  tune.Play();
+  EXPECT_TRUE(tune.isPlaying());
+  EXPECT_TRUE(out.voices.empty()) << "no voice before the frame's end";
+  AudioSystem::Get().SetBusVolume(AudioBus::Music, 0.f);
+  Frames(1);
+  ASSERT_EQ(out.voices.size(), 1u);
+  EXPECT_EQ(out.voices.at(1).left, 0.f) << "the first sound already has the saved volume";
+  EXPECT_EQ(out.gainUpdates, 0) << "and never had another";
+
+  AudioSource& once = Source(Vec3(0), Clip(1, "gone"));
+  once.Play();
+  once.Stop();
+  Frames(1);
+  EXPECT_EQ(out.voices.size(), 1u) << "stopped before its frame ended: never sounded";
+  AudioSystem::Get().SetBusVolume(AudioBus::Music, 1.f);
+}
+
+TEST_F(AudioSourceTest, OnACameraSoundsPanByTheirPlaceOnScreenAndSoftenGentlyWithDistance) {
+  // Ears at the origin looking along +Z, a view 90 degrees wide (half width 1), panning 80% of
+  // the way; fall-off counts from 10 units.
+  AudioListener& ears = Listener(Vec3(0));
+  ears.viewHalfWidth = 1.f;
+  ears.panWidth = 0.8f;
+  ears.nearDistance = 10.f;
+  struct Case {
+    Vec3 at;
+    float left, right;
+    const char* where;
+  };
+  // Custom rolloff (1 - x)^2 over 60 units, counted past the near distance.
+  const Case cases[] = {
+      {{0, 0, 10}, 1.f, 1.f, "centre, near"},
+      {{-10, 0, 10}, 1.f, 0.2f, "left edge"},
+      {{-30, 0, 10}, 1.f, 0.2f, "beyond the left edge: as far as the edge"},
+      {{5, 0, 10}, 0.6f, 1.f, "half way to the right"},
+      {{0, 0, 20}, 1.f, 1.f, "centre, far: a little softer"},
+      {{10, 0, -10}, 0.2f, 1.f, "behind, on the right"},
+  };
+  for (const Case& c : cases) {
+    AudioSource& s = Source(c.at, Clip(1));
+    s.spatialBlend = 1;
+    s.rolloffMode = AudioRolloffMode::Custom;
+    s.maxDistance = 60;
+    s.Play();
+    EndOfFrame();
+    const auto& v = out.voices.rbegin()->second;
+    const float gain = s.Attenuation(std::max(0.f, glm::length(c.at) - 10.f));
+    EXPECT_NEAR(v.left, c.left * gain, 1e-4f) << c.where;
+    EXPECT_NEAR(v.right, c.right * gain, 1e-4f) << c.where;
+    if (c.at == Vec3(0, 0, 20)) {
+      EXPECT_GT(v.left, 0.5f) << "gentle: twice as far is less than 6 dB softer";
+      EXPECT_LT(v.left, 0.9f) << "but softer";
+    }
+    s.Stop();
+  }
+
+  // A sound heard at a point of its own (its object may move or go) and the mono switch.
+  AudioSource& point = Source(Vec3(0), Clip(1));
+  point.spatialBlend = 1;
+  point.atPoint = true;
+  point.point = {-10, 0, 10};
+  point.rolloffMode = AudioRolloffMode::Custom;
+  point.maxDistance = 60;
+  const float gain = point.Attenuation(glm::length(point.point) - 10.f);
+  point.Play();
+  EndOfFrame();
+  const VoiceId id = out.voices.rbegin()->first;
+  EXPECT_NEAR(out.voices.at(id).right, 0.2f * gain, 1e-5f) << "heard at its point, not at its object";
+  AudioSystem::Get().SetMono(true);
+  Frames(1);
+  EXPECT_FLOAT_EQ(out.voices.at(id).left, out.voices.at(id).right) << "mono: centred";
+  EXPECT_NEAR(out.voices.at(id).left, gain, 1e-5f);
+  AudioSystem::Get().SetMono(false);
+  Frames(1);
+  EXPECT_NEAR(out.voices.at(id).right, 0.2f * gain, 1e-5f) << "and back";
 }
 
 }  // namespace

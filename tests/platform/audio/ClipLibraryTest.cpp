@@ -1,162 +1,105 @@
-// The procedural sound clips.
+// The clip registry: recipes made once and shared, unknown names, clips added to one engine; and
+// the synthesis primitives recipes are made of.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
-#include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/audio/ClipLibrary.h"
+#include "platform/audio/Synth.h"
 #include "tests/support/EngineFixture.h"
 
 namespace bl {
 namespace {
 
-class ClipLibraryTest : public test::EngineTest {
- protected:
-  static float Peak(const char* name) {
-    float m = 0;
-    for (float v : ClipLibrary::Get().Find(name)->data()->samples) m = std::max(m, std::abs(v));
-    return m;
-  }
-};
+class ClipLibraryTest : public test::EngineTest {};
 
-TEST_F(ClipLibraryTest, EveryBuiltInClipIsShortAudibleAndInRange) {
-  for (const char* name : {"shot", "shotgun", "minigun", "hit", "coin", "click", "win", "lose"}) {
-    AudioClipPtr c = ClipLibrary::Get().Find(name);
-    ASSERT_NE(c, nullptr) << name;
-    EXPECT_EQ(c->name(), name);
-    EXPECT_GT(c->length(), 0.02f) << name;
-    EXPECT_LT(c->length(), 2.f) << name;
-    float peak = 0;
-    for (float v : c->data()->samples) {
-      ASSERT_TRUE(std::isfinite(v)) << name;
-      peak = std::max(peak, std::abs(v));
-    }
-    EXPECT_GT(peak, 0.5f) << name;
-    EXPECT_LE(peak, 1.f) << name;
-  }
-  EXPECT_LT(ClipLibrary::Get().Find("minigun")->length(), ClipLibrary::Get().Find("shotgun")->length())
-      << "a rapid-fire shot is shorter than a heavy one";
+std::atomic<int> madeCount{0};
+
+AudioClipData Beep(int rate) {
+  ++madeCount;
+  AudioClipData d;
+  d.sampleRate = rate;
+  synth::Canvas c{d.samples, rate};
+  synth::Tone(c, {0, 0.05f, 880, 880, 0.5f});
+  d.priority = AudioPriority::Important;
+  return d;
 }
 
-TEST_F(ClipLibraryTest, ClipsAreSharedAndDeterministic) {
-  AudioClipPtr a = ClipLibrary::Get().Find("shot");
-  EXPECT_EQ(ClipLibrary::Get().Find("shot"), a) << "one clip, shared";
-  const AudioClipData again = ClipLibrary::Synthesize("shot");
-  EXPECT_EQ(again.samples, a->data()->samples);
-  EXPECT_NE(ClipLibrary::Synthesize("hit").samples, again.samples);
+TEST_F(ClipLibraryTest, RecipesAreMadeOnceSharedAndDeterministic) {
+  ClipLibrary::Register("test_beep", &Beep);
+  madeCount = 0;
+  AudioClipPtr a = ClipLibrary::Get().Find("test_beep");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->name(), "test_beep");
+  EXPECT_EQ(a->data()->priority, AudioPriority::Important) << "the recipe's own settings";
+  EXPECT_NEAR(a->length(), 0.05f, 0.001f);
+  EXPECT_EQ(ClipLibrary::Get().Find("test_beep"), a) << "one clip, shared";
+  engine.reset();  // the next engine of the process shares the made clip
+  engine = std::make_unique<Engine>();
+  EXPECT_EQ(ClipLibrary::Get().Find("test_beep"), a);
+  EXPECT_LE(madeCount.load(), 1);
+  EXPECT_EQ(ClipLibrary::Synthesize("test_beep").samples, a->data()->samples);
+  EXPECT_EQ(ClipLibrary::Synthesize("test_beep", 22050).sampleRate, 22050);
+  const std::vector<std::string> names = ClipLibrary::RecipeNames();
+  EXPECT_NE(std::find(names.begin(), names.end(), "test_beep"), names.end());
 }
 
 TEST_F(ClipLibraryTest, UnknownNamesLogOnceAndAddedClipsAreFound) {
   LogCapture log;
   for (int i = 0; i < 4; ++i) EXPECT_EQ(ClipLibrary::Get().Find("explosion"), nullptr);
-  EXPECT_EQ(ClipLibrary::Get().Find("Shot"), nullptr) << "names are exact";
+  EXPECT_EQ(ClipLibrary::Get().Find("Explosion"), nullptr) << "names are exact";
   EXPECT_EQ(log.Count("'explosion'"), 1);
-  EXPECT_EQ(log.Count("'Shot'"), 1);
+  EXPECT_EQ(log.Count("'Explosion'"), 1);
   EXPECT_FALSE(ClipLibrary::Get().Has("explosion"));
   AudioClipData d;
   d.name = "explosion";
   d.samples.assign(100, 0.1f);
   ClipLibrary::Get().Add(AudioClip::Make(d));
   ASSERT_NE(ClipLibrary::Get().Find("explosion"), nullptr);
-  EXPECT_TRUE(ClipLibrary::Synthesize("explosion").samples.empty());
+  EXPECT_TRUE(ClipLibrary::Get().Has("explosion"));
+  EXPECT_TRUE(ClipLibrary::Synthesize("explosion").samples.empty()) << "added, not a recipe";
 }
 
-}  // namespace
-}  // namespace bl
-
-namespace bl {
-namespace {
-
-// Every clip the game names, with what it is for.
-struct Expect {
-  const char* name;
-  float maxSeconds;
-  AudioBus bus;
-  uint8_t priority;
-};
-const Expect kGameClips[] = {
-    {"shot", 0.5f, AudioBus::Effects, AudioPriority::Normal},
-    {"minigun", 0.2f, AudioBus::Effects, AudioPriority::Normal},
-    {"shotgun", 0.8f, AudioBus::Effects, AudioPriority::Normal},
-    {"allyshot", 0.5f, AudioBus::Effects, AudioPriority::Background},
-    {"hit", 0.3f, AudioBus::Effects, AudioPriority::Important},
-    {"monster_death", 0.8f, AudioBus::Effects, AudioPriority::Important},
-    {"split", 0.8f, AudioBus::Effects, AudioPriority::Important},
-    {"wall_hit", 0.5f, AudioBus::Effects, AudioPriority::Normal},
-    {"wall_break", 1.2f, AudioBus::Effects, AudioPriority::Important},
-    {"prop_break", 0.8f, AudioBus::Effects, AudioPriority::Important},
-    {"pickup", 0.8f, AudioBus::Effects, AudioPriority::Important},
-    {"coin", 0.6f, AudioBus::Effects, AudioPriority::Important},
-    {"blast", 1.5f, AudioBus::Effects, AudioPriority::Important},
-    {"click", 0.1f, AudioBus::Effects, AudioPriority::Important},
-    {"win", 2.f, AudioBus::Effects, AudioPriority::Important},
-    {"lose", 2.5f, AudioBus::Effects, AudioPriority::Important},
-    {"stun", 0.8f, AudioBus::Effects, AudioPriority::Important},
-    {"ambient_battle", 30.f, AudioBus::Music, AudioPriority::Music},
-    {"ambient_menu", 30.f, AudioBus::Music, AudioPriority::Music},
-};
-
-TEST_F(ClipLibraryTest, EveryClipTheGameNamesIsBuiltInWithItsBusAndPriority) {
-  EXPECT_EQ(ClipLibrary::BuiltInNames().size(), std::size(kGameClips)) << "a built-in the table does not know";
-  for (const Expect& e : kGameClips) {
-    AudioClipPtr c = ClipLibrary::Get().Find(e.name);
-    ASSERT_NE(c, nullptr) << e.name;
-    EXPECT_TRUE(ClipLibrary::Get().Has(e.name)) << e.name;
-    EXPECT_GT(c->length(), 0.02f) << e.name;
-    EXPECT_LE(c->length(), e.maxSeconds) << e.name;
-    EXPECT_EQ(c->data()->bus, e.bus) << e.name;
-    EXPECT_EQ(c->data()->priority, e.priority) << e.name;
-    const std::string name = e.name;
-    EXPECT_EQ(c->data()->ducksMusic, name == "win" || name == "lose") << e.name << ": only end chords duck the loop";
-    const std::vector<float>& s = c->data()->samples;
-    float peak = 0;
-    double square = 0;
-    for (float v : s) {
-      ASSERT_TRUE(std::isfinite(v)) << e.name;
-      peak = std::max(peak, std::abs(v));
-      square += static_cast<double>(v) * v;
+// The energy of `s` in a band, by correlation with sines (enough for a test's few bins).
+double BandEnergy(const std::vector<float>& s, int rate, float lowHz, float highHz) {
+  double total = 0;
+  for (float f = lowHz; f <= highHz; f += 25.f) {
+    double re = 0, im = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+      const double ph = 2 * 3.14159265358979 * f * static_cast<double>(i) / rate;
+      re += s[i] * std::cos(ph);
+      im += s[i] * std::sin(ph);
     }
-    EXPECT_GT(peak, 0.3f) << e.name;
-    EXPECT_LE(peak, 0.95f) << e.name << ": headroom for the mix";
-    EXPECT_GT(std::sqrt(square / static_cast<double>(s.size())), 0.01) << e.name << " is mostly silence";
-    if (e.bus == AudioBus::Effects) {
-      EXPECT_LT(std::abs(s.back()), 1e-3f) << e.name << " ends on a click";
-    }
+    total += re * re + im * im;
   }
-  EXPECT_LT(Peak("allyshot"), Peak("shot")) << "allies' shots are softer than the gunner's";
+  return total;
 }
 
-TEST_F(ClipLibraryTest, LoopsJoinWithoutAStep) {
-  for (const char* name : {"ambient_battle", "ambient_menu"}) {
-    const AudioClipPtr clip = ClipLibrary::Get().Find(name);
-    const std::vector<float>& s = clip->data()->samples;
-    ASSERT_GT(clip->length(), 4.f) << name << ": long enough not to sound like a loop";
-    // The step across the seam is an ordinary one: no bigger than a few average steps inside.
-    double steps = 0;
-    for (size_t i = 1; i < s.size(); ++i) steps += std::abs(s[i] - s[i - 1]);
-    const double average = steps / static_cast<double>(s.size() - 1);
-    EXPECT_LE(std::abs(s.front() - s.back()), 4 * average) << name;
-  }
-}
+TEST(Synth, BandBurstsSitInTheirBandAndSaturationAddsHarmonics) {
+  constexpr int kRate = 44100;
+  std::vector<float> band;
+  synth::Canvas c{band, kRate};
+  synth::Noise n{synth::Seed("band")};
+  synth::BandBurst(c, {0, 0.2f, 0.8f, 0.001f, 0.1f, 1200, 1200, 3}, n);
+  ASSERT_FALSE(band.empty());
+  EXPECT_GT(BandEnergy(band, kRate, 1000, 1400), 5 * BandEnergy(band, kRate, 100, 500));
+  for (float v : band) ASSERT_TRUE(std::isfinite(v));
 
-TEST_F(ClipLibraryTest, ClipsSoundDifferentFromEachOther) {
-  // Normalised correlation of every pair over their common length: no two events are the same
-  // sound at another level.
-  const auto& names = ClipLibrary::BuiltInNames();
-  for (size_t a = 0; a < names.size(); ++a)
-    for (size_t b = a + 1; b < names.size(); ++b) {
-      const auto& x = ClipLibrary::Get().Find(names[a])->data()->samples;
-      const auto& y = ClipLibrary::Get().Find(names[b])->data()->samples;
-      const size_t n = std::min(x.size(), y.size());
-      double xy = 0, xx = 0, yy = 0;
-      for (size_t i = 0; i < n; ++i) {
-        xy += static_cast<double>(x[i]) * y[i];
-        xx += static_cast<double>(x[i]) * x[i];
-        yy += static_cast<double>(y[i]) * y[i];
-      }
-      EXPECT_LT(std::abs(xy) / std::sqrt(xx * yy + 1e-12), 0.9) << names[a] << " and " << names[b];
-    }
+  std::vector<float> low;
+  synth::Canvas d{low, kRate};
+  synth::Tone(d, {0, 0.2f, 80, 80, 0.9f, 0.002f, 10.f});
+  const double before = BandEnergy(low, kRate, 240, 240);
+  synth::Saturate(low, 3.f);
+  EXPECT_GT(BandEnergy(low, kRate, 240, 240), 10 * before) << "the third harmonic of 80 Hz appears";
+  EXPECT_NEAR(synth::PeakOf(low), 0.9f, 0.05f) << "the level is kept";
+
+  synth::Normalize(low, 0.5f, false);
+  EXPECT_NEAR(synth::PeakOf(low), 0.5f, 1e-4f);
+  EXPECT_EQ(low.back(), 0.f) << "a one-shot ends on silence";
+  EXPECT_NEAR(synth::Note(12), 880.f, 0.01f);
 }
 
 }  // namespace

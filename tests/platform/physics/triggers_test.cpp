@@ -247,6 +247,36 @@ TEST_F(TriggerTest, LayerMatrixFiltersTriggersAndChangesApplyToExistingPairs) {
   EXPECT_EQ(*log.lines, (Lines{"range:enter:monster", "range:exit:monster"}));
 }
 
+// Behaviours that leave a report to the base are passed by from then on, each report on its own:
+// one that takes exits alone still gets every exit, on the same object as one that takes enters.
+TEST_F(TriggerTest, EachReportReachesTheBehavioursThatTakeIt) {
+  struct ExitsOnly : Behaviour {
+    BL_COMPONENT(ExitsOnly)
+   public:
+    int exits = 0;
+    void OnTriggerExit(Collider&) override { ++exits; }
+  };
+  struct EntersOnly : Behaviour {
+    BL_COMPONENT(EntersOnly)
+   public:
+    int enters = 0;
+    void OnTriggerEnter(Collider&) override { ++enters; }
+  };
+  GameObject& zone = Object("zone");
+  Sphere(zone, 1.f, true);
+  auto& exits = zone.AddComponent<ExitsOnly>();
+  auto& enters = zone.AddComponent<EntersOnly>();
+  GameObject& ball = Object("ball", Vec3(-4, 0, 0));
+  Sphere(ball, 0.25f);
+  Rigidbody& body = Body(ball);
+  for (int pass = 0; pass < 2; ++pass) {
+    body.SetVelocity(Vec3(pass == 0 ? 5.f : -5.f, 0, 0));
+    Steps(100);  // straight through, and back
+  }
+  EXPECT_EQ(enters.enters, 2);
+  EXPECT_EQ(exits.exits, 2);
+}
+
 TEST_F(TriggerTest, TriggerFlagChangeTurnsOverlapIntoContact) {
   GameObject& item = Object("item");
   BoxCollider& box = Box(item, Vec3(1), true);

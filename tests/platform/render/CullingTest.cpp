@@ -63,6 +63,26 @@ TEST_F(CullingTest, RendererInsideTheFrustumIsVisibleOutsideIsNot) {
   for (size_t i = 0; i < boxes.size(); ++i) EXPECT_EQ(boxes[i]->isVisible(), cases[i].visible) << cases[i].what;
 }
 
+// A run that draws nothing (headless) still needs each renderer's visibility; the list stays empty.
+TEST_F(CullingTest, WithoutADrawListOnlyVisibilityIsKept) {
+  MakeCamera(Vec3(0));
+  MeshRenderer& seen = MakeBox({0, 0, 10});
+  MeshRenderer& behind = MakeBox({0, 0, -10});
+  ParticleEffect& sparks = Object("Sparks", {0, 0, 10}).AddComponent<ParticleEffect>();
+  sparks.Play();
+  RenderSystem& render = engine->System<RenderSystem>();
+  render.SetDrawListWanted(false);
+  Frames(2);
+  EXPECT_TRUE(seen.isVisible());
+  EXPECT_FALSE(behind.isVisible());
+  EXPECT_TRUE(render.drawList().meshes.empty());
+  EXPECT_TRUE(render.drawList().billboards.empty());
+  render.SetDrawListWanted(true);
+  Frames(1);
+  EXPECT_EQ(render.drawList().meshes.size(), 1u);
+  EXPECT_FALSE(render.drawList().billboards.empty());
+}
+
 TEST_F(CullingTest, VisibilityFollowsTheObjectAndTheCamera) {
   Camera& cam = MakeCamera(Vec3(0));
   MeshRenderer& box = MakeBox({0, 0, 10});

@@ -72,6 +72,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "CREATE TABLE photos (id INTEGER PRIMARY KEY, name TEXT); CREATE TABLE albums (id INTEGER);"
                     "INSERT INTO photos VALUES (1, 'beach');",
                     "it holds only other tables (albums, photos)"},
+        // Names in SQLite ignore case: this is the quarantine table our statements would use.
+        ForeignCase{"UpperCaseQuarantineOfOtherColumns",
+                    "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID;"
+                    "CREATE TABLE KV_QUARANTINE (id INTEGER PRIMARY KEY, note TEXT);",
+                    "its table kv_quarantine has the columns (id, note)"},
+        ForeignCase{"OursWithATrigger",
+                    "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID;"
+                    "CREATE TRIGGER no_writes BEFORE INSERT ON kv BEGIN SELECT RAISE(ABORT, 'no'); END;",
+                    "it holds views or triggers (trigger no_writes)"},
+        ForeignCase{"AViewNamedKv", "CREATE VIEW kv AS SELECT 1 AS key, 2 AS type, 3 AS value;",
+                    "it holds views or triggers (view kv)"},
         ForeignCase{"QuarantineWithoutKv", "CREATE TABLE kv_quarantine (id INTEGER PRIMARY KEY, key TEXT NOT NULL,"
                                            " type INTEGER NOT NULL, value, reason TEXT NOT NULL, time TEXT NOT NULL);",
                     "no table kv"}),

@@ -303,6 +303,65 @@ TEST_F(KeyValueStoreFile, SecondCorruptionInTheSameSecondGetsItsOwnName) {
   EXPECT_EQ(ReadFile(second), "second garbage");
 }
 
+// SQLite reads these headers and refuses the file as "unsupported file format", not as corrupt;
+// still the bytes are at fault, so the file is moved aside and the game saves again, instead of
+// running in memory on every start until someone mends the file by hand.
+TEST_F(KeyValueStoreFile, AFileWithAnUnsupportedFormatIsMovedAsideLikeACorruptOne) {
+  {
+    KeyValueStore store = KeyValueStore::Open(SavePath());
+    store.SetInt("coins", 10);
+  }
+  std::string bytes = ReadFile(SavePath());
+  ASSERT_GE(bytes.size(), 100u);
+  bytes[44] = bytes[45] = bytes[46] = 0;  // the schema format number, 1 to 4 in a real file
+  bytes[47] = 9;
+  WriteFile(SavePath(), bytes);
+  LogCapture log;
+  KeyValueStore store = KeyValueStore::Open(SavePath());
+  ASSERT_FALSE(store.MovedAsidePath().empty()) << (log.Lines().empty() ? "" : log.Lines().back().message);
+  EXPECT_EQ(ReadFile(store.MovedAsidePath()), bytes);
+  EXPECT_EQ(log.Count("unsupported file format", LogLevel::Error), 1);
+  EXPECT_TRUE(store.IsPersistent());
+  EXPECT_TRUE(store.SetInt("coins", 3));
+}
+
+// Sound-looking files SQLite still cannot use as they are: a header that makes it read-only (the
+// file itself is writable), and a table whose keys are out of order (found by fuzzing: the quick
+// check passed it, a write landed beside the old value and the old one was read back).
+TEST_F(KeyValueStoreFile, FilesSQLiteCannotUseAsTheyAreAreMovedAside) {
+  {
+    KeyValueStore store = KeyValueStore::Open(SavePath());
+    store.SetInt("coins", 10);
+  }
+  std::string readOnly = ReadFile(SavePath());
+  ASSERT_GE(readOnly.size(), 100u);
+  readOnly[18] = 3;  // the write version: past what SQLite writes, so it only reads
+  readOnly[19] = 1;
+  struct Case {
+    const char* name;
+    std::string bytes, logged;
+  };
+  const Case cases[] = {
+      {"read-only header", readOnly, "attempt to write a readonly database"},
+      {"keys out of order", ReadFile(fs::path(BL_SERVICES_FIXTURES) / "keys-out-of-order.db"), "integrity check"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.bytes.empty());
+    fs::remove(SavePath().string() + "-wal");
+    fs::remove(SavePath().string() + "-shm");
+    WriteFile(SavePath(), c.bytes);
+    LogCapture log;
+    KeyValueStore store = KeyValueStore::Open(SavePath());
+    ASSERT_FALSE(store.MovedAsidePath().empty()) << (log.Lines().empty() ? "" : log.Lines().back().message);
+    EXPECT_EQ(ReadFile(store.MovedAsidePath()), c.bytes) << "kept as it was";
+    EXPECT_EQ(log.Count(c.logged, LogLevel::Error), 1) << (log.Lines().empty() ? "" : log.Lines().back().message);
+    ASSERT_TRUE(store.IsPersistent());
+    EXPECT_TRUE(store.SetInt("Data.txt?tag=COIN", 77));
+    EXPECT_EQ(store.GetInt("Data.txt?tag=COIN", 0), 77);
+  }
+}
+
 TEST_F(KeyValueStoreFile, UnusablePathsFallBackToMemory) {
   WriteFile(dir_ / "plain-file", "x");
   fs::create_directories(dir_ / "save.db");  // a directory where the file should be

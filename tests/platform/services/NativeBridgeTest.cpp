@@ -74,6 +74,37 @@ TEST_F(NativeBridgeTest, VibrateCallsRumbleAndAreRecorded) {
   EXPECT_EQ(std::get<std::vector<int64_t>>(bridge->calls()[1].args.at(0)).size(), 4u);
 }
 
+TEST_F(NativeBridgeTest, TheBrowserGetsTheSameDurationsAndPatternsInItsOwnForm) {
+  std::vector<std::vector<int64_t>> felt;
+  bridge->SetVibrate([&felt](const std::vector<int64_t>& onOff) { felt.push_back(onOff); });
+  const JavaObject v = Vibrator();
+  struct Case {
+    const char* what;
+    std::vector<JavaValue> args;
+    std::vector<int64_t> browser;  // empty: nothing asked of it
+  };
+  const Case cases[] = {
+      {"milliseconds", {int64_t{300}}, {300}},
+      {"a pattern starts with its off time", {std::vector<int64_t>{0, 100, 50, 200}, int32_t{-1}}, {0, 0, 100, 50, 200}},
+      {"a wait first", {std::vector<int64_t>{30, 40}, int32_t{-1}}, {0, 30, 40}},
+      {"no arguments", {}, {250}},
+      {"negative time", {int64_t{-5}}, {}},
+  };
+  for (const Case& c : cases) {
+    felt.clear();
+    NativeBridge::Get().CallVoidMethod(v, "vibrate", c.args);
+    if (c.browser.empty()) {
+      EXPECT_TRUE(felt.empty()) << c.what;
+    } else {
+      ASSERT_EQ(felt.size(), 1u) << c.what;
+      EXPECT_EQ(felt[0], c.browser) << c.what;
+    }
+  }
+  felt.clear();
+  NativeBridge::Get().CallVoidMethod(v, "cancel", {});
+  EXPECT_EQ(felt, (std::vector<std::vector<int64_t>>{{0}})) << "cancel: vibrate(0) stops the browser's";
+}
+
 TEST_F(NativeBridgeTest, UnknownThingsGiveNullHandlesAndOneLineEach) {
   LogCapture log;
   NativeBridge& b = NativeBridge::Get();

@@ -2,6 +2,7 @@
 // widget, so this file sees only the former.
 #include <gtest/gtest.h>
 
+#include "platform/core/Log.h"
 #include "platform/render/TextureLibrary.h"
 #include "platform/ui/SpriteLibrary.h"
 #include "tests/support/EngineFixture.h"
@@ -44,7 +45,25 @@ TEST_F(SpriteLibraryTest, OtherTexturesAreFoundByNameToo) {
   line.rgba.assign(16, 255);
   const TextureId id = TextureLibrary::Store().Add(line);
   EXPECT_EQ(SpriteLibrary::Find("path_line"), id);
-  EXPECT_NE(SpriteLibrary::Find(sprites::kStar), 0u);
+  EXPECT_NE(SpriteLibrary::Find(sprites::kGear), 0u);
+}
+
+// What the game adds (its icons and portraits) is drawn by the same painter, listed and found
+// like the platform's own shapes; drawing a name again keeps its id.
+TEST_F(SpriteLibraryTest, AddedSpritesAreDrawnListedAndRedrawnInPlace) {
+  const size_t before = SpriteLibrary::Names().size();
+  const TextureId id = SpriteLibrary::Add("test_disc", [](sprite::Painter& p) { p.Fill(sprite::Circle({64, 64}, 40), Colors::White); });
+  ASSERT_NE(id, 0u);
+  EXPECT_EQ(SpriteLibrary::Find("test_disc"), id);
+  EXPECT_TRUE(SpriteLibrary::Has("test_disc"));
+  EXPECT_EQ(SpriteLibrary::Names().size(), before + 1);
+  const std::vector<uint8_t> disc = TextureLibrary::Store().Get(id)->rgba;
+  EXPECT_EQ(SpriteLibrary::Add("test_disc", [](sprite::Painter& p) { p.Fill(sprite::Box({0, 0}, {64, 64}), Colors::White); }), id);
+  EXPECT_NE(TextureLibrary::Store().Get(id)->rgba, disc) << "the new drawing shows under the old id";
+  EXPECT_EQ(SpriteLibrary::Names().size(), before + 1) << "listed once";
+  LogCapture log;
+  EXPECT_EQ(SpriteLibrary::Add("", [](sprite::Painter&) {}), 0u);
+  EXPECT_EQ(log.Count("a sprite needs a name"), 1);
 }
 
 }  // namespace

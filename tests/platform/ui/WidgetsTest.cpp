@@ -49,13 +49,13 @@ TEST_F(UiTest, NotANumberFillShowsNoneWithOneLinePerImage) {
 TEST_F(UiTest, ImageDrawsItsSpriteAndColourInItsRect) {
   RectTransform& rt = Rect("icon", nullptr, {200, 100}, {0, 0});
   Image& image = rt.gameObject().AddComponent<Image>();
-  image.SetSprite(sprites::kCoin);
+  image.SetSprite(sprites::kGear);
   image.color = {1, 0, 0, 0.5f};
   Frames(1);
   ASSERT_EQ(Drawn().uiQuads.size(), 1u);
   const UiQuad& q = Drawn().uiQuads[0];
   EXPECT_NE(q.texture, 0u);
-  EXPECT_EQ(q.texture, SpriteLibrary::Find(sprites::kCoin));
+  EXPECT_EQ(q.texture, SpriteLibrary::Find(sprites::kGear));
   EXPECT_EQ(q.color, image.color);
   EXPECT_EQ(q.min, Vec2(220, 455));
   EXPECT_EQ(q.max, Vec2(320, 505));
@@ -73,7 +73,7 @@ TEST_F(UiTest, UnknownSpriteNameLogsOnceAndShowsPlainColour) {
   LogCapture log;
   Image& a = Rect("a", nullptr, {10, 10}).gameObject().AddComponent<Image>();
   Image& b = Rect("b", nullptr, {10, 10}).gameObject().AddComponent<Image>();
-  a.SetSprite(sprites::kHeart);
+  a.SetSprite(sprites::kCheck);
   EXPECT_NE(a.sprite, 0u);
   a.SetSprite("no_such_icon");
   b.SetSprite("no_such_icon");
