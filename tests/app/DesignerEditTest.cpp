@@ -88,7 +88,7 @@ TEST(DesignerEdit, AnEditedCopyPassesTheCheckAndTheGamePlaysWithItsValues) {
 
   const CheckRun check = CheckData(copy.data());
   EXPECT_EQ(check.status, 0) << check.output;
-  EXPECT_NE(check.output.find("all 8 data files are good"), std::string::npos) << check.output;
+  EXPECT_NE(check.output.find("all " + std::to_string(content::DataFileNames().size()) + " data files are good"), std::string::npos) << check.output;
 
   int grunts = 0, skinPrice = -1;
   const int code = RunHeadless(Headless(copy, 1200), {}, [&](Game&) {

@@ -4,18 +4,18 @@
 
 #include <set>
 
-#include "content/GameData.h"
 #include "content/Content.h"
+#include "content/GameData.h"
 #include "content/LevelCatalogue.h"
 #include "game/defenders/PlayerControl.h"
 #include "game/defenders/PlayerFireRangeObject.h"
+#include "game/defenders/Wall_Base.h"
 #include "game/enemies/AllLayersTag.h"
+#include "game/enemies/Enemy_Base.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameServices.h"
 #include "game/ui/UI_Manager.h"
 #include "tests/support/EngineFixture.h"
-#include "game/enemies/Enemy_Base.h"
-#include "game/defenders/Wall_Base.h"
 
 namespace {
 
