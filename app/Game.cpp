@@ -8,6 +8,7 @@
 #include "app/AudioCapture.h"
 #include "content/Content.h"
 #include "content/GameData.h"
+#include "game/flow/ComfortSettings.h"
 #include "game/flow/GameServices.h"
 #include "game/flow/SaveOrLoadManager.h"
 #include "game/ui/MenuPage.h"
@@ -37,7 +38,7 @@ Game::Game(Options options) : options_(std::move(options)), engine_(std::make_un
     };
   }
   if (!options_.show.empty()) {
-    if (const std::optional<Screen> screen = ScreenNamed(options_.show)) show_ = std::make_unique<ScreenShow>(*screen);
+    if (const std::optional<Screen> screen = ScreenNamed(options_.show)) show_ = std::make_unique<ScreenShow>(*screen, options_.nearWall);
     if (!options_.hasSeed) engine_->Seed(kShowSeed);
   }
 }
@@ -110,6 +111,10 @@ bool Game::Start() {
     return false;
   }
   if (options_.level > 0) services.saveStore.SetInt(levelKey, options_.level - 1);
+  // The same for the comfort flags of --show (the parser allows them with --show only).
+  if (options_.leftHanded) services.saveStore.SetBool(ComfortSettings::kLeftHandedKey, true);
+  if (options_.uiSize > 0)
+    services.saveStore.SetFloat(ComfortSettings::kUiScaleKey, static_cast<float>(options_.uiSize) / 100.f);
   content::RegisterMenuScene(*engine_, data);
   if (!engine_->LoadScene(content::kMenuScene, false)) {
     error_ = "the menu scene could not be loaded";

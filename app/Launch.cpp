@@ -15,9 +15,8 @@ int ExitCode(WindowResult result) {
   switch (result) {
     case WindowResult::Finished: return 0;
     case WindowResult::Failed: return 1;
-    case WindowResult::CouldNotOpen: break;
+    case WindowResult::CouldNotOpen: break;  // the window or the renderer said why, and what to do
   }
-  std::fprintf(stderr, "breachline: no window could be opened; run with --headless to play without one\n");
   return 1;
 }
 }  // namespace

@@ -44,6 +44,9 @@ std::string Usage() {
          "                      " + ScreenNames() + "\n"
          "                      (with --screenshot, --frames N counts the frames after the screen is up)\n"
          "  --level N           with --show: the level to play, from 1\n"
+         "  --left-handed       with --show: play left-handed (corner buttons on the other side)\n"
+         "  --ui-size PERCENT   with --show: the UI size, 85 to 125\n"
+         "  --near-wall         with --show win or lose: the gunner walks up to a wall before the battle ends\n"
          "  --audio-out FILE    with --headless: write what a player would hear as a WAV file\n"
          "  --no-focus-pause    keep running at full speed while unfocused or minimised\n"
          "  --commit-log FILE   append a line to FILE before and after each save write (for crash tests)\n"
@@ -144,6 +147,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         ok = false;
       }
     } else if (a == "--level") ok = number("--level", 1, 100000, o.level);
+    else if (a == "--left-handed") o.leftHanded = true;
+    else if (a == "--ui-size") ok = number("--ui-size", 85, 125, o.uiSize);
+    else if (a == "--near-wall") o.nearWall = true;
     else if (a == "--audio-out") ok = text("--audio-out", o.audioOut);
     else if (a == "--fps") ok = number("--fps", 1, 1000, o.fps);
     else if (a == "--no-buy") o.buy = false;
@@ -185,6 +191,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   else if (!o.record.empty() && (!o.show.empty() || !o.scene.empty()))
     r.error = "--record records a game session: drop --show and --scene";
   else if (o.level > 0 && o.show.empty()) r.error = "--level N picks the level of --show: add --show battle (or pause, win, lose)";
+  else if (o.nearWall && o.show != "win" && o.show != "lose")
+    r.error = "--near-wall walks the gunner to a wall before an end page: add --show win (or lose)";
+  else if ((o.leftHanded || o.uiSize > 0) && o.show.empty())
+    r.error = std::string(o.leftHanded ? "--left-handed" : "--ui-size") +
+              " sets up the fresh save of --show: add --show NAME (the settings dialog changes a saved game)";
   else if (!o.show.empty() && !o.saveDir.empty())
     r.error = "--show plays on a fresh save of its own so that no saved game changes: drop --save-dir";
   else if (!o.show.empty() && (o.autoplay || !o.scene.empty()))

@@ -29,6 +29,10 @@ struct Options {
   std::string scene;  // start in this scene instead of the game ("Sandbox")
   std::string show;   // open this screen the way a player would (ScreenNames()); empty: the menu as usual
   int level = 0;      // with --show: the level (from 1) the battle plays; 0: the first
+  // With --show: the comfort settings the fresh save starts with, as if the player had chosen them.
+  bool leftHanded = false;
+  int uiSize = 0;  // percent, 85..125; 0: the default
+  bool nearWall = false;  // with --show win or lose: the gunner walks up to a wall before the end
   std::string audioOut;  // with --headless: the mixed sound written here as a WAV file
   int fps = 60;       // steps a second of a headless run (each frame is 1/fps seconds)
   std::string bot;    // with --bot (or --autoplay: "greedy"): the bot that plays

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "app/Tap.h"
+#include "game/defenders/PlayerControl.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveOrLoadManager.h"
 #include "game/shop/ShopPage.h"
@@ -17,6 +18,8 @@
 #include "game/ui/WarningDialog.h"
 #include "game/ui/WinPage.h"
 #include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/ui/ScreenLayout.h"
 
 namespace app {
 
@@ -122,6 +125,36 @@ bool ScreenShow::Tap(bl::GameObject* root, const char* name) {
   return false;
 }
 
+bool ScreenShow::WalkToWall(float delta) {
+  if (walked_) return true;
+  const PlayerControl* player = PlayerControl::instance.Get();
+  const bl::Input& input = bl::Input::Current();
+  const bl::Vec2 window{static_cast<float>(input.WindowWidth()), static_cast<float>(input.WindowHeight())};
+  if (!dragging_) {
+    // Low on the thumb's side, where the stick takes drags in every shape; pushed up the screen,
+    // towards the walls.
+    dragFrom_ = {window.x * (bl::ScreenLayout::Current().mirrored ? 0.2f : 0.8f), window.y * 0.85f};
+    PushPointer(dragFrom_, bl::PointerEvent::Type::Down);
+    dragging_ = true;
+    if (player) mark_ = player->transform().position();
+    return false;
+  }
+  PushPointer(dragFrom_ - bl::Vec2{0, window.y * 0.12f}, bl::PointerEvent::Type::Move);
+  walking_ += delta;
+  sinceMark_ += delta;
+  bool stopped = walking_ >= kShowWalkSeconds;
+  if (player && sinceMark_ >= 0.5f) {
+    const bl::Vec3 now = player->transform().position();
+    stopped = stopped || (walking_ > 1.f && glm::length(now - mark_) < 0.15f);
+    mark_ = now;
+    sinceMark_ = 0;
+  }
+  if (!stopped) return false;
+  PushPointer(dragFrom_ - bl::Vec2{0, window.y * 0.12f}, bl::PointerEvent::Type::Up);
+  walked_ = true;
+  return false;  // the end comes a frame after the finger is lifted
+}
+
 void ScreenShow::Frame(float delta) {
   if (step_ == Step::Reached || step_ == Step::Failed) return;
   elapsed_ += delta;
@@ -151,7 +184,7 @@ void ScreenShow::Frame(float delta) {
       HUDPage* hud = HUDPage::instance.Get();
       step_ = Step::BattleTapped;
       Tap(hud ? &hud->gameObject() : nullptr, "Pause Button");
-    } else if (target_ == Screen::Win || target_ == Screen::Lose) {
+    } else if ((target_ == Screen::Win || target_ == Screen::Lose) && (!nearWall_ || WalkToWall(delta))) {
       // What the battle itself calls on its last death or its last wall.
       battle->EndGame(target_ == Screen::Lose);
       step_ = Step::Ended;

@@ -30,9 +30,14 @@ inline constexpr float kShowBattleSeconds = 8.f;
 // Game seconds within which the screen must be up; beyond that the run fails, naming the step.
 inline constexpr float kShowTimeoutSeconds = 90.f;
 
+// Longest walk of --near-wall before the battle ends all the same.
+inline constexpr float kShowWalkSeconds = 8.f;
+
 class ScreenShow {
  public:
-  explicit ScreenShow(Screen target) : target_(target) {}
+  // `nearWall` (end pages only): before the battle ends, the gunner is steered with the joystick
+  // straight at the walls until one stops him, so the end shot is taken where battles end.
+  explicit ScreenShow(Screen target, bool nearWall = false) : target_(target), nearWall_(nearWall) {}
 
   // Runs after each engine frame of `delta` seconds.
   void Frame(float delta);
@@ -53,7 +58,18 @@ class ScreenShow {
   const char* Waiting() const;
   bool TargetUp() const;
 
+  // Drags the joystick towards the walls; true once the gunner has stopped against one (or the
+  // walk has taken too long) and the finger is lifted.
+  bool WalkToWall(float delta);
+
   Screen target_;
+  bool nearWall_ = false;
+  bool walked_ = false;
+  bool dragging_ = false;
+  float walking_ = 0;   // seconds of walking so far
+  float sinceMark_ = 0;  // seconds since the gunner's position was last marked
+  bl::Vec3 mark_{0};
+  bl::Vec2 dragFrom_{0};
   Step step_ = Step::Menu;
   std::string error_;
   float elapsed_ = 0;  // game seconds since the run began

@@ -7,14 +7,12 @@
 
 namespace app {
 
-namespace {
 void PushPointer(bl::Vec2 at, bl::PointerEvent::Type type) {
   bl::PointerEvent event;
   event.position = at;
   event.type = type;
   bl::Input::Current().PushPointer(event);
 }
-}  // namespace
 
 bool PressButton(bl::GameObject& root, const char* name, bl::Vec2& at) {
   for (bl::Button* b : root.GetComponentsInChildren<bl::Button>()) {

@@ -2,6 +2,7 @@
 // Taps on the game's own buttons, as a finger would: the pointer goes down on the button's
 // centre in one frame and up in the next.
 #include "platform/core/Math.h"
+#include "platform/input/Input.h"
 
 namespace bl {
 class GameObject;
@@ -14,5 +15,7 @@ namespace app {
 bool PressButton(bl::GameObject& root, const char* name, bl::Vec2& at);
 // Lifts the pointer at `at`, finishing the tap.
 void ReleasePointer(bl::Vec2 at);
+// One pointer event at `at` (window pixels, y down), as a finger would make it.
+void PushPointer(bl::Vec2 at, bl::PointerEvent::Type type);
 
 }  // namespace app

@@ -96,7 +96,7 @@ WindowResult RunWindowed(bl::Engine& engine, const Options& options, const std::
   }
   bl::GlRenderer renderer;
   if (!renderer.Init(window)) {
-    bl::Log::Error("APP", "the renderer could not start on this GL context");
+    bl::Log::Error("APP", "the renderer could not start on this GL context; run with --headless to play without a window");
     return WindowResult::CouldNotOpen;
   }
   AudioAttachment audio;

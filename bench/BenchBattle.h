@@ -5,8 +5,8 @@
 // skipped, when the catalogue does not load.
 #include <benchmark/benchmark.h>
 
-#include "content/GameData.h"
 #include "content/Content.h"
+#include "content/GameData.h"
 #include "content/LevelCatalogue.h"
 #include "game/defenders/PlayerControl.h"
 #include "game/flow/GameManager.h"

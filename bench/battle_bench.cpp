@@ -40,27 +40,27 @@
 #include <vector>
 
 #include "bench/BenchBattle.h"
-#include "content/GameData.h"
 #include "content/Content.h"
+#include "content/GameData.h"
 #include "content/LevelCatalogue.h"
 #include "content/PhysicsLayers.h"
 #include "game/defenders/PlayerControl.h"
+#include "game/defenders/Wall_Base.h"
 #include "game/enemies/Enemy_Base.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameServices.h"
 #include "game/flow/SaveOrLoadManager.h"
 #include "game/ui/UI_Manager.h"
-#include "game/weapons/BulletPool.h"
 #include "game/weapons/Bullet_Base.h"
+#include "game/weapons/BulletPool.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
-#include "tests/support/AllocationCounter.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "game/defenders/Wall_Base.h"
+#include "tests/support/AllocationCounter.h"
 
 #if __has_include(<btBulletDynamicsCommon.h>)
 #include <btBulletDynamicsCommon.h>

@@ -12,11 +12,12 @@
 #include <string>
 
 #include "content/UiBuild.h"
+#include "game/ui/GunnerClear.h"
+#include "game/ui/HUDItem.h"
 #include "game/weapons/Item_Base.h"
 #include "platform/core/Engine.h"
 #include "platform/render/TextureLibrary.h"
 #include "platform/ui/Ui.h"
-#include "game/ui/HUDItem.h"
 
 namespace content {
 
@@ -170,9 +171,10 @@ void BuildHud(bl::Scene& scene, HUDPage& hud) {
   GiveItemIcons(engine.Templates());
   bl::GameObject& page = hud.gameObject();
 
-  // Top row: pause in the corner, the level in a pill in the middle, the coins at the right
-  // (where the menu's coin bar stands, so the total stays in one place).
-  // Rows hang from the top edge, so a short landscape screen keeps them apart.
+  // Top row: pause in the corner, the level in a pill beside it, the coins in the other corner
+  // (where the menu's coin bar stands, so the total stays in one place). Rows hang from the top
+  // edge, so a short landscape screen keeps them apart; their sizes leave room between them at
+  // the largest UI size on the narrowest screen. For left-handed play the row runs the other way.
   bl::GameObject& pause = Widget(scene, page, "Pause Button", {0, 1}, {130, 130}, ui::FromTopLeft({130, 130}));
   auto& pauseCard = pause.AddComponent<bl::Image>();
   pauseCard.SetSprite(bl::sprites::kRoundedRect);
@@ -185,15 +187,18 @@ void BuildHud(bl::Scene& scene, HUDPage& hud) {
   pauseIcon.raycastTarget = false;
   hud.SetPauseButton(&pauseButton);
 
-  bl::GameObject& levelPill = Widget(scene, page, "Level Pill", {0.5f, 1}, {300, 100}, {0, -95});
+  constexpr bl::Vec2 kLevelPill{270, 100};
+  bl::GameObject& levelPill = Widget(scene, page, "Level Pill", {0, 1}, kLevelPill,
+                                     {ui::kEdgeMargin + 130 + 24 + kLevelPill.x / 2, -(ui::kEdgeMargin + 65)});
   auto& levelCard = levelPill.AddComponent<bl::Image>();
   levelCard.SetSprite(bl::sprites::kRoundedRect);
   levelCard.SetSliced(bl::sprites::kRoundedRectBorder);
   levelCard.color = kPanel;
   levelCard.raycastTarget = false;
-  hud.SetLevelText(&ui::Fitted(Label(Widget(scene, levelPill, "Level Text", {0.5f, 0.5f}, {270, 80}), "LEVEL 1", 56)));
+  hud.SetLevelText(&ui::Fitted(Label(Widget(scene, levelPill, "Level Text", {0.5f, 0.5f}, {240, 80}), "LEVEL 1", 56)));
 
-  bl::GameObject& coinPill = Widget(scene, page, "Coins", {1, 1}, {330, 110}, ui::FromTopRight({330, 110}));
+  constexpr bl::Vec2 kCoinPill{300, 110};
+  bl::GameObject& coinPill = Widget(scene, page, "Coins", {1, 1}, kCoinPill, ui::FromTopRight(kCoinPill));
   auto& coinCard = coinPill.AddComponent<bl::Image>();
   coinCard.SetSprite(bl::sprites::kRoundedRect);
   coinCard.SetSliced(bl::sprites::kRoundedRectBorder);
@@ -202,12 +207,14 @@ void BuildHud(bl::Scene& scene, HUDPage& hud) {
   auto& coin = Widget(scene, coinPill, "Coins Icon", {0.2f, 0.5f}, {76, 76}).AddComponent<bl::Image>();
   coin.SetSprite(sprites::kCoin);
   coin.raycastTarget = false;
-  bl::Text& coins = ui::Fitted(Label(Widget(scene, coinPill, "Coins Text", {0.6f, 0.5f}, {210, 80}), "0", 64));
+  bl::Text& coins = ui::Fitted(Label(Widget(scene, coinPill, "Coins Text", {0.61f, 0.5f}, {190, 80}), "0", 64));
   coins.color = kGold;
   hud.coinsText = &coins;
 
   // Second row: the first monster's picture, the health left in the level, the monsters left.
-  bl::GameObject& barObject = Widget(scene, page, "Monster Health Bar", {0.5f, 1}, {560, 40}, {0, -200});
+  // The row stands clear of the gun's column and of the top row; off centre, so the picture at
+  // its start and the count at its end weigh the same.
+  bl::GameObject& barObject = Widget(scene, page, "Monster Health Bar", {0.5f, 1}, {440, 40}, {37.5f, -215});
   auto& track = barObject.AddComponent<bl::Image>();
   track.SetSprite(bl::sprites::kRoundedRect);
   track.SetSliced(bl::sprites::kRoundedRectBorder);
@@ -255,7 +262,7 @@ void BuildHud(bl::Scene& scene, HUDPage& hud) {
   hud.SetCurrentGunImage(&gun);
   hud.SetDefaultGunSprite(pistol);
 
-  bl::Text& fps = Label(Widget(scene, page, "FPS Text", {0.95f, 0.012f}, {110, 36}), "", 28, false);
+  bl::Text& fps = Label(Widget(scene, page, "FPS Text", {1, 0}, {110, 36}, {-(ui::kEdgeMargin + 55), 30}), "", 28, false);
   fps.alignment = bl::TextAlign::Right;
   fps.color = {1, 1, 1, 0.5f};
   hud.fpsText = &fps;
@@ -269,6 +276,7 @@ void BuildHud(bl::Scene& scene, HUDPage& hud) {
   star.raycastTarget = false;
   bl::Text& boostText = Label(Widget(scene, boost, "Power Boost Text", {0.6f, 0.5f}, {520, 120}), "POWER UP!", 84);
   boostText.color = kGold;
+  boost.AddComponent<GunnerClear>();  // fades while the gunner is under it
   boost.SetActive(false);
   hud.SetPowerBoostObj(&boost);
 }

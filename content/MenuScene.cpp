@@ -7,16 +7,16 @@
 #include <string>
 #include <string_view>
 
-#include "content/GameSprites.h"
 #include "content/Content.h"
 #include "content/GameData.h"
+#include "content/GameSprites.h"
+#include "content/Hud.h"
 #include "content/Skins.h"
 #include "content/SoundClips.h"
 #include "content/Sounds.h"
 #include "content/UiBuild.h"
 #include "game/cosmetic/ButtonAnimationContoller.h"
 #include "game/cosmetic/DockButtonBouncing.h"
-#include "content/Hud.h"
 #include "game/feedback/SoundManager.h"
 #include "game/flow/Initializes.h"
 #include "game/flow/LevelManager.h"
@@ -28,13 +28,14 @@
 #include "game/shop/UpgradeItem.h"
 #include "game/shop/UpgradeTable.h"
 #include "game/ui/CoinBar_Item.h"
+#include "game/ui/framework/BackBTN_Element.h"
 #include "game/ui/HUDPage.h"
 #include "game/ui/MenuLevelSlider_Item.h"
 #include "game/ui/MenuPage.h"
 #include "game/ui/OrientationLayout.h"
 #include "game/ui/ScreenFade.h"
 #include "game/ui/UI_Manager.h"
-#include "game/ui/framework/BackBTN_Element.h"
+#include "platform/anim/UiGraph.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -42,7 +43,6 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Ui.h"
-#include "platform/anim/UiGraph.h"
 #include "platform/ui/UiAnimation.h"
 
 namespace content {
@@ -148,16 +148,16 @@ bl::GameObject& Stage(bl::Scene& scene, const std::string& name, const bl::Vec3&
 // --- the main menu -----------------------------------------------------------------------------
 
 MenuLevelSlider_Item& AddLevelSlider(bl::Scene& scene, bl::GameObject& menu) {
-  bl::GameObject& o = Pinned(scene, menu, "Level Slider", {0.5f, 0.755f}, {900, 260});
+  bl::GameObject& o = Pinned(scene, menu, "Level Slider", {0.5f, 1}, {780, 260}, {0, -450});
   auto& slider = o.AddComponent<MenuLevelSlider_Item>();
   slider.levelNameTxt = &Fitted(Label(scene, o, "Level Slider Text", "LEVEL 1", {0.5f, 0.85f}, {700, 90}, 78, true));
-  Picture(Pinned(scene, o, "Level Slider Track", {0.5f, 0.33f}, {720, 18}), bl::sprites::kRoundedRect,
+  Picture(Pinned(scene, o, "Level Slider Track", {0.5f, 0.33f}, {580, 18}), bl::sprites::kRoundedRect,
           {0.1f, 0.12f, 0.2f, 0.85f});
   const int n = static_cast<int>(slider.levelIcons.size());
   for (int i = 0; i < n; ++i) {
     LevelIconInProgressbarMenu& icon = slider.levelIcons[static_cast<size_t>(i)];
     icon.isMainLevel = i == n - 1;
-    const float x = -360.f + 720.f * static_cast<float>(i) / static_cast<float>(n - 1);
+    const float x = -290.f + 580.f * static_cast<float>(i) / static_cast<float>(n - 1);
     const bl::Vec2 size = icon.isMainLevel ? bl::Vec2{170} : bl::Vec2{84};
     bl::GameObject& iconObject =
         Pinned(scene, o, "Level Icon " + std::to_string(i), {0.5f, 0.33f}, size, {x, 0});
@@ -178,9 +178,10 @@ MenuLevelSlider_Item& AddLevelSlider(bl::Scene& scene, bl::GameObject& menu) {
 }
 
 void AddUpgrades(bl::Scene& scene, bl::GameObject& menu, MenuPage& page, const Prices& prices) {
-  bl::GameObject& row = Pinned(scene, menu, "Upgrades", {0.5f, 0.265f}, {1000, 300});
+  // Three cards fit the narrowest canvas (a phone at the largest UI size) with the edge margins.
+  bl::GameObject& row = Pinned(scene, menu, "Upgrades", {0.5f, 0}, {3 * 240 + 2 * 24, 300}, {0, 420});
   auto& layout = row.AddComponent<bl::HorizontalLayoutGroup>();
-  layout.spacing = 40;
+  layout.spacing = 24;
   layout.childAlignment = bl::TextAnchor::MiddleCenter;
   // The cards follow kUpgradeKeys, the saved array's order; the engine's upgrade table takes the
   // same rules, so the gunner reads what the cards sell.
@@ -191,7 +192,7 @@ void AddUpgrades(bl::Scene& scene, bl::GameObject& menu, MenuPage& page, const P
     if (const auto found = prices.upgrades.find(caption); found != prices.upgrades.end() && i < rules.size())
       rules[i] = found->second;
     const std::string name = "Upgrade Button " + std::to_string(i);
-    bl::GameObject& o = Pinned(scene, row, name, {0.5f, 0.5f}, {300, 300});
+    bl::GameObject& o = Pinned(scene, row, name, {0.5f, 0.5f}, {240, 300});
     Picture(o, bl::sprites::kRoundedRect, kPanel);
     Picture(Pinned(scene, o, name + " Icon", {0.5f, 0.62f}, bl::Vec2(96)), kUpgradeIcons[i]).raycastTarget = false;
     auto& button = o.AddComponent<bl::Button>();
@@ -199,9 +200,9 @@ void AddUpgrades(bl::Scene& scene, bl::GameObject& menu, MenuPage& page, const P
     auto& item = o.AddComponent<UpgradeItem>();
     item.btn = &button;
     item.price = i < rules.size() ? rules[i].basePrice : 0;
-    Label(scene, o, name + " Caption", caption, {0.5f, 0.88f}, {280, 50}, 42, true).color = kCalm;
-    item.levelText = &Fitted(Label(scene, o, name + " Level", "Level 1", {0.5f, 0.4f}, {280, 50}, 44, true));
-    item.gainText = &Fitted(Label(scene, o, name + " Gain", "", {0.5f, 0.27f}, {280, 40}, 34, true));
+    Fitted(Label(scene, o, name + " Caption", caption, {0.5f, 0.88f}, {220, 50}, 42, true)).color = kCalm;
+    item.levelText = &Fitted(Label(scene, o, name + " Level", "Level 1", {0.5f, 0.4f}, {220, 50}, 44, true));
+    item.gainText = &Fitted(Label(scene, o, name + " Gain", "", {0.5f, 0.27f}, {220, 40}, 34, true));
     item.gainText->color = kCalm;
     item.priceText = &CoinAmount(scene, o, name + " Price", {0.5f, 0.12f}, 54);
     if (auto* animator = o.GetComponent<bl::Animator>())
@@ -213,7 +214,7 @@ void AddUpgrades(bl::Scene& scene, bl::GameObject& menu, MenuPage& page, const P
 
 // The shop button; its first child is the can-buy badge.
 bl::Button& AddShopButton(bl::Scene& scene, bl::GameObject& menu) {
-  bl::GameObject& o = Pinned(scene, menu, "Shop Button", {0.5f, 0.1f}, {220, 180}, {-390, 0});
+  bl::GameObject& o = Pinned(scene, menu, "Shop Button", {0.5f, 0}, {220, 180}, {-235, 150});
   Picture(o, bl::sprites::kRoundedRect, kBlue);
   auto& button = o.AddComponent<bl::Button>();
   bl::GameObject& badge = Pinned(scene, o, "Shop Badge", {0.92f, 0.9f}, {70, 70});
@@ -242,16 +243,26 @@ MenuPage& AddMainMenu(bl::Scene& scene, bl::GameObject& canvas, bl::GameObject& 
                       const Prices& prices) {
   auto& menu = OpenScreen<MenuPage>(scene, canvas, "Main Menu");
   bl::Text& shadow =
-      Label(scene, menu.gameObject(), "Main Menu Title Shadow", "BREACHLINE", {0.5f, 0.875f}, {900, 120}, 104, true);
+      Fitted(Label(scene, menu.gameObject(), "Main Menu Title Shadow", "BREACHLINE", {0.5f, 1}, {780, 120}, 104, true));
   shadow.color = {0, 0, 0, 0.35f};
-  shadow.gameObject().GetComponent<bl::RectTransform>()->anchoredPosition = {5, -7};
-  bl::Text& title = Label(scene, menu.gameObject(), "Main Menu Title", "BREACHLINE", {0.5f, 0.875f}, {900, 120}, 104, true);
+  shadow.gameObject().GetComponent<bl::RectTransform>()->anchoredPosition = {5, -247};
+  // The title and the level hang from the top, the upgrades and the buttons stand on the foot:
+  // a short screen narrows only the character's room between them.
+  bl::Text& title =
+      Fitted(Label(scene, menu.gameObject(), "Main Menu Title", "BREACHLINE", {0.5f, 1}, {780, 120}, 104, true));
+  title.gameObject().GetComponent<bl::RectTransform>()->anchoredPosition = {0, -240};
   title.color = kGold;
   menu.items.emplace_back(&AddLevelSlider(scene, menu.gameObject()));
   AddUpgrades(scene, menu.gameObject(), menu, prices);
-  bl::Button& start = CaptionButton(scene, menu.gameObject(), "Start Button", "START", {0.5f, 0.1f}, {560, 180}, kGreen);
-  start.gameObject().GetComponent<bl::RectTransform>()->anchoredPosition = {90, 0};
-  Picture(Pinned(scene, start.gameObject(), "Start Button Icon", {0.17f, 0.5f}, bl::Vec2(84)), bl::sprites::kPlay)
+  // SHOP and START side by side, as wide together as the upgrade cards.
+  bl::Button& start = CaptionButton(scene, menu.gameObject(), "Start Button", "START", {0.5f, 0}, {440, 180}, kGreen);
+  start.gameObject().GetComponent<bl::RectTransform>()->anchoredPosition = {125, 150};
+  if (bl::Transform* label = start.transform().Find("Start Button Label")) {  // clear of the play icon
+    auto* rect = label->gameObject().GetComponent<bl::RectTransform>();
+    rect->anchoredPosition = {40, 0};
+    rect->sizeDelta = {-80, 0};
+  }
+  Picture(Pinned(scene, start.gameObject(), "Start Button Icon", {0.15f, 0.5f}, bl::Vec2(76)), bl::sprites::kPlay)
       .raycastTarget = false;
   start.gameObject().AddComponent<DockButtonBouncing>();
   menu.SetStartButton(&start);
@@ -283,24 +294,43 @@ void RegisterShopItemTemplate(bl::Engine& engine) {
     Picture(lockObject, bl::sprites::kLock, {1, 1, 1, 0.95f}).raycastTarget = false;
     item.SetLook(&icon, &card, &lockObject, {0.22f, 0.22f, 0.28f, 1}, bl::SpriteLibrary::Find(bl::sprites::kRoundedRect),
                  bl::SpriteLibrary::Find(bl::sprites::kRoundedRect));
+    // Over the picture: the roll's gold light, the landing's white flash, the worn skin's tick.
+    auto overlay = [&](const char* name, bl::Color color) -> bl::Image& {
+      bl::GameObject& o = store.CreateChild(root, name);
+      o.AddComponent<bl::RectTransform>().Stretch();
+      bl::Image& image = Picture(o, bl::sprites::kRoundedRect, color);
+      image.raycastTarget = false;
+      return image;
+    };
+    bl::Image& highlight = overlay("Roll Highlight", {kGold.r, kGold.g, kGold.b, 0.55f});
+    bl::Image& flash = overlay("Reveal Flash", {1, 1, 1, 0.9f});
+    bl::GameObject& worn = store.CreateChild(root, "Worn Mark");
+    worn.AddComponent<bl::RectTransform>().Pin({0.2f, 0.8f}, {58, 58});
+    Picture(worn, bl::sprites::kCircle, kGreen).raycastTarget = false;
+    bl::GameObject& tick = store.CreateChild(worn, "Worn Mark Tick");
+    tick.AddComponent<bl::RectTransform>().Pin({0.5f, 0.5f}, {40, 40});
+    Picture(tick, bl::sprites::kCheck).raycastTarget = false;
+    worn.SetActive(false);
+    item.SetMarks(&highlight.gameObject(), &flash, &worn);
   });
 }
 
 ShopPanel_Skins& AddSkinsPanel(bl::Scene& scene, bl::GameObject& page, int skinPrice) {
-  bl::GameObject& o = Pinned(scene, page, "Skins Panel", {0.5f, 0.27f}, {1020, 880});
+  // Four columns fit the narrowest canvas (a phone at the largest UI size).
+  bl::GameObject& o = Pinned(scene, page, "Skins Panel", {0.5f, 0}, {780, 880}, {0, kEdgeMargin + 440});
   Picture(o, bl::sprites::kRoundedRect, kPanel);
   auto& panel = o.AddComponent<ShopPanel_Skins>();
   panel.itemsPrice = skinPrice;
   bl::Button& tab = CaptionButton(scene, o, "Skins Tab Button", "SKINS", {0.2f, 1.f}, {300, 130}, kBlue);
   tab.gameObject().GetComponent<bl::RectTransform>()->anchoredPosition = {0, 45};
-  bl::GameObject& items = Pinned(scene, o, "Skins Items", {0.5f, 0.6f}, {960, 560});
+  bl::GameObject& items = Pinned(scene, o, "Skins Items", {0.5f, 0.6f}, {740, 560});
   bl::GameObject& grid = Widget(scene, items, "Skins Grid");
   grid.GetComponent<bl::RectTransform>()->Stretch();
   auto& layout = grid.AddComponent<bl::GridLayoutGroup>();
   layout.cellSize = {170, 170};
   layout.spacing = {18, 18};
   layout.constraint = bl::GridConstraint::FixedColumnCount;
-  layout.constraintCount = 5;
+  layout.constraintCount = 4;
   layout.childAlignment = bl::TextAnchor::UpperCenter;
   bl::Button& buy = CaptionButton(scene, o, "Buy Button", "", {0.5f, 0.13f}, {600, 170}, kGreen);
   Label(scene, buy.gameObject(), "Buy Button Caption", "RANDOM", {0.5f, 0.7f}, {560, 70}, 60, true);
@@ -315,8 +345,13 @@ ShopPage& AddShop(bl::Scene& scene, bl::GameObject& canvas, bl::GameObject& stag
                   int skinPrice) {
   auto& shop = OpenScreen<ShopPage>(scene, canvas, "Shop Page");
   shop.shop3DObject = &stage;
-  bl::Text& title = Label(scene, shop.gameObject(), "Shop Title", "SHOP", {0.5f, 0.93f}, {500, 120}, 96, true);
+  // Beside the back button, clear of the coin bar in the other corner at any UI size.
+  bl::Text& title = Fitted(Label(scene, shop.gameObject(), "Shop Title", "SHOP", {0, 1}, {280, 120}, 96, true));
   title.color = kGold;
+  title.alignment = bl::TextAlign::Left;
+  auto* titleRect = title.gameObject().GetComponent<bl::RectTransform>();
+  titleRect->pivot = {0, 0.5f};
+  titleRect->anchoredPosition = {kEdgeMargin + 130 + 24, -(kEdgeMargin + 65)};
   bl::GameObject& back = Pinned(scene, shop.gameObject(), "Shop Back Button", {0, 1}, {130, 130}, FromTopLeft({130, 130}));
   Picture(back, bl::sprites::kBack);
   auto& backButton = back.AddComponent<bl::Button>();
@@ -360,24 +395,36 @@ struct LandscapePin {
   bl::Vec2 anchor;
   bl::Vec2 position;
   float scale;
+  float fitHeight = 0;  // at most this share of the screen's height (0: no cap)
+  bl::Vec2 anchorMax{-1};  // for an area: its other corner (negative: a point)
 };
 const LandscapePin kLandscape[] = {
+    {"Main Menu/Main Menu Title", {0.5f, 1}, {0, -120}, 0.9f},
+    {"Main Menu/Main Menu Title Shadow", {0.5f, 1}, {5, -127}, 0.9f},
     {"Main Menu/Level Slider", {0.22f, 0.6f}, {0, 0}, 0.8f},
     {"Main Menu/Upgrades", {0.78f, 0.55f}, {0, 0}, 0.75f},
     {"Main Menu/Start Button", {0.78f, 0.15f}, {0, 0}, 1},
     {"Main Menu/Shop Button", {0.22f, 0.15f}, {0, 0}, 1},
-    {"Shop Page/Skins Panel", {0.76f, 0.45f}, {0, 0}, 0.8f},
-    {"Shop Page/Skins Panel/Skins Tab Button", {0.2f, 1}, {0, 50}, 1.25f},  // a finger's size still
+    // Under the coin bar whatever the UI size and margins.
+    {"Shop Page/Skins Panel", {0.75f, 0.375f}, {0, 0}, 0.8f, 0.63f},
+    {"Shop Page/Skins Panel/Skins Tab Button", {0.2f, 1}, {0, 60}, 1.5f},  // a finger's size still
     {"Shop Page/Shop Title", {0.25f, 0.9f}, {0, 0}, 1},
     {"Main Menu/Settings Button", {0, 1}, FromTopLeft({130, 130}), 1},
-    {"Win Page/Win Title", {0.27f, 0.87f}, {0, 0}, 1},
-    {"Win Page/Win Stars", {0.74f, 0.8f}, {0, 0}, 0.8f},
-    {"Win Page/Win Panel", {0.74f, 0.52f}, {0, 0}, 0.85f},
-    {"Win Page/Next Level Button", {0.74f, 0.14f}, {0, 0}, 1},
-    {"Lose Page/Lose Title", {0.27f, 0.87f}, {0, 0}, 1},
-    {"Lose Page/Lose Panel", {0.74f, 0.56f}, {0, 0}, 0.85f},
-    {"Lose Page/Lose Encouragement", {0.74f, 0.31f}, {0, 0}, 0.85f},
-    {"Lose Page/Retry Button", {0.74f, 0.13f}, {0, 0}, 1},
+    // The battle's field fills the middle: what the HUD shows beyond its top rows goes to the
+    // side, and the stick takes drags on the thumb's side only, so neither covers the gunner.
+    {"HUD/Power-Up Tiles", {0, 1}, {ui::kEdgeMargin + 500 * 0.7f, -395}, 0.7f},
+    {"HUD/Power Boost", {0, 0.28f}, {ui::kEdgeMargin + 320 * 0.7f, 0}, 0.7f},
+    {"HUD/Joystick", {0.6f, 0}, {0, 0}, 1, 0, {1, 0.75f}},
+    // The titles hang below the coin bar's corner whichever side it is on.
+    {"Win Page/Win Title", {0.27f, 1}, {0, -250}, 1},
+    // The end shot frames the gunner on the left: stars, panel and button share the right.
+    {"Win Page/Win Stars", {0.74f, 1}, {0, -225}, 0.8f, 0.13f},
+    {"Win Page/Win Panel", {0.74f, 0.45f}, {0, 0}, 0.85f, 0.3f},
+    {"Win Page/Next Level Button", {0.74f, 0.14f}, {0, 0}, 1, 0.2f},
+    {"Lose Page/Lose Title", {0.27f, 1}, {0, -250}, 1},
+    {"Lose Page/Lose Panel", {0.74f, 0.6f}, {0, 0}, 0.85f, 0.36f},
+    {"Lose Page/Lose Encouragement", {0.74f, 0.33f}, {0, 0}, 0.85f},
+    {"Lose Page/Retry Button", {0.74f, 0.13f}, {0, 0}, 1, 0.2f},
 };
 
 void AddLandscapeLayout(bl::GameObject& canvas) {
@@ -390,7 +437,7 @@ void AddLandscapeLayout(bl::GameObject& canvas) {
       bl::Log::Warning("CONTENT", "no widget '", pin.path, "' for the landscape layout");
       continue;
     }
-    layout.landscape.push_back({rect, pin.anchor, pin.position, pin.scale});
+    layout.landscape.push_back({rect, pin.anchor, pin.position, pin.scale, pin.fitHeight, pin.anchorMax});
   }
 }
 

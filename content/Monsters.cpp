@@ -10,16 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "content/GameSprites.h"
 #include "content/Content.h"
-#include "content/ParticlePresets.h"
+#include "content/GameSprites.h"
 #include "content/MonsterModels.h"
+#include "content/ParticlePresets.h"
 #include "content/PhysicsLayers.h"
 #include "content/Tuning.h"
 #include "game/cosmetic/Breathing.h"
 #include "game/cosmetic/DeathPop.h"
 #include "game/cosmetic/HitFlash.h"
 #include "game/cosmetic/PlayOnStart.h"
+#include "game/enemies/CharacterAnimatorController.h"
 #include "game/enemies/EnemyController.h"
 #include "game/enemies/Tags.h"
 #include "game/feedback/destroyMe.h"
@@ -33,7 +34,6 @@
 #include "platform/render/VirtualCamera.h"
 #include "platform/services/FeedbackPlayer.h"
 #include "platform/ui/Ui.h"
-#include "game/enemies/CharacterAnimatorController.h"
 
 namespace content {
 

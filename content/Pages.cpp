@@ -11,15 +11,18 @@
 #include "game/cosmetic/ShotLight.h"
 #include "game/defenders/PlayerControl.h"
 #include "game/flow/TutorialManager.h"
+#include "game/ui/Coin_Element.h"
 #include "game/ui/CoinBar_Item.h"
 #include "game/ui/DodgeTheGunner.h"
 #include "game/ui/Confetti.h"
 #include "game/ui/CountUp.h"
+#include "game/ui/CoinShower.h"
 #include "game/ui/Coin_Element.h"
+#include "game/ui/framework/BackKeyListener.h"
 #include "game/ui/LoadingPage.h"
 #include "game/ui/LosePage.h"
-#include "game/ui/PauseDialog.h"
 #include "game/ui/OrientationLayout.h"
+#include "game/ui/PauseDialog.h"
 #include "game/ui/PopIn.h"
 #include "game/ui/SaveLostDialog.h"
 #include "game/ui/SettingDialog.h"
@@ -27,7 +30,6 @@
 #include "game/ui/WarningDialog.h"
 #include "game/ui/WinPage.h"
 #include "game/ui/WinStars.h"
-#include "game/ui/framework/BackKeyListener.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/render/Light.h"
 #include "platform/render/VirtualCamera.h"
@@ -43,6 +45,8 @@ constexpr bl::Color kDeepDim{0.03f, 0.04f, 0.08f, 0.12f};
 constexpr bl::Color kCalmDim{0.05f, 0.08f, 0.16f, 0.35f};
 constexpr bl::Color kConfetti[] = {kGold, kBlue, kGreen, kRed, {0.95f, 0.95f, 1, 1}, {0.8f, 0.45f, 0.95f, 1}};
 constexpr int kConfettiPieces = 36;
+constexpr float kButtonBottom = 60;  // the end pages' button above the screen's foot
+constexpr int kShowerCoins = 12;
 
 // Panels and buttons keep the corners of the rounded sprite at any size.
 bl::Image& Rounded(bl::GameObject& o, bl::Color color) {
@@ -88,6 +92,7 @@ struct EndPageWidgets {
   bl::Text* monsters = nullptr;
   bl::Image* monster = nullptr;
   bl::GameObject* panel = nullptr;
+  bl::RectTransform* coinIcon = nullptr;
 };
 
 // A title on a soft plate with a darker copy a little below it, so it reads over the bright
@@ -128,7 +133,7 @@ struct EndPageLook {
   std::string title;
   bl::Color titleColor;
   float titlePopFrom;  // a win pops from small, a loss only settles
-  float panelHeight;   // anchor of the result panel's centre
+  float panelBottom;   // the result panel's lower edge above the screen's foot
   std::string buttonName;
   std::string caption;
 };
@@ -136,19 +141,27 @@ struct EndPageLook {
 EndPageWidgets EndPageLayout(bl::Scene& scene, bl::GameObject& page, const std::string& prefix,
                              const EndPageLook& look) {
   EndPageWidgets w;
-  bl::Text& heading = PoppingTitle(scene, page, prefix + " Title", look.title, {0.5f, 0.875f}, {1000, 170}, 140,
+  // The title hangs from the top and the panel and the button stand on the foot, so a short
+  // screen (a large UI size, safe margins) only narrows the gap where the gunner stands.
+  bl::Text& heading = PoppingTitle(scene, page, prefix + " Title", look.title, {0.5f, 1}, {860, 170}, 140,
                                    look.titlePopFrom);
+  // Below the coin bar's corner.
+  heading.transform().parent()->gameObject().GetComponent<bl::RectTransform>()->anchoredPosition = {0, -250};
   heading.color = look.titleColor;
-  bl::GameObject& panel = Panel(scene, page, prefix + " Panel", {0.5f, look.panelHeight}, {820, 420});
+  constexpr bl::Vec2 kPanel{760, 360};
+  bl::GameObject& panel = Panel(scene, page, prefix + " Panel", {0.5f, 0}, kPanel);
+  panel.GetComponent<bl::RectTransform>()->anchoredPosition = {0, look.panelBottom + kPanel.y / 2};
   w.panel = &panel;
   Label(scene, panel, prefix + " Monsters Caption", "MONSTERS", {0.3f, 0.86f}, {360, 60}, 46).color = kCalm;
-  bl::GameObject& portrait = Pinned(scene, panel, prefix + " Monster Image", {0.3f, 0.5f}, {200, 200});
+  bl::GameObject& portrait = Pinned(scene, panel, prefix + " Monster Image", {0.3f, 0.5f}, {160, 160});
   w.monster = &Picture(portrait, sprites::kMonsterPortrait);  // until the battle's first kind shows
   w.monsters = &CountedLabel(scene, panel, prefix + " Monster Count", {0.3f, 0.15f}, {360, 90}, 80, {1, 1, 1, 1}, 0.2f);
   Label(scene, panel, prefix + " Coins Caption", "COINS", {0.72f, 0.86f}, {360, 60}, 46).color = kCalm;
-  Picture(Pinned(scene, panel, prefix + " Coin Icon", {0.72f, 0.5f}, {170, 170}), sprites::kCoin);
+  w.coinIcon = Pinned(scene, panel, prefix + " Coin Icon", {0.72f, 0.5f}, {150, 150}).GetComponent<bl::RectTransform>();
+  Picture(w.coinIcon->gameObject(), sprites::kCoin);
   w.coins = &CountedLabel(scene, panel, prefix + " Coin Count", {0.72f, 0.15f}, {360, 90}, 80, kGold, 0.45f, "coin_tick");
-  w.button = &CaptionButton(scene, page, look.buttonName, look.caption, {0.5f, 0.1f}, {620, 170}, kGreen);
+  w.button = &CaptionButton(scene, page, look.buttonName, look.caption, {0.5f, 0}, {620, 170}, kGreen);
+  w.button->gameObject().GetComponent<bl::RectTransform>()->anchoredPosition = {0, kButtonBottom + 85};
   return w;
 }
 
@@ -174,7 +187,8 @@ void AddConfetti(bl::Scene& scene, bl::GameObject& page) {
 
 // Three stars under the title, popping in one after the other; the earned ones gold.
 void AddStars(bl::Scene& scene, bl::GameObject& page) {
-  bl::GameObject& row = Pinned(scene, page, "Win Stars", {0.5f, 0.79f}, {560, 170});
+  // Just above the result panel: the end shot puts the gunner's head under the title.
+  bl::GameObject& row = Pinned(scene, page, "Win Stars", {0.5f, 0}, {560, 170}, {0, kButtonBottom + 235 + 360 + 95});
   auto& stars = row.AddComponent<WinStars>();
   for (int i = 0; i < 3; ++i) {
     const float side = i == 1 ? 160.f : 128.f;
@@ -189,10 +203,27 @@ void AddStars(bl::Scene& scene, bl::GameObject& page) {
   }
 }
 
+// Coins that fly from the result panel's coin into the coin bar, drawn over the whole page.
+CoinShower& AddCoinShower(bl::Scene& scene, bl::GameObject& page, bl::RectTransform* from, CoinBar_Item* bar) {
+  bl::GameObject& o = Widget(scene, page, "Coin Shower");
+  o.GetComponent<bl::RectTransform>()->Stretch();
+  auto& shower = o.AddComponent<CoinShower>();
+  for (int i = 0; i < kShowerCoins; ++i) {
+    bl::GameObject& coin = Pinned(scene, o, "Shower Coin " + std::to_string(i), {0.5f, 0.5f}, {96, 96});
+    Picture(coin, sprites::kCoin).raycastTarget = false;
+    coin.SetActive(false);
+    shower.coins.emplace_back(coin.GetComponent<bl::RectTransform>());
+  }
+  shower.from = from;
+  shower.bar = bar;
+  shower.clip = bl::ClipLibrary::Get().Find("coin");
+  return shower;
+}
+
 void AddEndPages(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui, const Economy& economy) {
   auto& win = Screen<WinPage>(scene, canvas, "Win Page", kDeepDim);
   const EndPageWidgets w = EndPageLayout(scene, win.gameObject(), "Win",
-                                         {"VICTORY", kGold, 0.3f, 0.31f, "Next Level Button", "NEXT LEVEL"});
+                                         {"VICTORY", kGold, 0.3f, kButtonBottom + 235, "Next Level Button", "NEXT LEVEL"});
   win.SetSceneData(w.button, w.coins, w.monsters, w.monster);
   win.nextLevelBonus = economy.nextLevelBonus;
   // The bonus the button pays, on a gold chip at its corner.
@@ -205,16 +236,21 @@ void AddEndPages(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui, const
       false;
   AddStars(scene, win.gameObject());
   AddConfetti(scene, win.gameObject());
+  CoinBar_Item* coinBar = ui.GetItemOfType<CoinBar_Item>();
+  if (coinBar) win.items.emplace_back(coinBar);  // the coins land in it
+  win.items.emplace_back(&AddCoinShower(scene, win.gameObject(), w.coinIcon, coinBar));
 
   auto& lose = Screen<LosePage>(scene, canvas, "Lose Page", kCalmDim);
   const EndPageWidgets l = EndPageLayout(scene, lose.gameObject(), "Lose",
-                                         {"DEFEAT", kCalm, 0.85f, 0.345f, "Retry Button", "RETRY"});
+                                         {"DEFEAT", kCalm, 0.85f, kButtonBottom + 315, "Retry Button", "RETRY"});
   lose.SetSceneData(l.button, l.coins, l.monsters, l.monster);
   bl::Text& line = Label(scene, lose.gameObject(), "Lose Encouragement",
-                         "Your coins are kept. Upgrade your gunner and try again!", {0.5f, 0.19f}, {880, 110}, 44);
+                         "Your coins are kept. Upgrade your gunner and try again!", {0.5f, 0}, {880, 110}, 44);
+  line.gameObject().GetComponent<bl::RectTransform>()->anchoredPosition = {0, kButtonBottom + 250};
   line.wordWrap = true;
   line.color = {0.9f, 0.93f, 1, 1};
   lose.encouragementText = &line;
+  if (coinBar) lose.items.emplace_back(coinBar);  // the kept coins
 
   ui.allPages.emplace_back(&win);
   ui.allPages.emplace_back(&lose);
@@ -314,7 +350,10 @@ void AddTutorialSteps(bl::Scene& scene, TutorialManager& tutorial) {
   tutorial.mainTxt = &text;
   // One short thing to do per step; doing it brings the next.
   tutorial.tutorialSequences = {
-      {"Drag on the lower half of the screen to walk; your gunner shoots by itself.", TutorialAction::Walk, 1.5f},
+      // Where the stick takes drags: the lower half upright, the thumb's side when the window is wide.
+      {"Drag on the lower half of the screen to walk; your gunner shoots by itself.", TutorialAction::Walk, 1.5f,
+       "Drag on the right side of the screen to walk; your gunner shoots by itself.",
+       "Drag on the left side of the screen to walk; your gunner shoots by itself."},
       {"Let go to stand still: the damage you dealt goes off as a blast around you.", TutorialAction::Blast},
       {"Walk over a glowing power-up to pick it up.", TutorialAction::PickUp},
   };

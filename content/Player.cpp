@@ -12,6 +12,10 @@
 #include "content/Tuning.h"
 #include "game/defenders/GunnerMarker.h"
 #include "game/defenders/PlayerControl.h"
+#include "game/defenders/PlayerFireRangeObject.h"
+#include "game/enemies/CharacterAnimatorController.h"
+#include "game/weapons/DamageInRange.h"
+#include "game/weapons/Guns_Base.h"
 #include "game/weapons/HealthBar_ScrollBar.h"
 #include "game/weapons/ShockRing.h"
 #include "platform/anim/CharacterRig.h"
@@ -24,10 +28,6 @@
 #include "platform/render/VirtualCamera.h"
 #include "platform/ui/SpriteLibrary.h"
 #include "platform/ui/Ui.h"
-#include "game/weapons/Guns_Base.h"
-#include "game/weapons/DamageInRange.h"
-#include "game/enemies/CharacterAnimatorController.h"
-#include "game/defenders/PlayerFireRangeObject.h"
 
 namespace content {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "content/Content.h"
-#include "content/ParticlePresets.h"
 #include "content/LevelLayout.h"
+#include "content/ParticlePresets.h"
 #include "content/PhysicsLayers.h"
 #include "game/enemies/DistructableObject_JustParticles.h"
 #include "game/enemies/DistructableObjects_ShatterAndParticles.h"

@@ -46,8 +46,12 @@ constexpr int kPixelBudgetRows = 0;
 #endif
 
 // Widgets on the main menu, the shop and the HUD that sit in a corner or in the start/shop row.
-constexpr std::array<std::string_view, 8> kMirroredByName{
-    "Coin Bar", "Shop Back Button", "Pause Button", "Gun", "FPS Text", "Monster Health Bar", "Start Button", "Shop Button"};
+// The HUD's health row swaps its ends too, so its count stays clear of the gun.
+// In landscape the HUD's power-up row, its sign and the stick's area sit on a side too.
+constexpr std::array<std::string_view, 16> kMirroredByName{
+    "Coin Bar",     "Shop Back Button", "Shop Title",    "Pause Button",   "Level Pill",  "Coins",
+    "Gun",          "FPS Text",         "Monster Health Bar", "Monster Icon", "Monsters Left", "Start Button",
+    "Shop Button",  "Power Boost",      "Power-Up Tiles", "Joystick"};
 
 bl::GameObject* FindByName(bl::GameObject& root, std::string_view name) {
   for (bl::Transform* t : root.GetComponentsInChildren<bl::Transform>(true))

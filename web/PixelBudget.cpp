@@ -13,6 +13,7 @@ void PixelBudget::SetFullResolution(bool on) {
   sum_ = 0;
   samples_ = 0;
   goodFrames_ = 0;
+  meanBeforeStepDown_ = 0;
 }
 
 void PixelBudget::Frame(double intervalMs) {
@@ -26,10 +27,20 @@ void PixelBudget::Frame(double intervalMs) {
 }
 
 void PixelBudget::Decide(double meanMs) {
+  const double before = meanBeforeStepDown_;
+  meanBeforeStepDown_ = 0;
+  downHold_ = std::max(0, downHold_ - tuning_.window);
   if (meanMs > tuning_.slowMs) {
     goodFrames_ = 0;
-    if (worldScale_ <= tuning_.lowestWorldScale) return;
+    if (before > 0 && meanMs > before * (1 - tuning_.leastGain)) {  // the last step down bought nothing
+      worldScale_ = scaleBeforeStepDown_;
+      downHold_ = tuning_.downHoldFrames;
+      return;
+    }
+    if (downHold_ > 0 || worldScale_ <= tuning_.lowestWorldScale) return;
+    scaleBeforeStepDown_ = worldScale_;
     worldScale_ = std::max(tuning_.lowestWorldScale, worldScale_ - tuning_.stepDown);
+    meanBeforeStepDown_ = meanMs;
     if (lastStepUp_) hold_ = std::min(hold_ * 2, tuning_.longestHold);
     lastStepUp_ = false;
     return;

@@ -4,7 +4,9 @@
 // small: so the canvas is sized at the device's ratio up to a cap (text and UI stay sharp at 2),
 // and the world is drawn at a share of that (GlRenderer::SetWorldScale), lowered while frames
 // come too slowly and raised again, a step at a time, while they keep up. The player can ask for
-// full resolution in the settings (no cap, whole world).
+// full resolution in the settings (no cap, whole world). A step down that brought no faster
+// frames means the pixels were not what held the device back (a busy CPU): the step is taken
+// back and no other is tried for a while, so the picture is not given up for nothing.
 //
 // Fed the time between the browser's frames; plain logic, no browser calls.
 namespace web {
@@ -19,6 +21,8 @@ struct PixelBudgetTuning {
   int window = 30;              // frames per decision
   int holdFrames = 120;         // good frames before a step up
   int longestHold = 1920;       // the hold doubles each time a step up had to be taken back
+  double leastGain = 0.04;      // share a step down must take off the mean interval to be kept
+  int downHoldFrames = 1800;    // after a step down that did not help, none for this long
   double skipMs = 250;          // a longer interval is a pause or a hidden tab, not a slow frame
 };
 
@@ -36,6 +40,8 @@ class PixelBudget {
   float WorldScale() const { return fullResolution_ ? 1.f : worldScale_; }
   // Good frames needed now before the next step up.
   int HoldFrames() const { return hold_; }
+  // Frames before a step down may be tried again (after one that did not help).
+  int DownHoldFrames() const { return downHold_; }
 
  private:
   void Decide(double meanMs);
@@ -48,6 +54,9 @@ class PixelBudget {
   int goodFrames_ = 0;
   int hold_;
   bool lastStepUp_ = false;  // a step down right after one up means the step up was too far
+  double meanBeforeStepDown_ = 0;  // set for the window right after a step down
+  float scaleBeforeStepDown_ = 1.f;
+  int downHold_ = 0;
 };
 
 }  // namespace web

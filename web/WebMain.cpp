@@ -51,9 +51,11 @@ EM_JS(void, ShowFatal, (const char* message), { Module.breachlineFatal(UTF8ToStr
 EM_JS(void, LeavePage, (), { Module.breachlineLeave(); });
 EM_JS(void, MenuUp, (), { Module.breachlineMenuUp(); });
 // The phone's vibrator, where the browser has one (on, off, on... milliseconds); silently nothing
-// where it has not, or where the page may not use it.
+// where it has not, or where the page may not use it yet.
 EM_JS(void, BrowserVibrate, (const int* onOff, int count), {
   if (typeof navigator === 'undefined' || typeof navigator.vibrate !== 'function') return;
+  // Before the first tap (a bot playing) the browser refuses, with an error in the console.
+  if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return;
   const times = [];
   for (let i = 0; i < count; ++i) times.push(HEAP32[(onOff >> 2) + i]);
   try { navigator.vibrate(times.length === 1 ? times[0] : times); } catch (e) {}
@@ -294,6 +296,7 @@ EMSCRIPTEN_KEEPALIVE const char* BreachlineWebState() {
   g_state = "{";
   SaveOrLoadManager* save = SaveOrLoadManager::instance.Get();
   g_state += "\"coins\":" + std::to_string(save ? save->Coins() : -1) + ",";
+  g_state += "\"currentLevel\":" + std::to_string(save ? save->CurrentLevel() : -1) + ",";
   GameManager* level = GameManager::instance.Get();
   g_state += "\"level\":\"" + (level ? level->gameObject().scene()->name() : std::string()) + "\",";
   g_state += "\"monstersSpawned\":" + std::to_string(level ? level->EnemiesSpawnedCount() : 0) + ",";
@@ -329,9 +332,10 @@ EMSCRIPTEN_KEEPALIVE const char* BreachlineWebState() {
   emscripten_get_canvas_element_size("#canvas", &canvas[0], &canvas[1]);
   const bool saveLost = SaveLostDialog::instance && SaveLostDialog::instance->gameObject().activeInHierarchy();
   std::snprintf(text, sizeof text,
-                "\"canvas\":[%d,%d],\"worldScale\":%.3f,\"fullResolution\":%s,\"contextLost\":%s,"
-                "\"saveLostShown\":%s,",
-                canvas[0], canvas[1], a.budget.WorldScale(), a.budget.FullResolution() ? "true" : "false",
+                "\"canvas\":[%d,%d],\"worldScale\":%.3f,\"budgetHeld\":%s,\"fullResolution\":%s,"
+                "\"contextLost\":%s,\"saveLostShown\":%s,",
+                canvas[0], canvas[1], a.budget.WorldScale(), a.budget.DownHoldFrames() > 0 ? "true" : "false",
+                a.budget.FullResolution() ? "true" : "false",
                 a.contextLost ? "true" : "false", saveLost ? "true" : "false");
   g_state += text;
   g_state += "\"saveFlushes\":" + std::to_string(web::SaveSync::Flushes()) + "}";

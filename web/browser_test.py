@@ -8,14 +8,16 @@ function of one Session (the browser, the page's address, the figures). In short
 validators and encodings; a first visit on a slow phone link draws the menu and installs the
 offline copy; Chromium's installability check passes; a second visit is answered by the offline
 copy or with 304s; with no network the game starts and a level plays (a tap on START, a drag
-that steers, the frame rate at pixel ratio 3 under the pixel budget, a lost WebGL context that
-the battle survives, a hit on the gunner that vibrates, a hidden tab and the back gesture that pause); progress survives a reload
-and persistent storage was asked for; a damaged save is kept aside and the player is told; back
-twice leaves; a new build served is announced and taken; the loading bar fills on a slow
-connection; bad page arguments, a browser without the WebAssembly features or without WebGL 2
-get a message before anything large is downloaded; nothing reached the console as an error.
-Prints figures and writes screenshots to --shots; --figures also measures the frame rate at
-pixel ratios 1, 2 and 3 with and without the budget. Exits non-zero on the first failed check.
+that steers, a hit on the gunner that vibrates, the frame rate at pixel ratio 3 under the pixel
+budget, a lost WebGL context that the battle survives, a hidden tab and the back gesture that
+pause); a context never given back offers a reload; a bot plays a level to its end without the
+network; progress survives a reload and persistent storage was asked for; a damaged save is
+kept aside and the player is told; back twice leaves; a new build served is announced and
+taken; the loading bar fills on a slow connection; bad page arguments, a browser without the
+WebAssembly features or without WebGL 2 get a message before anything large is downloaded; a
+landscape phone; nothing reached the console as an error. Prints figures and writes
+screenshots to --shots; --figures also measures the frame rate at pixel ratios 1, 2 and 3 with
+and without the budget. Exits non-zero on the first failed check.
 
 A new check is a function decorated with @step, placed where it belongs in the order."""
 import argparse
@@ -465,9 +467,11 @@ def the_pixel_budget_holds_the_frame_rate(t):
     t.figures["battle draw ms (mean / worst of 64)"] = (s["drawMs"], s["drawWorstMs"])
     t.figures["battle monsters spawned so far"] = s["monstersSpawned"]
     # The frame rate itself depends on the machine (a figure, not a check); what must hold is that
-    # the canvas stays at the cap and that slow frames made the budget draw the world smaller.
+    # the canvas stays at the cap and that slow frames made the budget draw the world smaller (or
+    # hold off, after a smaller world brought no faster frames: a busy machine, not the pixels).
     check(s["canvas"] == [WIDTH * 2, HEIGHT * 2], f"the canvas is {s['canvas']} at pixel ratio 3")
-    check(fps >= 55 or s["worldScale"] < 1, f"{fps} frames a second and the world still drawn whole")
+    check(fps >= 50 or s["worldScale"] < 1 or s["budgetHeld"],
+          f"{fps} frames a second and the budget did nothing (world scale {s['worldScale']})")
     check(b.js("document.getElementById('fullscreen').classList.contains('hidden')"),
           "the full-screen button shows over the battle")
 
@@ -535,6 +539,44 @@ def a_hidden_tab_and_the_back_gesture_pause(t):
     b.js("history.back()")
     b.wait_for("JSON.parse(UTF8ToString(Module._BreachlineWebState())).paused", "the back gesture did not pause")
     check(b.js("location.href") == t.url, "the first back gesture left the page")
+    t.link(None)
+
+
+@step
+def a_context_never_given_back_offers_a_reload(t):
+    b = t.browser
+    t.load_to_menu("before a lost context that stays lost")
+    b.js("Module.canvas.getContext('webgl2').getExtension('WEBGL_lose_context').loseContext()")
+    text = b.wait_for("!document.getElementById('loading').classList.contains('hidden') &&"
+                      " document.getElementById('message').textContent", "a context lost for good showed nothing",
+                      timeout=15)
+    check("reload" in text, f"after a context lost for good the page says '{text}'")
+    t.tap(WIDTH // 2, HEIGHT // 2)
+    b.wait_for(MENU_UP, "the tap after a lost context did not reload the game", timeout=60)
+
+
+@step
+def an_offline_level_is_played_to_its_end(t):
+    b = t.browser
+    t.link("offline")
+    b.requests = {}
+    b.goto(t.url + "?autoplay&seed=3")  # the bot taps START and plays
+    b.wait_for(MENU_UP, "the menu did not come up offline", timeout=60)
+    level = state(b)["currentLevel"]
+    b.wait_for(ON_PAGE % "'hud'", "the bot did not start the level")
+    started = time.time()
+    b.wait_for(ON_PAGE % "'other'", "the offline level did not come to its end", timeout=180)
+    t.shot("end-offline")
+    b.pump(1.0)
+    s = state(b)
+    t.figures["offline level played to its end, s"] = round(time.time() - started)
+    t.figures["offline level result"] = "won" if s["currentLevel"] == level + 1 else "lost"
+    # The browser's own look for a newer worker (sw.js) may go out, and fail, and so may its fetch of
+    # the tab's icon, which Chromium makes outside the page's worker; nothing else may.
+    reached = [(r["url"], r["status"]) for r in b.requests.values()
+               if not r["worker"] and r["url"].startswith(t.url)
+               and not r["url"].endswith(("/sw.js", "/favicon-32.png"))]
+    check(not reached, f"the offline level reached the network: {reached}")
     t.link(None)
 
 

@@ -127,17 +127,34 @@
   }
   // A phone may take the GPU back from a page left in the background. The game holds still
   // until the browser gives a new context, rebuilds what it had on the GPU and goes on.
+  // A browser that does not give one back within a few visible seconds gets the old offer of a
+  // reload.
+  var lostTimer = 0;
+  function awaitContext() {
+    clearTimeout(lostTimer);
+    if (!contextLost || document.hidden) return;
+    lostTimer = setTimeout(function () {
+      if (!contextLost) return;
+      fatal('The graphics were reset by the browser. Tap to reload; your progress is kept.');
+      loading.addEventListener('pointerup', function () {
+        location.reload();
+      });
+    }, 5000);
+  }
   canvas.addEventListener('webglcontextlost', function (event) {
     event.preventDefault();  // without it the browser never offers the context back
     contextLost = true;
     if (started) Module._BreachlineWebContextLost(1);
+    awaitContext();
   });
   canvas.addEventListener('webglcontextrestored', function () {
     contextLost = false;
+    clearTimeout(lostTimer);
     if (started) Module._BreachlineWebContextLost(0);
   });
   document.addEventListener('visibilitychange', function () {
     if (document.hidden) setPaused(true);
+    awaitContext();
   });
   pausedLayer.addEventListener('pointerup', function (event) {
     event.preventDefault();
@@ -225,8 +242,10 @@
   }
 
   var args = [];
-  var seed = new URLSearchParams(location.search).get('seed');
+  var query = new URLSearchParams(location.search);
+  var seed = query.get('seed');
   if (seed !== null) args.push('--seed', seed);
+  if (query.has('autoplay')) args.push('--autoplay');  // a bot plays (on this browser's own save)
 
   var totalDependencies = 0;
   window.Module = {

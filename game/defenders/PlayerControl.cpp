@@ -20,7 +20,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/Renderer.h"
-#include "game/flow/TutorialManager.h"
 
 namespace {
 constexpr const char* kTag = "PLAYER";

@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <string>
 
+#include "game/defenders/FieldDummies_Base.h"
 #include "game/defenders/PlayerControl.h"
+#include "game/defenders/Wall_Base.h"
+#include "game/defenders/WallDummies_Base.h"
+#include "game/enemies/Enemy_Base.h"
 #include "game/flow/AnalyticsEventManager.h"
 #include "game/flow/BattleTrace.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/SaveOrLoadManager.h"
+#include "game/flow/TutorialManager.h"
 #include "game/ui/HUDPage.h"
 #include "game/ui/LosePage.h"
 #include "game/ui/UI_Manager.h"
@@ -16,11 +21,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
-#include "game/flow/TutorialManager.h"
-#include "game/enemies/Enemy_Base.h"
-#include "game/defenders/Wall_Base.h"
-#include "game/defenders/WallDummies_Base.h"
-#include "game/defenders/FieldDummies_Base.h"
 
 namespace {
 constexpr const char* kTag = "BATTLE";
@@ -70,6 +70,7 @@ void GameManager::SetEssentials(bool activate) {
   std::shared_ptr<LevelInfo> info = LevelManager::GetCurrentLevelInfo();
   if (info) {
     thisLevelEnemiesCount = info->monsterCount;
+    monsterHealthFactor = info->monsterHealthFactor;
     enemySpawnMaxDelay = info->SpawnMaxDelay();
     enemySpawnMinDelay = info->spawnMinDelay;
 
@@ -153,6 +154,7 @@ void GameManager::SpawnEnemy() {
       copy->transform().SetPosition({centre.x + dx, centre.y, centre.z + dz});
     }
   }
+  if (monster) monster->ScaleHealth(monsterHealthFactor);
   if (monster && !parent) MoveObjectToGameScene(monster->gameObject());
   if (monster && first) ChangeCamera(monster->virtualCamera.Get());
   if (BattleTrace* t = BattleTrace::active; t && monster) {

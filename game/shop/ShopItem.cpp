@@ -1,11 +1,14 @@
 #include "game/shop/ShopItem.h"
 
+#include <algorithm>
+
 #include "game/flow/SaveOrLoadManager.h"
 #include "game/shop/DataManager.h"
 #include "game/shop/SkinManager.h"
 #include "game/shop/Zel_ShopPanel.h"
-#include "game/ui/UI_Manager.h"
 #include "game/ui/MenuCharacters.h"
+#include "platform/core/Time.h"
+#include "game/ui/UI_Manager.h"
 
 void ShopItem::IsBuy(bool value) {
   isBuy = value;
@@ -43,9 +46,43 @@ void ShopItem::PreviewItem() {
   if (!panel) return;
   panel->PreviewItem(*this);
   panel->SetPlayerSkin(itemID);
+  panel->RefreshWornMarks();
 }
 
 void ShopItem::SelectAniamtion() {
   ++selections_.get();
   if (animator) animator->SetTrigger(selectTag);
+}
+
+void ShopItem::Awake() {
+  if (revealFlash) flashAlpha_ = revealFlash->color.a > 0 ? revealFlash->color.a : flashAlpha_;
+  if (revealFlash) revealFlash->gameObject().SetActive(false);
+  if (rollHighlight) rollHighlight->SetActive(false);
+}
+
+void ShopItem::Highlight(bool on) {
+  if (rollHighlight) rollHighlight->SetActive(on);
+}
+
+void ShopItem::Reveal() {
+  revealLeft_ = kRevealSeconds;
+  ShowFlash(flashAlpha_);
+}
+
+void ShopItem::ShowFlash(float alpha) {
+  bl::Image* flash = revealFlash.Get();
+  if (!flash) return;
+  flash->color.a = alpha;
+  flash->gameObject().SetActive(alpha > 0);
+}
+
+void ShopItem::Update() {
+  if (revealLeft_ > 0) {
+    revealLeft_ = std::max(0.f, revealLeft_ - bl::Time::UnscaledDeltaTime());
+    ShowFlash(flashAlpha_ * revealLeft_ / kRevealSeconds);
+  }
+}
+
+void ShopItem::ShowWorn(bool worn) {
+  if (wornMark) wornMark->SetActive(worn && isBuy);
 }

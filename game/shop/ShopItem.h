@@ -1,6 +1,8 @@
 #pragma once
 // One skin button of the skins panel: the skin's picture, open when owned and locked otherwise.
-// Its own button calls PreviewItem (wired in the item template).
+// Its own button calls PreviewItem (wired in the item template). The skin being worn carries a
+// mark (set by the panel whenever the worn skin changes); the random buy's roll lights the card
+// it passes over and flashes the prize's card when it lands. All three are optional scene data.
 #include <string_view>
 
 #include "game/shop/PlayerSkin.h"
@@ -46,6 +48,24 @@ class ShopItem final : public bl::Behaviour {
     openSprite = open;
   }
 
+  // Scene data: the roll's highlight over the card, the landing flash (an image faded out from
+  // its colour's alpha) and the worn-skin mark.
+  void SetMarks(bl::GameObject* highlight, bl::Image* flash, bl::GameObject* worn) {
+    rollHighlight = highlight;
+    revealFlash = flash;
+    wornMark = worn;
+  }
+  // Lights the card while the roll is on it.
+  void Highlight(bool on);
+  bool Highlighted() const { return rollHighlight && rollHighlight->activeSelf(); }
+  // The landing flash: shown at once and faded out over kRevealSeconds.
+  void Reveal();
+  bool Revealing() const { return revealLeft_ > 0; }
+  static constexpr float kRevealSeconds = 0.5f;
+  // Shows the worn-skin mark on an owned skin's card (never on a locked one).
+  void ShowWorn(bool worn);
+  bool WornMarkShown() const { return wornMark && wornMark->activeSelf(); }
+
   bool IsBuy() const { return isBuy; }
   // Owned: the lock hidden, the icon in normalColor on openSprite. Locked: the icon in
   // disableColor on lockSprite (the lock symbol is left as it is).
@@ -62,14 +82,25 @@ class ShopItem final : public bl::Behaviour {
   // Selection flashes fired on this item so far (tests and tools).
   int SelectionCount() const { return selections_; }
 
+  void Awake() override;
+  void Update() override;
   void VisitRefs(bl::RefVisitor& v) override {
     Behaviour::VisitRefs(v);
     v(icon);
     v(background);
     v(lockImage);
     v(animator);
+    v(rollHighlight);
+    v(revealFlash);
+    v(wornMark);
   }
 
  private:
+  void ShowFlash(float alpha);
+  bl::Ref<bl::GameObject> rollHighlight;
+  bl::Ref<bl::Image> revealFlash;
+  bl::Ref<bl::GameObject> wornMark;
+  float flashAlpha_ = 0.9f;  // the flash's alpha as built
   bl::NotCopied<int> selections_;
+  bl::NotCopied<float> revealLeft_;
 };

@@ -38,4 +38,5 @@ void ShopPanel_Skins::CreateItems() {
     if (item->IsBuy()) copy->transform().SetAsFirstSibling();
   }
   if (priceText) priceText->SetText(std::to_string(itemsPrice));
+  RefreshWornMarks();
 }

@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "game/defenders/PlayerControl.h"
+#include "game/feedback/SoundManager.h"
 #include "game/flow/BattleTrace.h"
 #include "game/flow/SaveOrLoadManager.h"
 #include "game/shop/ShopPage.h"
 #include "game/shop/SkinManager.h"
 #include "game/ui/CoinBar_Item.h"
+#include "game/ui/MenuCharacters.h"
 #include "game/ui/MenuPage.h"
 #include "game/ui/UI_Manager.h"
 #include "game/ui/WarningDialog.h"
@@ -16,11 +18,22 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "game/ui/MenuCharacters.h"
+#include "platform/core/Time.h"
 
 namespace {
 
-constexpr int kFlashes = 4;
-constexpr float kFlashSeconds = 0.2f;
+// The roll: a highlight steps over the locked skins, each step a little slower than the last,
+// and lands on the prize when the design's 0.8 seconds of flashing are over.
+constexpr int kRollSteps = 8;
+constexpr float kFirstStepSeconds = 0.05f;
+constexpr float kRollSeconds = 0.8f;
+
+// Seconds from step `i` to the next; the steps add up to kRollSeconds.
+float StepSeconds(int i) {
+  constexpr float n = kRollSteps;
+  const float growth = (kRollSeconds - n * kFirstStepSeconds) / (n * (n - 1) / 2);
+  return kFirstStepSeconds + growth * static_cast<float>(i);
+}
 
 void OpenWarning() {
   if (UI_Manager* ui = UI_Manager::instance.Get()) ui->OpenDialog(ui->GetDialogOfType<WarningDialog>());
@@ -79,6 +92,13 @@ bool Zel_ShopPanel::CanBuy(int itemIndex) {
     if (v.IsNumber() && std::trunc(v.AsFloat()) == static_cast<double>(itemIndex)) return true;
   }
   return false;
+}
+
+void Zel_ShopPanel::RefreshWornMarks() {
+  SaveOrLoadManager* save = SaveOrLoadManager::instance.Get();
+  const int worn = save ? save->CurrentSkinIndex() : -1;
+  for (const bl::Ref<ShopItem>& item : currentShopItems)
+    if (item) item->ShowWorn(item->GetID() == worn);
 }
 
 void Zel_ShopPanel::SetPlayerSkin(int skinID) {
@@ -156,16 +176,34 @@ bl::Routine Zel_ShopPanel::RandomBuy(std::vector<bl::Ref<ShopItem>> shopItems) {
   Purchase(*chosen);
   buying_ = true;
   if (buyButton) buyButton->interactable = false;
-  for (int i = 0; i < kFlashes; ++i) {
-    if (ShopItem* flash = candidates[static_cast<size_t>(bl::Random::Range(0, count))].Get()) flash->SelectAniamtion();
-    co_await bl::WaitSeconds(kFlashSeconds);
+  // Stepping in screen order so that the step after the last is the prize.
+  const int prizeAt = static_cast<int>(std::find(candidates.begin(), candidates.end(), chosen) - candidates.begin());
+  const int start = ((prizeAt - kRollSteps) % count + count) % count;
+  ShopItem* lit = nullptr;
+  // Each step waits for its time since the roll began, so frame rounding does not pile up.
+  const double rollStart = bl::Time::Now();
+  double stepAt = 0;
+  for (int i = 0; i < kRollSteps; ++i) {
+    if (lit) lit->Highlight(false);
+    lit = candidates[static_cast<size_t>((start + i) % count)].Get();
+    if (lit) {
+      lit->Highlight(true);
+      lit->SelectAniamtion();
+    }
+    SoundManager::PlayByName(kRollTickClip);
+    stepAt += StepSeconds(i);
+    while (bl::Time::Now() - rollStart < stepAt - 1e-4) co_await bl::NextFrame();
   }
-  // Owned since the press; its button opens only now, so the flashing keeps the surprise.
+  if (lit) lit->Highlight(false);
+  // Owned since the press; its button opens only now, so the roll keeps the surprise.
   if (ShopItem* prize = chosen.Get()) {
     prize->IsBuy(true);
     PreviewItem(*prize);
     prize->transform().SetAsFirstSibling();
     prize->SelectAniamtion();
+    prize->Reveal();
   }
+  RefreshWornMarks();  // the mark moves to the prize as it is revealed
+  SoundManager::PlayByName(kRollLandClip);
   EndBuy();
 }

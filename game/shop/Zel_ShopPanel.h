@@ -4,9 +4,11 @@
 //
 // A random buy is settled the moment the button is pressed: the coins are paid and the skin is
 // saved as owned and as the current one and put on the level's gunner at once, so leaving the
-// shop during the flashing that follows loses nothing; its button opens, and the stage shows it,
-// when the flashing ends. The buy button stays disabled until then (or until the panel closes),
-// so a second press cannot pay twice.
+// shop during the roll that follows loses nothing. The roll steps a highlight over the locked
+// skins, slowing down, with a tick at each step, and after 0.8 seconds lands on the prize with
+// a flash and a chime: its button opens and the stage shows it only then. The buy button stays
+// disabled until then (or until the panel closes), so a second press cannot pay twice.
+#include <string_view>
 #include <vector>
 
 #include "game/shop/ShopItem.h"
@@ -23,6 +25,8 @@ class Zel_ShopPanel : public bl::Behaviour {
  public:
   // The panel that became active last.
   static inline bl::Ref<Zel_ShopPanel> instance;
+  static constexpr std::string_view kRollTickClip = "click";  // each step of the roll
+  static constexpr std::string_view kRollLandClip = "pickup";  // the roll lands on the prize
 
   bl::Ref<bl::Button> panelButton;  // scene data: the tab that opens this panel
 
@@ -63,6 +67,8 @@ class Zel_ShopPanel : public bl::Behaviour {
   void FirstPreview();
   // Whether skin `itemIndex` is owned (in the saved UnlockedSkins).
   bool CanBuy(int itemIndex);
+  // Marks the card of the saved current skin as worn, and only it.
+  void RefreshWornMarks();
   // Dresses every active gunner of the loaded scenes in skin `skinID`.
   void SetPlayerSkin(int skinID);
   Zel_ShopPanel* GetShopPanelOfType() { return this; }

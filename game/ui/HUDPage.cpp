@@ -4,14 +4,14 @@
 #include <climits>
 
 #include "game/defenders/PlayerControl.h"
+#include "game/enemies/Enemy_Base.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveOrLoadManager.h"
-#include "game/enemies/Enemy_Base.h"
 #include "game/ui/CoinBar_Item.h"
+#include "game/ui/framework/EndPageSteps.h"
 #include "game/ui/HUDItem.h"
 #include "game/ui/PauseDialog.h"
 #include "game/ui/UI_Manager.h"
-#include "game/ui/framework/EndPageSteps.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -61,6 +61,9 @@ void HUDPage::Countinue() {
   BindPauseButton();
   ShowLevelNumber();
   DisplayHealth(0);
+  // The coin bar stands in for a read-out of the HUD's own; beside one it would be a second coin
+  // box, left over into the end pages.
+  if (coinsText) return;
   if (UI_Manager* ui = UI_Manager::instance.Get())
     if (CoinBar_Item* coinBar = ui->GetItemOfType<CoinBar_Item>()) {
       coinBar->gameObject().SetActive(true);

@@ -97,7 +97,8 @@ class HUDPage final : public Zel::UI::Zel_Page {
 
   void SetValues() override;
   void SetValuesOnSceneLoad() override;
-  // Restores the HUD when the player resumes from the pause dialog.
+  // Restores the HUD when the player resumes from the pause dialog. The coin bar item is shown
+  // only for a HUD without a coin read-out of its own.
   void Countinue();
   // Opens the pause dialog through the UI manager.
   void PauseFunction();

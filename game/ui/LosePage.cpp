@@ -4,11 +4,11 @@
 #include <string>
 
 #include "game/defenders/PlayerControl.h"
+#include "game/enemies/CharacterAnimatorController.h"
+#include "game/enemies/Enemy_Base.h"
 #include "game/flow/GameManager.h"
 #include "game/ui/framework/EndPageSteps.h"
 #include "game/ui/UI_Manager.h"
-#include "game/enemies/Enemy_Base.h"
-#include "game/enemies/CharacterAnimatorController.h"
 
 void LosePage::SetValues() {
   endpage::ShowFirstMonster(monsterImg.Get());

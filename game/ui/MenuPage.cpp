@@ -5,10 +5,10 @@
 #include "game/shop/ShopPage.h"
 #include "game/shop/ShopPanel_Skins.h"
 #include "game/shop/SkinManager.h"
+#include "game/ui/MenuCharacters.h"
 #include "game/ui/UI_Manager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
-#include "game/ui/MenuCharacters.h"
 
 void MenuPage::SetValues() {
   bl::Time::SetTimeScale(1);  // the game may come back from a paused battle

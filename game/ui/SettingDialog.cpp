@@ -205,7 +205,12 @@ void SettingDialog::Arrange(bl::Vec2 room) {
   wide_ = room.x >= room.y;
   const bl::Vec2 content = wide_ ? bl::Vec2{a.x + gap + b.x, std::max(a.y, b.y)}
                                  : bl::Vec2{std::max(a.x, b.x), a.y + gap + b.y};
-  const bl::Vec2 size{content.x + 2 * p, p + headerHeight + content.y + gap + footerHeight + p};
+  // Side by side, DONE goes under the shorter column where it fits, so the longer column alone
+  // sets the panel's height and the rows stay a finger's size on a short screen.
+  const float shorter = std::min(a.y, b.y);
+  const bool footerBeside = wide_ && shorter + gap + footerHeight <= content.y;
+  const float below = footerBeside ? 0.f : gap + footerHeight;
+  const bl::Vec2 size{content.x + 2 * p, p + headerHeight + content.y + below + p};
   panel->Pin({0.5f, 0.5f}, size);
 
   const float top = -(p + headerHeight);
@@ -225,8 +230,14 @@ void SettingDialog::Arrange(bl::Vec2 room) {
     header->anchoredPosition = {0, -p};
   }
   if (bl::RectTransform* footer = layout.footer.Get()) {
-    footer->anchorMin = footer->anchorMax = footer->pivot = {0.5f, 0.f};
-    footer->anchoredPosition = {0, p};
+    if (footerBeside) {
+      const bl::RectTransform* under = a.y <= b.y ? first : second;
+      footer->anchorMin = footer->anchorMax = footer->pivot = {0.5f, 1.f};
+      footer->anchoredPosition = {under->anchoredPosition.x, top - shorter - gap};
+    } else {
+      footer->anchorMin = footer->anchorMax = footer->pivot = {0.5f, 0.f};
+      footer->anchoredPosition = {0, p};
+    }
   }
   // Scaled to fit with a little air. A wide screen leaves the stacked rows small, so there it
   // may grow up to `largest`; a tall one keeps the player's UI size where it fits.

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "game/defenders/PlayerControl.h"
+#include "game/enemies/CharacterAnimatorController.h"
 #include "game/flow/SaveOrLoadManager.h"
 #include "game/ui/CoinBar_Item.h"
 #include "game/ui/framework/EndPageSteps.h"
 #include "game/ui/UI_Manager.h"
-#include "game/enemies/CharacterAnimatorController.h"
 
 void WinPage::SetValues() {
   GameManager* game = GameManager::instance.Get();

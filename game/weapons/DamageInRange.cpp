@@ -7,7 +7,6 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/TutorialManager.h"
 #include "platform/core/Engine.h"
-#include "game/flow/TutorialManager.h"
 
 namespace {
 constexpr float kGrowSeconds = 0.75f;

@@ -66,8 +66,10 @@ struct Window::Impl {
 
   void Fail(const std::string& what) {
     error = what;
-    std::fprintf(stderr, "Breachline: cannot open a window: %s\n", what.c_str());
-    Log::Error("BACKEND", "cannot open a window: ", what);
+    // One line, through the log (which writes to stderr), saying what to do; the caller adds
+    // nothing.
+    const bool advised = what.find("--headless") != std::string::npos;
+    Log::Error("BACKEND", "cannot open a window: ", what, advised ? "" : "; run with --headless to play without one");
     if (videoStarted && options.errorDialog)
       SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Breachline", ("Cannot open the game window:\n" + what).c_str(),
                                window);

@@ -295,6 +295,38 @@ TEST(GameRun, TheBinaryRunsHeadlessAndExitsZero) {
   EXPECT_NE(ReadAll(dir.path() / "analytics.jsonl").find("Level_Start"), std::string::npos);
 }
 
+// A player without a display (scripts/play over ssh) reads why and what to do, once.
+TEST(GameRun, WithoutADisplayTheBinarySaysWhyOnceAndFails) {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  const fs::path binary = self.parent_path().parent_path() / "app" / "breachline";
+  if (ec || !fs::exists(binary)) GTEST_SKIP() << "no breachline binary beside this build";
+  SaveDir dir;
+  const std::string saveDir = dir.path().string();
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    dup2(fds[1], STDOUT_FILENO);
+    dup2(fds[1], STDERR_FILENO);
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) unsetenv(name);
+    execl(binary.c_str(), binary.c_str(), "--frames", "5", "--save-dir", saveDir.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  const ChildResult run = AwaitChild(pid, fds[0], kChildLimit);
+  EXPECT_EQ(run.status, 1);
+  auto count = [&](const std::string& what) {
+    int n = 0;
+    for (size_t at = run.report.find(what); at != std::string::npos; at = run.report.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("window"), 1) << run.report;
+  EXPECT_EQ(count("no display"), 1) << run.report;
+  EXPECT_EQ(count("--headless"), 1) << run.report;
+}
+
 }  // namespace
 }  // namespace app
 

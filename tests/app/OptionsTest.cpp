@@ -42,10 +42,13 @@ TEST(Options, BotsAndTheirRunFlags) {
 }
 
 TEST(Options, ShowTakesAScreenAndALevel) {
-  auto r = ParseOptions({"--show", "win", "--level", "3", "--screenshot", "w.png", "--frames", "90"});
+  auto r = ParseOptions({"--show", "win", "--level", "3", "--screenshot", "w.png", "--frames", "90", "--left-handed",
+                         "--ui-size", "125"});
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(r.options.show, "win");
   EXPECT_EQ(r.options.level, 3);
+  EXPECT_TRUE(r.options.leftHanded);
+  EXPECT_EQ(r.options.uiSize, 125);
   EXPECT_NE(Usage().find("settings, warning"), std::string::npos) << "the usage lists the screens";
 }
 
@@ -108,7 +111,14 @@ TEST(Options, RejectsWhatItDoesNotUnderstand) {
            {{"--replay", "r.jsonl", "--record", "s.jsonl"}, "cannot be combined"},
            {{"--replay", "r.jsonl", "--fps", "30"}, "drop --fps"},
            {{"--record", "r.jsonl", "--show", "menu"}, "drop --show"},
-           {{"--trace"}, "--trace needs a value"}}) {
+           {{"--trace"}, "--trace needs a value"},
+
+           // The comfort flags set up the fresh save of --show, within the settings' range.
+           {{"--left-handed"}, "add --show"},
+           {{"--ui-size", "112"}, "--ui-size sets up the fresh save of --show"},
+           {{"--show", "menu", "--ui-size", "130"}, "85 to 125"},
+           {{"--show", "menu", "--ui-size", "84"}, "--ui-size"},
+           {{"--show", "battle", "--near-wall"}, "--near-wall walks the gunner to a wall before an end page"}}) {
     auto r = ParseOptions(c.args);
     EXPECT_NE(r.error.find(c.mentions), std::string::npos) << testing::PrintToString(c.args) << ": " << r.error;
   }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -110,7 +111,10 @@ TEST_P(ReferenceShots, LookLikeTheReference) {
   fs::remove(diff, ec);
 
   std::vector<std::string> args = shot.flags;
-  args.insert(args.end(), {"--width", "540", "--height", "960", "--screenshot", fresh.string()});
+  // Portrait 540 x 960 unless the line names its own window.
+  if (std::find(args.begin(), args.end(), "--width") == args.end()) args.insert(args.end(), {"--width", "540"});
+  if (std::find(args.begin(), args.end(), "--height") == args.end()) args.insert(args.end(), {"--height", "960"});
+  args.insert(args.end(), {"--screenshot", fresh.string()});
   const int code = RunGame(args, log, std::chrono::seconds(240));
   ASSERT_EQ(code, 0) << "the game failed to render " << shot.name << "; its output (" << log << "):\n" << ReadAll(log);
   Image actual;

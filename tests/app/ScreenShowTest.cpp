@@ -8,8 +8,8 @@
 
 #include "app/Game.h"
 #include "app/ScreenShow.h"
-#include "content/GameData.h"
 #include "content/Content.h"
+#include "content/GameData.h"
 #include "content/LevelCatalogue.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameServices.h"

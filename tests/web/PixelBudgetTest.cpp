@@ -2,13 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
-constexpr double kSlow = 1000.0 / 30;  // a 3x screen in a software renderer
 constexpr double kFast = 1000.0 / 60;
+
+// A device whose frame takes `fixedMs` plus `fillMs` for the whole world's pixels, fewer as the
+// world is drawn smaller (with a vsync that never gives more than 60 frames a second).
+struct Device {
+  double fixedMs = 8;
+  double fillMs = 0;
+  double Interval(float scale) const { return std::max(kFast, fixedMs + fillMs * scale * scale); }
+};
 
 void Feed(web::PixelBudget& budget, double intervalMs, int frames) {
   for (int i = 0; i < frames; ++i) budget.Frame(intervalMs);
+}
+void Play(web::PixelBudget& budget, const Device& device, int frames) {
+  for (int i = 0; i < frames; ++i) budget.Frame(device.Interval(budget.WorldScale()));
 }
 
 TEST(PixelBudget, CanvasRatioIsTheDevicesUpToTheCapUnlessFullResolution) {
@@ -25,25 +37,45 @@ TEST(PixelBudget, CanvasRatioIsTheDevicesUpToTheCapUnlessFullResolution) {
   }
 }
 
-TEST(PixelBudget, SlowFramesLowerTheWorldStepByStepToItsFloor) {
+TEST(PixelBudget, ADeviceHeldBackByItsPixelsGetsAWorldSmallEnoughForSixtyFrames) {
   web::PixelBudgetTuning tuning;
-  web::PixelBudget budget(tuning);
-  EXPECT_FLOAT_EQ(budget.WorldScale(), 1.f);
-  Feed(budget, kSlow, tuning.window - 1);
-  EXPECT_FLOAT_EQ(budget.WorldScale(), 1.f) << "no decision before a whole window";
-  Feed(budget, kSlow, 1);
-  EXPECT_FLOAT_EQ(budget.WorldScale(), 1.f - tuning.stepDown);
-  Feed(budget, kSlow, tuning.window * 20);
-  EXPECT_FLOAT_EQ(budget.WorldScale(), tuning.lowestWorldScale);
-  // Frames between the two thresholds keep the scale where it is.
-  Feed(budget, (tuning.slowMs + tuning.fastMs) / 2, tuning.window * 20);
-  EXPECT_FLOAT_EQ(budget.WorldScale(), tuning.lowestWorldScale);
+  struct Case {
+    double fillMs;
+    float lowest, highest;  // where the world scale must settle
+  };
+  // 8 + 25 s^2 <= 16.7 holds from s = 0.59; 8 + 14 s^2 from s = 0.79; 8 + 60 s^2 never above the floor.
+  for (const Case c : {Case{25, 0.5f, 0.65f}, Case{14, 0.7f, 0.85f}, Case{60, 0.5f, 0.5f}, Case{5, 1, 1}}) {
+    web::PixelBudget budget(tuning);
+    Device device{8, c.fillMs};
+    Play(budget, device, tuning.window - 1);
+    EXPECT_FLOAT_EQ(budget.WorldScale(), 1.f) << "no decision before a whole window";
+    Play(budget, device, 3000);
+    EXPECT_GE(budget.WorldScale(), c.lowest) << "fill " << c.fillMs;
+    EXPECT_LE(budget.WorldScale(), c.highest) << "fill " << c.fillMs;
+    EXPECT_GE(budget.WorldScale(), tuning.lowestWorldScale);
+  }
 }
 
-TEST(PixelBudget, FastFramesRaiseItOnlyAfterTheHoldAndATakenBackStepDoublesTheHold) {
+TEST(PixelBudget, AStepDownThatBringsNothingIsTakenBackAndNotTriedForAWhile) {
   web::PixelBudgetTuning tuning;
   web::PixelBudget budget(tuning);
-  Feed(budget, kSlow, tuning.window * 2);
+  const Device busyCpu{30, 2};  // slow whatever the pixels
+  Play(budget, busyCpu, tuning.window);
+  EXPECT_FLOAT_EQ(budget.WorldScale(), 1.f - tuning.stepDown) << "a slow window tries one step";
+  Play(budget, busyCpu, tuning.window);
+  EXPECT_FLOAT_EQ(budget.WorldScale(), 1.f) << "no faster for it: taken back";
+  EXPECT_EQ(budget.DownHoldFrames(), tuning.downHoldFrames);
+  Play(budget, busyCpu, tuning.downHoldFrames - tuning.window);
+  EXPECT_FLOAT_EQ(budget.WorldScale(), 1.f) << "tried again before the hold was over";
+  Play(budget, busyCpu, tuning.window);
+  EXPECT_FLOAT_EQ(budget.WorldScale(), 1.f - tuning.stepDown) << "once it is, one more try";
+}
+
+TEST(PixelBudget, FastFramesRaiseItOnlyAfterTheHoldAndATakenBackStepUpDoublesTheHold) {
+  web::PixelBudgetTuning tuning;
+  web::PixelBudget budget(tuning);
+  const Device heavy{8, 40};
+  Play(budget, heavy, tuning.window * 2);
   const float low = budget.WorldScale();
   ASSERT_LT(low, 1.f);
   Feed(budget, kFast, tuning.holdFrames - tuning.window);
@@ -51,12 +83,12 @@ TEST(PixelBudget, FastFramesRaiseItOnlyAfterTheHoldAndATakenBackStepDoublesTheHo
   Feed(budget, kFast, tuning.window);
   EXPECT_FLOAT_EQ(budget.WorldScale(), low + tuning.stepUp);
   // The step up was too far: back down, and the next try waits twice as long.
-  Feed(budget, kSlow, tuning.window);
+  Play(budget, heavy, tuning.window);
   EXPECT_FLOAT_EQ(budget.WorldScale(), low + tuning.stepUp - tuning.stepDown);
   EXPECT_EQ(budget.HoldFrames(), tuning.holdFrames * 2);
   for (int i = 0; i < 10; ++i) {  // a device on the edge: the hold grows to its longest, no further
     Feed(budget, kFast, budget.HoldFrames());
-    Feed(budget, kSlow, tuning.window);
+    Play(budget, heavy, tuning.window);
   }
   EXPECT_EQ(budget.HoldFrames(), tuning.longestHold);
   Feed(budget, kFast, tuning.longestHold * 20);
@@ -70,11 +102,11 @@ TEST(PixelBudget, PausesAreNotSlowFramesAndFullResolutionIgnoresTheClock) {
   Feed(budget, 0, tuning.window * 4);
   EXPECT_FLOAT_EQ(budget.WorldScale(), 1.f);
 
-  Feed(budget, kSlow, tuning.window * 3);
+  Play(budget, Device{8, 40}, tuning.window * 3);
   ASSERT_LT(budget.WorldScale(), 1.f);
   budget.SetFullResolution(true);
   EXPECT_FLOAT_EQ(budget.WorldScale(), 1.f);
-  Feed(budget, kSlow, tuning.window * 10);
+  Feed(budget, 1000.0 / 20, tuning.window * 10);
   EXPECT_FLOAT_EQ(budget.WorldScale(), 1.f);
   budget.SetFullResolution(false);
   EXPECT_LT(budget.WorldScale(), 1.f) << "back to the budget where it was left";

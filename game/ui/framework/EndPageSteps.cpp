@@ -1,11 +1,11 @@
 #include "game/ui/framework/EndPageSteps.h"
 
 #include "game/defenders/PlayerControl.h"
+#include "game/enemies/Enemy_Base.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/TutorialManager.h"
 #include "game/ui/EndShotFraming.h"
 #include "platform/core/Time.h"
-#include "game/flow/TutorialManager.h"
-#include "game/enemies/Enemy_Base.h"
 
 namespace endpage {
 

@@ -14,6 +14,7 @@
 #include "content/PhysicsLayers.h"
 #include "game/defenders/FieldDummies_Base.h"
 #include "game/defenders/PlayerControl.h"
+#include "game/defenders/Wall_Base.h"
 #include "game/defenders/WallDummies_Base.h"
 #include "game/enemies/DistructableObject_JustParticles.h"
 #include "game/enemies/DistructableObjects_ShatterAndParticles.h"
@@ -24,7 +25,6 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "tests/game/GameFixture.h"
-#include "game/defenders/Wall_Base.h"
 
 namespace gametest {
 namespace {

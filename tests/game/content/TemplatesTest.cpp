@@ -3,8 +3,8 @@
 // setting of a template is left behind by a component's copy constructor.
 #include <gtest/gtest.h>
 
-#include "content/GameSprites.h"
 #include "content/Content.h"
+#include "content/GameSprites.h"
 #include "content/LevelCatalogue.h"
 #include "game/enemies/Enemy_Base.h"
 #include "platform/render/TextureLibrary.h"

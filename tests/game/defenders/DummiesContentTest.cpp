@@ -5,11 +5,11 @@
 
 #include "content/PhysicsLayers.h"
 #include "game/defenders/FieldDummies_Base.h"
+#include "game/defenders/Wall_Base.h"
 #include "game/defenders/WallDummies_Base.h"
+#include "game/enemies/Enemy_Base.h"
 #include "platform/physics/Collider.h"
 #include "tests/game/defenders/DummiesFixture.h"
-#include "game/enemies/Enemy_Base.h"
-#include "game/defenders/Wall_Base.h"
 
 namespace gametest {
 namespace {

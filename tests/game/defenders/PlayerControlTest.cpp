@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
+#include "game/defenders/PlayerFireRangeObject.h"
 #include "game/feedback/Mox_Vibration.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/services/NativeBridge.h"
 #include "tests/game/defenders/GunnerFixture.h"
-#include "game/defenders/PlayerFireRangeObject.h"
 
 namespace gametest {
 namespace {

@@ -9,6 +9,7 @@
 #include "content/Content.h"
 #include "content/LevelCatalogue.h"
 #include "game/defenders/PlayerControl.h"
+#include "game/enemies/Enemy_Base.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameServices.h"
 #include "game/ui/LosePage.h"
@@ -18,7 +19,6 @@
 #include "platform/services/Json.h"
 #include "tests/game/defenders/DummiesFixture.h"
 #include "tests/support/EngineFixture.h"
-#include "game/enemies/Enemy_Base.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "content/GameData.h"
 #include "content/Content.h"
+#include "content/GameData.h"
 #include "content/LevelCatalogue.h"
 #include "game/defenders/PlayerControl.h"
 #include "game/flow/GameManager.h"

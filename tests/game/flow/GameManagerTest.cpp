@@ -3,12 +3,12 @@
 #include <map>
 #include <set>
 
+#include "game/defenders/FieldDummies_Base.h"
+#include "game/defenders/Wall_Base.h"
+#include "game/defenders/WallDummies_Base.h"
 #include "game/flow/GameManager.h"
 #include "platform/core/Time.h"
 #include "tests/game/GameFixture.h"
-#include "game/defenders/Wall_Base.h"
-#include "game/defenders/WallDummies_Base.h"
-#include "game/defenders/FieldDummies_Base.h"
 
 namespace gametest {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "content/GameData.h"
 #include "content/Content.h"
+#include "content/GameData.h"
 #include "content/LevelCatalogue.h"
 #include "content/Skins.h"
 #include "game/defenders/PlayerControl.h"

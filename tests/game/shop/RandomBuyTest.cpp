@@ -1,5 +1,5 @@
-// The random buy on the real shop: the order of the buttons, the flashing and its timing, the
-// prize, and the preview's failure cases.
+// The random buy on the real shop: the order of the buttons, the roll and its timing, the
+// prize's reveal and the worn-skin mark, and the preview's failure cases.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "tests/game/shop/MenuContentFixture.h"
 #include "tests/support/CopyCheck.h"
+#include "tests/support/CountingAudio.h"
 
 namespace shoptest {
 namespace {
@@ -70,45 +71,67 @@ TEST_F(RandomBuyTest, OwnedSkinsComeFirstHighestIndexFirstThenTheLockedInIndexOr
   EXPECT_EQ(ShownOrder(), expected);
 }
 
-TEST_F(RandomBuyTest, FourFlashesAFifthOfASecondApartOverTheLockedSkinsThenThePrize) {
+// The roll: a light steps over the locked skins in screen order, each step slower than the
+// last, and lands on the prize at 0.8 seconds with a flash and a chime; only then does the
+// prize's button open, the stage show it and the worn mark move to it.
+TEST_F(RandomBuyTest, TheRollStepsOverTheLockedSkinsSlowingDownAndLandsOnThePrize) {
   Boot();
   Save().Coins(200);
   Press("Shop Button");
-  std::vector<int> before;
-  for (const bl::Ref<ShopItem>& item : Skins().currentShopItems) before.push_back(item->SelectionCount());
+  const std::vector<bl::Ref<ShopItem>>& items = Skins().currentShopItems;
+  EXPECT_TRUE(items[0]->WornMarkShown()) << "the worn skin is marked in the shop";
+  for (size_t i = 1; i < items.size(); ++i) EXPECT_FALSE(items[i]->WornMarkShown()) << i;
 
+  bl::test::CountingAudio sounds;
   Press("Buy Button");  // the buy ran in the frame before the last
   const double pressed = engine->Time().time - bl::test::kFrameDelta;
   const int prize = Save().CurrentSkinIndex();
-  std::vector<double> flashTimes;
-  std::vector<int> flashed;
-  std::vector<int> seen = before;
-  int stageBeforePrize = -2;
-  bool openBeforePrize = true;
+  std::vector<double> stepTimes;
+  std::vector<int> lit;
+  int stageBeforeLanding = -2;
+  bool openBeforeLanding = true, markBeforeLanding = true;
+  double landed = -1;
   for (int frame = 0; frame < 90; ++frame) {
-    for (size_t i = 0; i < Skins().currentShopItems.size(); ++i) {
-      const int now = Skins().currentShopItems[i]->SelectionCount();
-      for (; seen[i] < now; ++seen[i]) {
-        flashTimes.push_back(engine->Time().time - pressed);
-        flashed.push_back(static_cast<int>(i));
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i]->Highlighted() && (lit.empty() || lit.back() != static_cast<int>(i))) {
+        stepTimes.push_back(engine->Time().time - pressed);
+        lit.push_back(static_cast<int>(i));
       }
-    }
-    if (flashTimes.size() == 4 && stageBeforePrize == -2) {
-      stageBeforePrize = WornOnStage();
-      openBeforePrize = Skins().currentShopItems[static_cast<size_t>(prize)]->IsBuy();
+    if (landed < 0 && items[static_cast<size_t>(prize)]->Revealing()) landed = engine->Time().time - pressed;
+    if (landed < 0) {
+      stageBeforeLanding = WornOnStage();
+      openBeforeLanding = items[static_cast<size_t>(prize)]->IsBuy();
+      markBeforeLanding = items[static_cast<size_t>(prize)]->WornMarkShown();
     }
     Frames(1);
   }
-  ASSERT_EQ(flashTimes.size(), 5u);
-  for (size_t k = 0; k < 5; ++k)
-    EXPECT_NEAR(flashTimes[k], 0.2 * static_cast<double>(k), 1.5 * bl::test::kFrameDelta) << "flash " << k;
-  for (int i : flashed) EXPECT_NE(i, 0) << "the owned skin never flashes";
-  EXPECT_EQ(flashed.back(), prize) << "the last flash is on the prize";
-  EXPECT_EQ(stageBeforePrize, 0) << "the stage shows the prize only when the flashing ends";
-  EXPECT_FALSE(openBeforePrize) << "and its button opens only then";
-  EXPECT_TRUE(Skins().currentShopItems[static_cast<size_t>(prize)]->IsBuy());
+  ASSERT_GE(stepTimes.size(), 2u);
+  for (int i : lit) EXPECT_NE(i, 0) << "the owned skin is never lit";
+  // Screen order of the locked skins is index order: each step lights the next one round.
+  const int locked = static_cast<int>(items.size()) - 1;
+  for (size_t k = 1; k < lit.size(); ++k) EXPECT_EQ((lit[k - 1] % locked) + 1, lit[k]) << "step " << k;
+  EXPECT_EQ((lit.back() % locked) + 1, prize) << "the step after the last is the prize";
+  for (size_t k = 2; k < stepTimes.size(); ++k)
+    EXPECT_GE(stepTimes[k] - stepTimes[k - 1], stepTimes[k - 1] - stepTimes[k - 2] - 1.5 * bl::test::kFrameDelta)
+        << "the roll slows down at step " << k;
+  EXPECT_NEAR(landed, 0.8, 2 * bl::test::kFrameDelta) << "it lands when the design's flashing would end";
+  EXPECT_EQ(stageBeforeLanding, 0) << "the stage shows the prize only when the roll lands";
+  EXPECT_FALSE(openBeforeLanding) << "and its button opens only then";
+  EXPECT_FALSE(markBeforeLanding) << "and so does the worn mark";
+  EXPECT_GE(sounds.Count(Zel_ShopPanel::kRollTickClip), static_cast<int>(lit.size())) << "a tick each step";
+  EXPECT_EQ(sounds.Count(Zel_ShopPanel::kRollLandClip), 1) << "one chime as it lands";
+  for (const bl::Ref<ShopItem>& item : items) EXPECT_FALSE(item->Highlighted()) << "no light left on";
+  EXPECT_TRUE(items[static_cast<size_t>(prize)]->IsBuy());
+  EXPECT_TRUE(items[static_cast<size_t>(prize)]->WornMarkShown());
+  EXPECT_FALSE(items[0]->WornMarkShown()) << "one worn mark";
+  EXPECT_FALSE(items[static_cast<size_t>(prize)]->Revealing()) << "the flash has faded";
   EXPECT_EQ(WornOnStage(), prize);
   EXPECT_EQ(ShownOrder().front(), prize);
+
+  // Tapping an owned skin wears it: the mark follows.
+  Press("Shop Item 0");
+  EXPECT_TRUE(items[0]->WornMarkShown());
+  EXPECT_FALSE(items[static_cast<size_t>(prize)]->WornMarkShown());
 }
 
 TEST_F(RandomBuyTest, TheLastLockedSkinIsAlwaysThePrize) {
@@ -119,7 +142,7 @@ TEST_F(RandomBuyTest, TheLastLockedSkinIsAlwaysThePrize) {
   Press("Buy Button");
   Frames(60);
   EXPECT_EQ(Save().CurrentSkinIndex(), 3);
-  EXPECT_EQ(Skins().currentShopItems[3]->SelectionCount(), 5) << "every flash lands on the one candidate";
+  EXPECT_EQ(Skins().currentShopItems[3]->SelectionCount(), 9) << "every step of the roll lands on the one candidate";
   std::vector<int> owned = AllBut(SkinCount(), {3});
   owned.push_back(3);
   EXPECT_EQ(Save().UnlockedSkins().Print(), Array(owned));

@@ -47,8 +47,8 @@ TEST_F(ShopFlowTest, RandomBuySettlesAtThePressSurvivesBackAndARestartAndPaysOnc
   EXPECT_EQ(GunnerSkin(), first) << "the loaded level's gunner is dressed at once";
   EXPECT_FALSE(Find("Buy Button")->IsInteractable());
 
-  Frames(60);  // past the four 0.2 s flashes and the prize
-  EXPECT_EQ(TotalFlashes(), 5);
+  Frames(60);  // past the roll's eight steps and its landing on the prize
+  EXPECT_EQ(TotalFlashes(), 9);
   EXPECT_GE(Skins().currentShopItems[static_cast<size_t>(first)]->SelectionCount(), 1);
   EXPECT_EQ(ShownOrder().front(), first) << "the prize moves to the front";
   ASSERT_NE(Skins().PreviewObject(), nullptr);

@@ -7,12 +7,12 @@
 
 #include "content/GameSprites.h"
 #include "content/Hud.h"
+#include "game/enemies/Enemy_Base.h"
+#include "game/ui/HUDItem.h"
 #include "game/ui/PauseDialog.h"
 #include "platform/core/Time.h"
 #include "platform/ui/SpriteLibrary.h"
 #include "tests/game/defenders/DummiesFixture.h"
-#include "game/ui/HUDItem.h"
-#include "game/enemies/Enemy_Base.h"
 
 namespace gametest {
 namespace {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "content/UiBuild.h"
+#include "game/ui/HUDItem.h"
 #include "game/weapons/Item_FireRate.h"
 #include "platform/core/Time.h"
-#include "content/UiBuild.h"
 #include "tests/game/GameFixture.h"
 #include "tests/support/AllocationCounter.h"
-#include "game/ui/HUDItem.h"
 
 namespace gametest {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "game/shop/ShopPage.h"
+#include "game/ui/MenuCharacters.h"
 #include "game/ui/UI_Manager.h"
 #include "tests/game/GameFixture.h"
-#include "game/ui/MenuCharacters.h"
 
 namespace gametest {
 namespace {

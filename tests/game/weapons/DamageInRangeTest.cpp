@@ -2,10 +2,10 @@
 // when the list changes.
 #include <gtest/gtest.h>
 
+#include "game/defenders/PlayerFireRangeObject.h"
 #include "game/weapons/ShockRing.h"
 #include "platform/render/MeshRenderer.h"
 #include "tests/game/defenders/GunnerFixture.h"
-#include "game/defenders/PlayerFireRangeObject.h"
 
 namespace gametest {
 namespace {

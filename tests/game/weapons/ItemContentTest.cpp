@@ -5,12 +5,12 @@
 #include <set>
 #include <string>
 
+#include "game/enemies/Enemy_Base.h"
 #include "game/weapons/Item_Gun.h"
 #include "game/weapons/Item_MultiEffect.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
 #include "tests/game/defenders/DummiesFixture.h"
-#include "platform/physics/Collider.h"
-#include "game/enemies/Enemy_Base.h"
 
 namespace gametest {
 namespace {

@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "game/defenders/PlayerFireRangeObject.h"
 #include "game/weapons/Item_Damage.h"
 #include "game/weapons/Item_MultiEffect.h"
 #include "platform/core/Time.h"
 #include "tests/game/enemies/EnemyFixture.h"
-#include "game/defenders/PlayerFireRangeObject.h"
 
 namespace gametest {
 namespace {

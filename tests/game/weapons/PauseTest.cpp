@@ -2,9 +2,9 @@
 // where they stopped once the scale is back to 1.
 #include <gtest/gtest.h>
 
+#include "game/defenders/PlayerFireRangeObject.h"
 #include "platform/core/Time.h"
 #include "tests/game/defenders/GunnerFixture.h"
-#include "game/defenders/PlayerFireRangeObject.h"
 
 namespace gametest {
 namespace {
