@@ -176,7 +176,7 @@ TEST_F(TuningTest, EachBadEditIsRefusedNamingTheFileTheEntryAndTheProblem) {
        R"(bundle "Item_MultiEffect": damage.usageTime 12 is longer than the bundle's 10)"},
       {content::ParseBlast, "blast.json", R"("maxScaleForRangeX": 4.5)", R"("maxScaleForRangeX": 0.2)",
        "maxScaleForRangeX 0.2 is below startSize 0.5"},
-      {content::ParseBlast, "blast.json", R"("damageAmount": 300)", R"("damageAmount": "lots")",
+      {content::ParseBlast, "blast.json", R"("damageAmount": 450)", R"("damageAmount": "lots")",
        R"(damageAmount must be a whole number from 0 to 1000000, not "lots")"},
       {content::ParsePrices, "prices.json", R"("HEALTH": {)", R"("SPEED": {}, "HEALTH": {)",
        R"(unknown upgrade "SPEED" in upgrades (the upgrades are DAMAGE, FIRE RATE, HEALTH))"},
