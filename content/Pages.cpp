@@ -350,7 +350,10 @@ void AddTutorialSteps(bl::Scene& scene, TutorialManager& tutorial) {
   tutorial.mainTxt = &text;
   // One short thing to do per step; doing it brings the next.
   tutorial.tutorialSequences = {
-      {"Drag on the lower half of the screen to walk; your gunner shoots by itself.", TutorialAction::Walk, 1.5f},
+      // Where the stick takes drags: the lower half upright, the thumb's side when the window is wide.
+      {"Drag on the lower half of the screen to walk; your gunner shoots by itself.", TutorialAction::Walk, 1.5f,
+       "Drag on the right side of the screen to walk; your gunner shoots by itself.",
+       "Drag on the left side of the screen to walk; your gunner shoots by itself."},
       {"Let go to stand still: the damage you dealt goes off as a blast around you.", TutorialAction::Blast},
       {"Walk over a glowing power-up to pick it up.", TutorialAction::PickUp},
   };

@@ -7,6 +7,8 @@
 #include "game/weapons/Item_Base.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/ui/ScreenLayout.h"
 
 void TutorialManager::Start() {
   if (mainTxt) mainTxt->SetText("");
@@ -26,12 +28,26 @@ void TutorialManager::PlaySequence() {
   }
   if (SaveOrLoadManager* save = SaveOrLoadManager::instance.Get())
     if (save->GetInt(stepTag) < currentTutorialSequenceIndex) save->SetInt(currentTutorialSequenceIndex, stepTag);
-  if (mainTxt) mainTxt->SetText(tutorialSequences[static_cast<size_t>(currentTutorialSequenceIndex)].text);
-  if (stepPop && stepPop->gameObject().activeInHierarchy()) stepPop->Play();
   ++currentTutorialSequenceIndex;
+  textShape_ = -1;
+  ShowStepText();
+  if (stepPop && stepPop->gameObject().activeInHierarchy()) stepPop->Play();
+}
+
+void TutorialManager::ShowStepText() {
+  const size_t shown = static_cast<size_t>(currentTutorialSequenceIndex - 1);
+  if (!mainTxt || currentTutorialSequenceIndex <= 0 || shown >= tutorialSequences.size()) return;
+  const bl::Input& input = bl::Input::Current();
+  const bool landscape = input.WindowWidth() > input.WindowHeight();
+  const bool leftHanded = bl::ScreenLayout::Current().mirrored;
+  const int shape = (landscape ? 1 : 0) + (leftHanded ? 2 : 0);
+  if (shape == textShape_) return;
+  textShape_ = shape;
+  mainTxt->SetText(tutorialSequences[shown].TextFor(landscape, leftHanded));
 }
 
 void TutorialManager::Update() {
+  ShowStepText();  // the window may have turned, or the player switched hands in the settings
   // A pick-up step waits off the screen until a power-up lies on the field to be picked up.
   const int shown = ShownStep();
   const bool waiting = shown >= 0 && tutorialSequences[static_cast<size_t>(shown)].tutorialAction == TutorialAction::PickUp &&

@@ -6,7 +6,8 @@
 // Report; the call after the last step saves the tutorial as passed and hides it. The steps done
 // are saved as they are done, so a tutorial left unfinished goes on where it was in the next
 // battle, and a finished one never shows again. A pick-up step keeps its panel hidden until a
-// power-up lies on the field.
+// power-up lies on the field. The step's text follows the window's orientation and the player's
+// hand (TutorialSequence::TextFor), also when either changes while it is on show.
 //
 // The saved TutorialIndex only ever rises: finishing a tutorial whose index is below the saved
 // one leaves the save as it is.
@@ -59,5 +60,7 @@ class TutorialManager final : public bl::Behaviour {
  private:
   bl::NotCopied<float> progress_;  // of the step on show
   bl::NotCopied<float> shownFor_;  // seconds the step has been on show
+  bl::NotCopied<int, -1> textShape_;  // the orientation and hand the shown text is for
+  void ShowStepText();
 
 };

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "game/flow/ComfortSettings.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/TutorialManager.h"
 #include "game/ui/CoinBar_Item.h"
 #include "game/ui/HUDPage.h"
 #include "game/ui/LosePage.h"
@@ -289,6 +291,32 @@ TEST_F(ScreenLayoutTest, NoHudItemComesTwice) {
     }
   }
   bl::Time::SetTimeScale(1);
+}
+
+// The first tutorial step tells the player where to drag, and that is where the stick takes
+// drags in each orientation and hand (the whole lower half upright, the thumb's side when wide),
+// also when the window turns or the hand changes while the step is on show.
+TEST_F(ScreenLayoutTest, TheFirstTutorialStepSaysWhereTheStickTakesDrags) {
+  Boot();
+  TutorialManager* tutorial = GameManager::instance ? GameManager::instance->tutorial.Get() : nullptr;
+  ASSERT_NE(tutorial, nullptr);
+  Ui().OpenPage(Ui().hud.Get());
+  tutorial->gameObject().SetActive(true);
+  for (const Shape& shape : kShapes)
+    for (const bool leftHanded : {false, true}) {
+      SCOPED_TRACE(std::string(shape.name) + (leftHanded ? ", left hand" : ", right hand"));
+      bl::Input::Current().SetWindowSize(shape.width, shape.height);
+      Choose(1.f, leftHanded, 0.f);
+      Frames(2);
+      ASSERT_EQ(tutorial->ShownStep(), 0);
+      const bl::UiRect area = Named("HUD/Joystick")->GetComponent<bl::RectTransform>()->PixelRect();
+      const char* where = area.max.x - area.min.x > 0.9f * Window().x ? "the lower half"
+                          : area.Center().x > 0.5f * Window().x   ? "the right side"
+                                                                  : "the left side";
+      EXPECT_NE(tutorial->mainTxt->text.find(where), std::string::npos)
+          << "the stick takes drags on " << where << " " << Describe(area) << ", the step says '"
+          << tutorial->mainTxt->text << "'";
+    }
 }
 
 }  // namespace
