@@ -14,7 +14,7 @@ int RunCheckData(const Options& options) {
   const std::vector<std::string> problems = content::CheckDataFolder(options.dataDir);
   for (const std::string& problem : problems) std::printf("%s\n", problem.c_str());
   if (problems.empty()) {
-    std::printf("%s: all %zu data files are good\n", folder.string().c_str(), std::size(content::kDataFiles));
+    std::printf("%s: all %zu data files are good\n", folder.string().c_str(), content::DataFileNames().size());
     return 0;
   }
   std::printf("%zu problem%s in %s\n", problems.size(), problems.size() == 1 ? "" : "s",

@@ -117,7 +117,15 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       ok = number("--seed", 0, UINT32_MAX, o.seed);
       o.hasSeed = ok;
     } else if (a == "--save-dir") ok = text("--save-dir", o.saveDir);
-    else if (a == "--data-dir") ok = text("--data-dir", o.dataDir);
+    else if (a == "--data-dir") {
+      // Either order: a second folder must not quietly replace the one --check-data named.
+      if (!o.dataDir.empty()) {
+        r.error = "--check-data DIR and --data-dir name two folders; give one";
+        ok = false;
+      } else {
+        ok = text("--data-dir", o.dataDir);
+      }
+    }
     else if (a == "--check-data") {
       o.checkData = true;
       // The folder is optional: a following flag is not one.

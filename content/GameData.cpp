@@ -50,6 +50,14 @@ std::string FolderProblem(const std::filesystem::path& given, const std::filesys
 
 }  // namespace
 
+std::vector<std::string_view> DataFileNames() {
+  std::vector<std::string_view> names;
+  for (const TuningFile& file : kTuningFiles) names.emplace_back(file.name);
+  names.emplace_back("levels.json");
+  names.emplace_back("skins.json");
+  return names;
+}
+
 std::string GameData::Message() const {
   std::string text;
   for (const std::string& p : problems) text += (text.empty() ? "" : "\n") + p;

@@ -4,13 +4,14 @@
 // is found, read and checked the same way wherever it is used.
 //
 // The files of one data folder, in the order they are read:
-//   monsters.json guns.json powerups.json blast.json prices.json economy.json  (Tuning.h)
+//   monsters.json guns.json powerups.json blast.json prices.json economy.json feedback.json (Tuning.h)
 //   levels.json (LevelCatalogue.h)  skins.json (Skins.h)
 // The tuning comes first because the templates are built from it, and the level catalogue and
 // the skin table are checked against the templates. docs/data.md describes every key.
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content/Tuning.h"
@@ -20,8 +21,8 @@
 
 namespace content {
 
-inline constexpr const char* kDataFiles[] = {"monsters.json", "guns.json",    "powerups.json", "blast.json",
-                                             "prices.json",   "economy.json", "levels.json",   "skins.json"};
+// Every file of a data folder, in the order they are read.
+std::vector<std::string_view> DataFileNames();
 
 struct GameData {
   std::filesystem::path folder;  // where the files were read from

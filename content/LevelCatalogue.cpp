@@ -185,7 +185,7 @@ LevelCatalogue ParseLevelCatalogue(std::string_view text, DataChecker& data, bl:
   Checker check(data, engine);
   data.File([&] {
     const bl::JsonValue root = data.Root(text, IndexedNamer("levels", "level", 1), "an object with a \"levels\" array");
-    data.OnlyKnown(root, {"levels", "repeatCountForLevels"});
+    data.OnlyKnown(root, {"levels", "repeatCountForLevels", "repeatRise"});
     const bl::JsonValue levels = data.List(data.Required(root, "levels"), "\"levels\"", kMaxLevels, "levels");
     if (levels.Count() == 0) data.Fail("\"levels\" must be an array with at least one level");
     for (int i = 0; i < levels.Count(); ++i) {
@@ -203,6 +203,14 @@ LevelCatalogue ParseLevelCatalogue(std::string_view text, DataChecker& data, bl:
                   std::to_string(played) + " levels of " + std::to_string(levels.Count()) + "; at most " +
                   std::to_string(kMaxPlayedLevels) + " are allowed");
     }
+    if (root.Has("repeatRise"))
+      data.Entry("repeatRise", [&] {
+        const bl::JsonValue rise = root.Get("repeatRise");
+        data.Object(rise, "repeatRise");
+        data.OnlyKnown(rise, {"monsterCount", "monsterHealth"});
+        result.repeatRise.monsterCount = data.Int(rise, "monsterCount", 0, 100);
+        result.repeatRise.monsterHealth = data.Number(rise, "monsterHealth", 0, 5);
+      });
   });
   if (!data.ok()) {
     result.levels.clear();
@@ -212,7 +220,7 @@ LevelCatalogue ParseLevelCatalogue(std::string_view text, DataChecker& data, bl:
   }
   result.authoredCount = static_cast<int>(result.levels.size());
   // What the catalogue's authoring command leaves behind, done once as the file is read.
-  LevelInfo::AppendRepeats(result.levels, result.repeatCountForLevels);
+  LevelInfo::AppendRepeats(result.levels, result.repeatCountForLevels, result.repeatRise);
   return result;
 }
 

@@ -11,7 +11,9 @@
 //                   "monsterCount": 6, "spawnMinDelay": 2.5, "spawnMaxDelay": 5,
 //                   "minWallDummyCount": 1, "maxWallDummyCount": 3,
 //                   "enviromentDatas": [ { "objectType": "Grass", "objectCount": 8 } ] } ] }
-// Every field is required except enviromentDatas and repeatCountForLevels (0: no copies).
+// Every field is required except enviromentDatas, repeatCountForLevels (0: no copies) and
+// repeatRise ({"monsterCount": 3, "monsterHealth": 0.15}: each round of repeats adds 3 monsters
+// and 15% health more than the round before; none: the copies are alike).
 // Unknown fields are rejected (they are typos), and so is a key given twice in one object, a
 // maximum below its minimum, and a prop kind listed twice in one level. Every number and list has
 // bounds (monsterCount at most LevelInfo::kMaxMonsterCount, delays 0 to 600 s, wall allies 0 to
@@ -36,6 +38,7 @@ struct LevelCatalogue {
   std::vector<std::shared_ptr<LevelInfo>> levels;
   int authoredCount = 0;
   int repeatCountForLevels = 0;
+  LevelRepeatRise repeatRise;  // "repeatRise": how much harder each round of repeats is
   std::string error;                               // empty when accepted; else one problem a line
   bool ok() const { return error.empty(); }
 };

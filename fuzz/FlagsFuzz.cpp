@@ -1,5 +1,6 @@
 // The flag parser: any argument list is understood or refused with a message, never a crash; what
 // it accepts has no empty value and no flag twice.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -19,12 +20,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) args.clear();
   const app::ParseResult r = app::ParseOptions(args);
   if (!r.error.empty()) return 0;
+  const app::Options& o = r.options;
   std::set<std::string> seen;
+  // A value never starts with "--" (that is a forgotten value), so those are the flags; a value
+  // may start with one "-" (a folder named "-x").
   for (const std::string& a : args) {
     fuzz::Require(!a.empty(), "an empty argument was accepted");
-    if (a.rfind("-", 0) == 0) fuzz::Require(seen.insert(a == "-h" ? "--help" : a).second, "a flag given twice was accepted");
+    if (a.rfind("--", 0) == 0 || a == "-h")
+      fuzz::Require(seen.insert(a == "-h" ? "--help" : a).second, "a flag given twice was accepted");
   }
-  const app::Options& o = r.options;
+  // Two folders for the data (--check-data DIR and --data-dir DIR) are a repeat as well.
+  const auto check = std::find(args.begin(), args.end(), "--check-data");
+  const bool checkNamesDir = check != args.end() && check + 1 != args.end() && (check + 1)->rfind("--", 0) != 0;
+  fuzz::Require(!(checkNamesDir && seen.count("--data-dir")), "two data folders were accepted");
   fuzz::Require(o.width == 0 || (o.width >= 64 && o.width <= app::kMaxWindowSide), "--width out of range");
   fuzz::Require(o.height == 0 || (o.height >= 64 && o.height <= app::kMaxWindowSide), "--height out of range");
   fuzz::Require(o.levels == -1 || o.autoplay, "--levels without --autoplay");

@@ -571,9 +571,11 @@ def an_offline_level_is_played_to_its_end(t):
     s = state(b)
     t.figures["offline level played to its end, s"] = round(time.time() - started)
     t.figures["offline level result"] = "won" if s["currentLevel"] == level + 1 else "lost"
-    # The browser's own look for a newer worker (sw.js) may go out, and fail; nothing else may.
+    # The browser's own look for a newer worker (sw.js) may go out, and fail, and so may its fetch of
+    # the tab's icon, which Chromium makes outside the page's worker; nothing else may.
     reached = [(r["url"], r["status"]) for r in b.requests.values()
-               if not r["worker"] and r["url"].startswith(t.url) and not r["url"].endswith("/sw.js")]
+               if not r["worker"] and r["url"].startswith(t.url)
+               and not r["url"].endswith(("/sw.js", "/favicon-32.png"))]
     check(not reached, f"the offline level reached the network: {reached}")
     t.link(None)
 

@@ -351,6 +351,12 @@ void Enemy_Base::DestroyLineRenderer() {
 
 // --- damage, contacts, death -------------------------------------------------------------------
 
+void Enemy_Base::ScaleHealth(float factor) {
+  if (factor == 1 || !(factor > 0)) return;
+  maxHealth = std::max(1, static_cast<int>(std::lround(static_cast<double>(maxHealth) * factor)));
+  health = maxHealth;
+}
+
 void Enemy_Base::Health(int value) {
   PlayFeedbackEffects();
   HealthBar_Base* bar = healthBarNumeric.Get();
@@ -560,6 +566,7 @@ void Enemy_Base::DuplicateAfterDie() {
     if (!kind) continue;
     Enemy_Base* copy = bl::Instantiate(*kind, own, kind->transform().rotation(), parent);
     if (!copy) continue;
+    if (game) copy->ScaleHealth(game->MonsterHealthFactor());
     if (parent && spawnPointParent) spawnPointParent->transform().LookAt(parent->position());
     const bl::Vec3 at = spawnPoint ? spawnPoint->transform().position() : own;
     copy->transform().SetPosition({at.x, own.y, at.z});

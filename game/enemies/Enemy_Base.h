@@ -130,6 +130,8 @@ class Enemy_Base : public bl::Behaviour {
   // dead refresh the bar only.
   void Health(int value);
   bool isAlive() const { return health > 0; }
+  // A fresh monster of a harder level: maxHealth and health times `factor` (1: unchanged).
+  void ScaleHealth(float factor);
 
   // Slot order of the virtual operations.
   virtual void OnHitObjects(Wall_Base& wall) = 0;

@@ -70,6 +70,7 @@ void GameManager::SetEssentials(bool activate) {
   std::shared_ptr<LevelInfo> info = LevelManager::GetCurrentLevelInfo();
   if (info) {
     thisLevelEnemiesCount = info->monsterCount;
+    monsterHealthFactor = info->monsterHealthFactor;
     enemySpawnMaxDelay = info->SpawnMaxDelay();
     enemySpawnMinDelay = info->spawnMinDelay;
 
@@ -153,6 +154,7 @@ void GameManager::SpawnEnemy() {
       copy->transform().SetPosition({centre.x + dx, centre.y, centre.z + dz});
     }
   }
+  if (monster) monster->ScaleHealth(monsterHealthFactor);
   if (monster && !parent) MoveObjectToGameScene(monster->gameObject());
   if (monster && first) ChangeCamera(monster->virtualCamera.Get());
   if (BattleTrace* t = BattleTrace::active; t && monster) {

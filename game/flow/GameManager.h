@@ -43,6 +43,7 @@ class GameManager final : public bl::Behaviour {
   int thisLevelEnemiesCount = 0;
   float enemySpawnMinDelay = 0;  // seconds
   float enemySpawnMaxDelay = 0;  // seconds
+  float monsterHealthFactor = 1;  // the level's (LevelInfo::monsterHealthFactor); spawns and split children take it
   bl::Ref<bl::GameObject> wallDummiesParent;
   bl::Ref<bl::FloatingJoystick> gameJoyStick;  // the HUD's joystick, found on the first frame
   bl::Ref<bl::Camera> mainCamera;
@@ -56,6 +57,7 @@ class GameManager final : public bl::Behaviour {
 
  public:
   bool IsOver() const { return over; }
+  float MonsterHealthFactor() const { return monsterHealthFactor; }
 
  private:
   std::vector<bl::Ref<bl::Camera>> allCameras;  // active in the loaded scenes when created

@@ -12,6 +12,13 @@
 
 class Enemy_Base;
 
+// How each round of level repeats grows on the one before: round r (from 1) has r x monsterCount
+// more monsters and every monster 1 + r x monsterHealth times its kind's health.
+struct LevelRepeatRise {
+  int monsterCount = 0;
+  float monsterHealth = 0;
+};
+
 class LevelInfo {
  public:
   // The most monsters one level may spawn: the catalogue rejects more, and the battle caps its
@@ -35,6 +42,8 @@ class LevelInfo {
 
  public:
   std::vector<std::shared_ptr<EnviromentData>> enviromentDatas;
+  // Every monster of the level (split children too) starts with its kind's health times this.
+  float monsterHealthFactor = 1;
 
   // Reading raises a stored maximum below spawnMinDelay to spawnMinDelay first; writing v stores
   // max(v, spawnMinDelay).
@@ -49,6 +58,7 @@ class LevelInfo {
   // The one level-repeat rule, for the catalogue file and LevelManager's authoring command alike:
   // appends `count` copies of the entries `levels` holds (null entries are skipped), made with the
   // copy constructor so that every field, a new one too, is kept. A copy has its own template
-  // array and environment list but shares the environment records of its original.
-  static void AppendRepeats(std::vector<std::shared_ptr<LevelInfo>>& levels, int count);
+  // array and environment list but shares the environment records of its original. `rise` makes
+  // each round harder than the last (none: the copies are alike).
+  static void AppendRepeats(std::vector<std::shared_ptr<LevelInfo>>& levels, int count, LevelRepeatRise rise = {});
 };

@@ -11,7 +11,10 @@ void FakeGun::Awake() {
   std::vector<bl::Renderer*> found;
   root.GetComponentsInChildren(found, false);
   renderers->clear();
-  for (bl::Renderer* r : found) renderers->emplace_back(r);
+  for (bl::Renderer* r : found) {
+    r->WatchVisibility();  // Shoot reads it, also in headless runs that cull nothing else
+    renderers->emplace_back(r);
+  }
 }
 
 bool FakeGun::Shoot(bl::GameObject* destination, bool ignoreYpos, bool shootingFromPlayer) {

@@ -63,6 +63,7 @@ RenderSystem::RenderSystem(Engine& engine) : engine_(engine) {
 
 RenderSystem::~RenderSystem() {
   for (Renderer* r : renderers_) r->systemIndex_ = -1;
+  for (Renderer* r : watched_) r->watchIndex_ = -1;
   for (Camera* c : cameras_) c->systemIndex_ = -1;
   for (Light* l : lights_) l->systemIndex_ = -1;
   for (ParticleEffect* p : particles_) p->systemIndex_ = -1;
@@ -94,13 +95,34 @@ Light* RenderSystem::MainLight() const {
   return best;
 }
 
+void RenderSystem::SetDrawListWanted(bool wanted) {
+  drawListWanted_ = wanted;
+  if (wanted) return;
+  // Passes from now on skip the unwatched renderers: what they last read must not linger.
+  for (Renderer* r : renderers_)
+    if (!r->watched_) r->visible_ = false;
+}
+
 void RenderSystem::Add(Renderer& r) {
-  AddIndexed(renderers_, r);
-  meshBoxes_.resize(renderers_.size());
-  meshBoxes_[static_cast<size_t>(r.systemIndex_)] = MeshBox{};
+  if (r.systemIndex_ < 0) {
+    AddIndexed(renderers_, r);
+    meshBoxes_.resize(renderers_.size());
+    meshBoxes_[static_cast<size_t>(r.systemIndex_)] = MeshBox{};
+  }
+  if (r.watched_ && r.watchIndex_ < 0) {
+    r.watchIndex_ = static_cast<int32_t>(watched_.size());
+    watched_.push_back(&r);
+  }
 }
 
 void RenderSystem::Remove(Renderer& r) {
+  if (const int32_t w = r.watchIndex_; w >= 0 && static_cast<size_t>(w) < watched_.size() &&
+                                       watched_[static_cast<size_t>(w)] == &r) {
+    watched_[static_cast<size_t>(w)] = watched_.back();
+    watched_[static_cast<size_t>(w)]->watchIndex_ = w;
+    watched_.pop_back();
+    r.watchIndex_ = -1;
+  }
   const int32_t i = r.systemIndex_;
   RemoveIndexed(renderers_, r);
   if (r.systemIndex_ >= 0 || i < 0) return;  // it was not ours
@@ -141,6 +163,10 @@ void RenderSystem::Cull() {
   CameraFrustums views;
   CollectFrustums(views);
   SetCameraAndLight();
+  if (!drawListWanted_) {
+    CullWatched(views);
+    return;
+  }
   TextureStore& store = engine_.System<TextureLibrary>().store;
   lineOrder_.clear();
   for (size_t index = 0; index < renderers_.size(); ++index) {
@@ -153,12 +179,26 @@ void RenderSystem::Cull() {
     const Bounds box = isLine ? r.bounds() : MeshWorldBox(index);  // a line's points may move alone
     bool inMain = false;
     r.visible_ = views.Sees(box, inMain);
-    if (!inMain || !drawListWanted_) continue;
+    if (!inMain) continue;
     if (isLine) EmitLine(static_cast<const LineRenderer&>(r), store);
     else EmitMesh(static_cast<const MeshRenderer&>(r), store);
   }
   SortLines();
-  if (views.main < views.count && drawListWanted_) EmitParticles(views.frustums[views.main], store);
+  if (views.main < views.count) EmitParticles(views.frustums[views.main], store);
+}
+
+// Nothing draws: only the renderers whose visibility someone reads are tested.
+void RenderSystem::CullWatched(const CameraFrustums& views) {
+  for (Renderer* r : watched_) {
+    if (views.count == 0) {
+      r->visible_ = false;
+      continue;
+    }
+    const size_t index = static_cast<size_t>(r->systemIndex_.get());
+    const Bounds box = r->IsLine() ? r->bounds() : MeshWorldBox(index);
+    bool inMain = false;
+    r->visible_ = views.Sees(box, inMain);
+  }
 }
 
 bool RenderSystem::CameraFrustums::Sees(const Bounds& box, bool& inMain) const {

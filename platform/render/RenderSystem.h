@@ -48,13 +48,15 @@ class RenderSystem final : public EngineSystem {
   // Cameras that are on, in the order they came on.
   const std::vector<Camera*>& cameras() const { return cameras_; }
   size_t rendererCount() const { return renderers_.size(); }
+  size_t watchedCount() const { return watched_.size(); }
   uint64_t passCount() const { return passes_; }
 
   // The pass, also callable directly (tools, tests).
   void Cull();
-  // Off: the pass only sets each renderer's isVisible() and leaves the world part of the list
-  // empty (a headless run that nothing draws). On by default.
-  void SetDrawListWanted(bool wanted) { drawListWanted_ = wanted; }
+  // Off: the pass leaves the world part of the list empty and sets isVisible() only for the
+  // renderers that watch it (a headless run that nothing draws: most renderers are never asked);
+  // the others read false. On by default.
+  void SetDrawListWanted(bool wanted);
   bool drawListWanted() const { return drawListWanted_; }
 
   // Registration, used by the components' OnEnable / OnDisable.
@@ -91,6 +93,7 @@ class RenderSystem final : public EngineSystem {
     bool Sees(const Bounds& box, bool& inMain) const;
   };
   void CollectFrustums(CameraFrustums& views) const;
+  void CullWatched(const CameraFrustums& views);
   void SetCameraAndLight();
   const Bounds& MeshWorldBox(size_t index);
   void EmitMesh(const MeshRenderer& mesh, TextureStore& store);
@@ -101,6 +104,7 @@ class RenderSystem final : public EngineSystem {
   Engine& engine_;
   DrawList list_;
   std::vector<Renderer*> renderers_;
+  std::vector<Renderer*> watched_;  // the enabled renderers that watch their visibility
   std::vector<MeshBox> meshBoxes_;
   std::vector<Camera*> cameras_;
   std::vector<Light*> lights_;

@@ -50,6 +50,13 @@ void Renderer::OnFeedback(const FeedbackHit& hit) {
 
 void Renderer::OnEnable() { RenderSystem::Get().Add(*this); }
 
+void Renderer::WatchVisibility() {
+  if (watched_) return;
+  watched_ = true;
+  if (systemIndex_ >= 0 && Engine::Exists())
+    if (auto* s = Engine::Current().FindSystem<RenderSystem>()) s->Add(*this);  // joins the watched list
+}
+
 void Renderer::OnDisable() {
   visible_ = false;
   if (auto* s = Engine::Exists() ? Engine::Current().FindSystem<RenderSystem>() : nullptr) s->Remove(*this);

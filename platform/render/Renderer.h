@@ -1,8 +1,9 @@
 #pragma once
 // Base of everything the culling pass draws from the scene (meshes, lines). A renderer is drawn
 // while its object is active and it is enabled; `isVisible()` tells whether it was inside the
-// frustum of an active camera in the last frame's culling pass (headless runs cull too; false
-// before the first pass, without any camera, and while disabled).
+// frustum of an active camera in the last frame's culling pass (false before the first pass,
+// without any camera, and while disabled). A headless pass that builds no draw list tests only the
+// renderers that asked with WatchVisibility(); there the others read false.
 #include <cstdint>
 #include <memory>
 
@@ -27,6 +28,10 @@ class Renderer : public Behaviour, public FeedbackReceiver {
   const std::shared_ptr<Material>& OwnMaterial();
 
   bool isVisible() const { return visible_; }
+  // Keeps isVisible() up to date even in passes that build no draw list (code that acts on what
+  // the player sees calls it once, e.g. in Awake). Not copied with the component.
+  void WatchVisibility();
+  bool watchesVisibility() const { return watched_; }
   // World-space box used by the culling pass.
   virtual Bounds bounds() const = 0;
 
@@ -52,7 +57,9 @@ class Renderer : public Behaviour, public FeedbackReceiver {
   NotCopied<double> flashStart_;
   NotCopied<float> flashSeconds_;
   NotCopied<bool> visible_;
+  NotCopied<bool> watched_;
   NotCopied<int32_t, -1> systemIndex_;
+  NotCopied<int32_t, -1> watchIndex_;  // slot in the render system's watched list
 };
 
 }  // namespace bl

@@ -83,12 +83,12 @@ Options Headless(const DataCopy& copy, int frames) {
 TEST(DesignerEdit, AnEditedCopyPassesTheCheckAndTheGamePlaysWithItsValues) {
   DataCopy copy;
   // The grunt is the first kind in the file; level 1 sends only grunts.
-  copy.Edit("monsters.json", R"("maxHealth": 100,)", R"("maxHealth": 130,)");
+  copy.Edit("monsters.json", R"("maxHealth": 170,)", R"("maxHealth": 130,)");
   copy.Edit("prices.json", R"("skinRoll": 200)", R"("skinRoll": 260)");
 
   const CheckRun check = CheckData(copy.data());
   EXPECT_EQ(check.status, 0) << check.output;
-  EXPECT_NE(check.output.find("all 8 data files are good"), std::string::npos) << check.output;
+  EXPECT_NE(check.output.find("all " + std::to_string(content::DataFileNames().size()) + " data files are good"), std::string::npos) << check.output;
 
   int grunts = 0, skinPrice = -1;
   const int code = RunHeadless(Headless(copy, 1200), {}, [&](Game&) {
@@ -109,7 +109,7 @@ TEST(DesignerEdit, AnEditedCopyPassesTheCheckAndTheGamePlaysWithItsValues) {
 
 TEST(DesignerEdit, ABadEditIsRefusedNamingTheFileTheEntryAndTheProblem) {
   DataCopy copy;
-  copy.Edit("monsters.json", R"("maxHealth": 100,)", R"("maxHealth": -5,)");
+  copy.Edit("monsters.json", R"("maxHealth": 170,)", R"("maxHealth": -5,)");
   copy.Edit("prices.json", R"("skinRoll": 200)", R"("skinRoll": "lots")");
   const std::string monsters = (copy.data() / "monsters.json").string();
   const std::string prices = (copy.data() / "prices.json").string();

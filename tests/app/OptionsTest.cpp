@@ -166,6 +166,9 @@ TEST(Options, EveryFlagRefusesAnEmptyValueAndARepeat) {
   // A flag whose folder is optional takes no empty one either; nor does a stray empty argument.
   EXPECT_EQ(ParseOptions({"--check-data", ""}).error, "--check-data needs a value, not an empty one");
   EXPECT_EQ(ParseOptions({"--headless", "--frames", "5", "", "--autoplay"}).error, "argument 4 is empty");
+  // Two flags naming one folder are a repeat too, in either order (found by fuzzing).
+  EXPECT_EQ(ParseOptions({"--check-data", "a", "--data-dir", "b"}).error, "--check-data DIR and --data-dir name two folders; give one");
+  EXPECT_EQ(ParseOptions({"--data-dir", "b", "--check-data", "a"}).error, "--check-data DIR and --data-dir name two folders; give one");
   // The same value under two different flags is fine.
   EXPECT_EQ(ParseOptions({"--save-dir", "/tmp/a", "--data-dir", "/tmp/a"}).error, "");
 }

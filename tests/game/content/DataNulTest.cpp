@@ -28,7 +28,7 @@ TEST(DataNul, EveryDataFileRefusesANulByteNamingItsOffset) {
   ASSERT_TRUE(mkdtemp(pattern.data()));
   const fs::path root = pattern;
   bl::LogCapture quiet;
-  for (const char* name : content::kDataFiles) {
+  for (const std::string_view name : content::DataFileNames()) {
     SCOPED_TRACE(name);
     const std::string shipped = ReadAll(content::FindDataFolder() / name);
     ASSERT_GT(shipped.size(), 20u);

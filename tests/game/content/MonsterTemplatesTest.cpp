@@ -29,11 +29,11 @@ struct KindCase {
 };
 
 const KindCase kKinds[] = {
-    {"Monster_Runner", 0.8f, 0.3f, 0.8f, {}},
-    {"Monster_Grunt", 1.f, 0.7f, 1.4f, {}},
-    {"Monster_Splitter", 1.3f, 1.2f, 2.5f, {"Monster_Grunt", "Monster_Grunt"}},
-    {"Monster_Brute", 1.7f, 2.5f, 5.f, {"Monster_Splitter", "Monster_Splitter"}},
-    {"Monster_Golem", 2.1f, 6.f, 10.f, {}},
+    {"Monster_Runner", 0.8f, 0.6f, 1.5f, {}},
+    {"Monster_Grunt", 1.f, 1.2f, 2.4f, {}},
+    {"Monster_Splitter", 1.3f, 2.5f, 5.f, {"Monster_Grunt", "Monster_Grunt"}},
+    {"Monster_Brute", 1.7f, 5.f, 9.f, {"Monster_Splitter", "Monster_Splitter"}},
+    {"Monster_Golem", 2.1f, 10.f, 18.f, {}},
 };
 
 class MonsterTemplatesTest : public GameTest {

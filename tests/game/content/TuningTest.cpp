@@ -140,14 +140,14 @@ TEST_F(TuningTest, EachBadEditIsRefusedNamingTheFileTheEntryAndTheProblem) {
   };
   const std::string grunt = R"("Monster_Grunt": {)";
   const Case cases[] = {
-      {content::ParseMonsters, "monsters.json", R"("maxHealth": 800)", R"("maxHealth": 0)",
+      {content::ParseMonsters, "monsters.json", R"("maxHealth": 1400)", R"("maxHealth": 0)",
        R"(kind "Monster_Golem": maxHealth must be a whole number from 1 to 1000000, not 0)"},
-      {content::ParseMonsters, "monsters.json", R"("maxHealth": 100)", R"("maxHealth": 100.5)",
-       R"(kind "Monster_Grunt": maxHealth must be a whole number from 1 to 1000000, not 100.5)"},
+      {content::ParseMonsters, "monsters.json", R"("maxHealth": 170)", R"("maxHealth": 170.5)",
+       R"(kind "Monster_Grunt": maxHealth must be a whole number from 1 to 1000000, not 170.5)"},
       {content::ParseMonsters, "monsters.json", grunt, grunt + R"("helth": 1, )",
        R"(kind "Monster_Grunt": unknown field helth)"},
-      {content::ParseMonsters, "monsters.json", R"("chaseMaxTime": 5)", R"("chaseMaxTime": 2)",
-       R"(kind "Monster_Grunt": chaseMaxTime 2 is below chaseMinTime 3)"},
+      {content::ParseMonsters, "monsters.json", R"("chaseMaxTime": 10)", R"("chaseMaxTime": 2)",
+       R"(kind "Monster_Grunt": chaseMaxTime 2 is below chaseMinTime 6)"},
       {content::ParseMonsters, "monsters.json", R"("dropItemChance": 0.4)", R"("dropItemChance": 1.5)",
        R"(kind "Monster_Grunt": dropItemChance must be a number from 0 to 1, not 1.5)"},
       {content::ParseMonsters, "monsters.json", R"(["Monster_Grunt", "Monster_Grunt"])", R"(["Monster_Gruntt"])",
@@ -174,15 +174,15 @@ TEST_F(TuningTest, EachBadEditIsRefusedNamingTheFileTheEntryAndTheProblem) {
        R"("Item_Gun_MiniGun": { "usageTime": 10, "value": 2)", R"(item "Item_Gun_MiniGun": unknown field value)"},
       {content::ParsePowerUps, "powerups.json", R"("damage": { "usageTime": 10)", R"("damage": { "usageTime": 12)",
        R"(bundle "Item_MultiEffect": damage.usageTime 12 is longer than the bundle's 10)"},
-      {content::ParseBlast, "blast.json", R"("maxScaleForRangeX": 4)", R"("maxScaleForRangeX": 0.2)",
+      {content::ParseBlast, "blast.json", R"("maxScaleForRangeX": 4.5)", R"("maxScaleForRangeX": 0.2)",
        "maxScaleForRangeX 0.2 is below startSize 0.5"},
-      {content::ParseBlast, "blast.json", R"("damageAmount": 1000)", R"("damageAmount": "lots")",
+      {content::ParseBlast, "blast.json", R"("damageAmount": 300)", R"("damageAmount": "lots")",
        R"(damageAmount must be a whole number from 0 to 1000000, not "lots")"},
       {content::ParsePrices, "prices.json", R"("HEALTH": {)", R"("SPEED": {}, "HEALTH": {)",
        R"(unknown upgrade "SPEED" in upgrades (the upgrades are DAMAGE, FIRE RATE, HEALTH))"},
-      {content::ParsePrices, "prices.json", R"("HEALTH": { "perLevel": 20)", R"("HEALTH": { "perLevel": 0.5)",
+      {content::ParsePrices, "prices.json", R"("HEALTH": { "perLevel": 10)", R"("HEALTH": { "perLevel": 0.5)",
        "perLevel must be a number from 1 to 1000"},
-      {content::ParsePrices, "prices.json", R"("DAMAGE": { "perLevel": 0.1)", R"("DAMAGE": { "perLevel": 5)",
+      {content::ParsePrices, "prices.json", R"("DAMAGE": { "perLevel": 0.08)", R"("DAMAGE": { "perLevel": 5)",
        "perLevel must be a number from 0.01 to 2"},
       {content::ParsePrices, "prices.json", R"("maxLevel": 10 })", R"("maxLevel": 0 })",
        "maxLevel must be a whole number from 1 to 1000, not 0"},
@@ -207,8 +207,8 @@ TEST_F(TuningTest, EachBadEditIsRefusedNamingTheFileTheEntryAndTheProblem) {
 }
 
 TEST_F(TuningTest, EveryBrokenEntryOfAFileIsNamedAndTheOthersPass) {
-  std::string text = Edited(Shipped("monsters.json"), R"("maxHealth": 100)", R"("maxHealth": -1)");
-  text = Edited(text, R"("maxHealth": 800)", R"("maxHealth": -2)");
+  std::string text = Edited(Shipped("monsters.json"), R"("maxHealth": 170)", R"("maxHealth": -1)");
+  text = Edited(text, R"("maxHealth": 1400)", R"("maxHealth": -2)");
   const std::vector<std::string> problems = Problems(content::ParseMonsters, "monsters.json", text);
   ASSERT_EQ(problems.size(), 2u);
   EXPECT_NE(problems[0].find("Monster_Grunt"), std::string::npos) << problems[0];

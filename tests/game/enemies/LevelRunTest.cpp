@@ -8,6 +8,7 @@
 #include "content/GameData.h"
 #include "content/LevelCatalogue.h"
 #include "game/defenders/PlayerControl.h"
+#include "game/defenders/PlayerFireRangeObject.h"
 #include "game/defenders/Wall_Base.h"
 #include "game/enemies/AllLayersTag.h"
 #include "game/enemies/Enemy_Base.h"
@@ -40,6 +41,8 @@ TEST_F(LevelRunTest, LevelOneSpawnsEveryMonsterOfItsEntryAndTheyFight) {
   // The gunner cannot shoot back yet: let it shrug off everything after the first touch, so
   // that the whole entry comes.
   PlayerControl::instance->maxInvinsibleTime = 1e6f;
+  // Nor shoot at all: the monsters live long enough to chase, rage and run at the walls.
+  if (PlayerControl::instance->fireRangeObject) PlayerControl::instance->fireRangeObject->gameObject().SetActive(false);
 
   std::set<int> states;
   std::set<int> layers;
@@ -52,9 +55,12 @@ TEST_F(LevelRunTest, LevelOneSpawnsEveryMonsterOfItsEntryAndTheyFight) {
             layers.insert(e->gameObject().layer());
             chased = chased || glm::length(e->gameObject().GetComponent<bl::Rigidbody>()->velocity()) > 0.5f;
           }
-        return game.EnemiesSpawnedCount() == first->monsterCount && states.count(1) > 0;
+        bool wallHit = false;
+        for (const bl::Ref<Wall_Base>& wall : game.allWalls) wallHit = wallHit || (wall && wall->Health() < wall->maxHealth);
+        // Everything spawned, and the chase has turned into a run at a wall somewhere.
+        return game.EnemiesSpawnedCount() == first->monsterCount && states.count(1) > 0 && states.count(2) > 0 && wallHit;
       },
-      60 * 60);
+      60 * 120);
   EXPECT_TRUE(done);
   EXPECT_EQ(game.EnemiesSpawnedCount(), first->monsterCount);
   EXPECT_GE(static_cast<int>(game.allEnemies.size()), first->monsterCount);

@@ -70,7 +70,7 @@ class PagesFlowTest : public shoptest::MenuContentTest {
     for (size_t i = 0; game && i < game->allEnemies.size(); ++i) {
       Enemy_Base* monster = game->allEnemies[i].Get();
       if (!monster || !monster->isAlive()) continue;
-      paid += monster->maxHealth / 10;
+      paid += monster->coinReward >= 0 ? monster->coinReward : monster->maxHealth / 10;
       monster->Health(0);
       ++killed;
     }

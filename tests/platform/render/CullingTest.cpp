@@ -63,23 +63,46 @@ TEST_F(CullingTest, RendererInsideTheFrustumIsVisibleOutsideIsNot) {
   for (size_t i = 0; i < boxes.size(); ++i) EXPECT_EQ(boxes[i]->isVisible(), cases[i].visible) << cases[i].what;
 }
 
-// A run that draws nothing (headless) still needs each renderer's visibility; the list stays empty.
-TEST_F(CullingTest, WithoutADrawListOnlyVisibilityIsKept) {
+// A run that draws nothing (headless) keeps the visibility of the renderers that watch it, and of
+// no others; the list stays empty.
+TEST_F(CullingTest, WithoutADrawListOnlyWatchedVisibilityIsKept) {
   MakeCamera(Vec3(0));
   MeshRenderer& seen = MakeBox({0, 0, 10});
   MeshRenderer& behind = MakeBox({0, 0, -10});
+  MeshRenderer& unwatched = MakeBox({0, 0, 12});
+  MeshRenderer& later = MakeBox({1, 0, 10});
+  later.SetEnabled(false);
+  seen.WatchVisibility();
+  behind.WatchVisibility();
+  later.WatchVisibility();  // asked while off: watched once it comes on
   ParticleEffect& sparks = Object("Sparks", {0, 0, 10}).AddComponent<ParticleEffect>();
   sparks.Play();
   RenderSystem& render = engine->System<RenderSystem>();
+  Frames(1);
+  ASSERT_TRUE(unwatched.isVisible()) << "with a draw list every renderer is tested";
   render.SetDrawListWanted(false);
+  EXPECT_FALSE(unwatched.isVisible()) << "no stale answer from the last drawn pass";
   Frames(2);
   EXPECT_TRUE(seen.isVisible());
   EXPECT_FALSE(behind.isVisible());
+  EXPECT_FALSE(unwatched.isVisible()) << "not tested";
   EXPECT_TRUE(render.drawList().meshes.empty());
   EXPECT_TRUE(render.drawList().billboards.empty());
+
+  later.SetEnabled(true);
+  seen.gameObject().SetActive(false);  // leaves the watched list with its slot taken over
+  EXPECT_EQ(render.watchedCount(), 2u);
+  Frames(1);
+  EXPECT_TRUE(later.isVisible());
+  EXPECT_FALSE(seen.isVisible());
+  behind.transform().SetPosition({0, 0, 10});
+  Frames(1);
+  EXPECT_TRUE(behind.isVisible()) << "a watched box follows its transform";
+
   render.SetDrawListWanted(true);
   Frames(1);
-  EXPECT_EQ(render.drawList().meshes.size(), 1u);
+  EXPECT_TRUE(unwatched.isVisible());
+  EXPECT_EQ(render.drawList().meshes.size(), 3u);
   EXPECT_FALSE(render.drawList().billboards.empty());
 }
 
