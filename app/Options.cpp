@@ -128,8 +128,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
     else if (a == "--check-data") {
       o.checkData = true;
-      // The folder is optional: a following flag is not one.
-      if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+      // The folder is optional: a following flag ("--x" or "-h") is not one.
+      if (i + 1 < args.size() && args[i + 1].rfind("-", 0) != 0) {
         if (!o.dataDir.empty()) {
           r.error = "--check-data DIR and --data-dir name two folders; give one";
           ok = false;

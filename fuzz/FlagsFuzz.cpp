@@ -23,15 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const app::Options& o = r.options;
   std::set<std::string> seen;
   // A value never starts with "--" (that is a forgotten value), so those are the flags; a value
-  // may start with one "-" (a folder named "-x").
+  // may start with one "-" (a folder named "-x", even "-h").
   for (const std::string& a : args) {
     fuzz::Require(!a.empty(), "an empty argument was accepted");
-    if (a.rfind("--", 0) == 0 || a == "-h")
-      fuzz::Require(seen.insert(a == "-h" ? "--help" : a).second, "a flag given twice was accepted");
+    if (a.rfind("--", 0) == 0) fuzz::Require(seen.insert(a).second, "a flag given twice was accepted");
   }
   // Two folders for the data (--check-data DIR and --data-dir DIR) are a repeat as well.
   const auto check = std::find(args.begin(), args.end(), "--check-data");
-  const bool checkNamesDir = check != args.end() && check + 1 != args.end() && (check + 1)->rfind("--", 0) != 0;
+  const bool checkNamesDir = check != args.end() && check + 1 != args.end() && (check + 1)->rfind("-", 0) != 0;
   fuzz::Require(!(checkNamesDir && seen.count("--data-dir")), "two data folders were accepted");
   fuzz::Require(o.width == 0 || (o.width >= 64 && o.width <= app::kMaxWindowSide), "--width out of range");
   fuzz::Require(o.height == 0 || (o.height >= 64 && o.height <= app::kMaxWindowSide), "--height out of range");

@@ -447,7 +447,9 @@ def a_drag_steers(t):
     held = state(b)
     dragged = t.shot("drag")
     b.touch("touchEnd", [])
-    b.pump(0.3)
+    # A loaded machine may take a few frames to hear the release; a stick that never goes fails.
+    b.wait_for("!JSON.parse(UTF8ToString(Module._BreachlineWebState())).stickShown",
+               "the joystick stayed after the release", timeout=5)
     released = state(b)
     check(held["stickShown"], "the joystick did not appear under the finger")
     dx, dy = held["stick"]

@@ -565,7 +565,12 @@ Attempt TryOpen(const std::string& name, bool isFile, KeyValueStore::Sync sync) 
   // one of the place.
   auto unreadable = [&](int code, const std::string& what) {
     Attempt bad = fail(code, what);
-    if (!IsEnvironmentFailure(code)) bad.failure = Failure::Corrupt;
+    // Out of memory over a small file is the file's doing (a damaged header claiming a huge
+    // record, found by fuzzing): a save is a few pages.
+    std::error_code ec;
+    constexpr std::uintmax_t kSmallFile = 16u << 20;
+    const bool bytesAtFault = (code & 0xff) == SQLITE_NOMEM && isFile && fs::file_size(name, ec) < kSmallFile && !ec;
+    if (!IsEnvironmentFailure(code) || bytesAtFault) bad.failure = Failure::Corrupt;
     return bad;
   };
   // The full check, not quick_check: that one passes a table whose keys are out of order, where

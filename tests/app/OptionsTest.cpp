@@ -169,6 +169,8 @@ TEST(Options, EveryFlagRefusesAnEmptyValueAndARepeat) {
   // Two flags naming one folder are a repeat too, in either order (found by fuzzing).
   EXPECT_EQ(ParseOptions({"--check-data", "a", "--data-dir", "b"}).error, "--check-data DIR and --data-dir name two folders; give one");
   EXPECT_EQ(ParseOptions({"--data-dir", "b", "--check-data", "a"}).error, "--check-data DIR and --data-dir name two folders; give one");
+  EXPECT_EQ(ParseOptions({"--check-data", "-h", "-h"}).error, "-h is given twice; give each flag once")
+      << "-h after --check-data is the help flag, not a folder";
   // The same value under two different flags is fine.
   EXPECT_EQ(ParseOptions({"--save-dir", "/tmp/a", "--data-dir", "/tmp/a"}).error, "");
 }

@@ -344,6 +344,8 @@ TEST_F(KeyValueStoreFile, FilesSQLiteCannotUseAsTheyAreAreMovedAside) {
   const Case cases[] = {
       {"read-only header", readOnly, "attempt to write a readonly database"},
       {"keys out of order", ReadFile(fs::path(BL_SERVICES_FIXTURES) / "keys-out-of-order.db"), "integrity check"},
+      // Its check runs SQLite out of memory: a header that claims a huge record (also fuzzing).
+      {"out of memory over a small file", ReadFile(fs::path(BL_SERVICES_FIXTURES) / "out-of-memory.db"), "out of memory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
