@@ -21,6 +21,10 @@
 namespace app {
 
 namespace {
+// Start-up is timed from here (static initialisation, just before main; loading the libraries is
+// not counted) to the first frame on screen, logged once.
+const std::chrono::steady_clock::time_point kLaunched = std::chrono::steady_clock::now();
+
 // Detaches the device from the audio system even on early returns.
 struct AudioAttachment {
   bl::SdlAudioOutput device;
@@ -99,9 +103,9 @@ WindowResult RunWindowed(bl::Engine& engine, const Options& options, const std::
     bl::Log::Error("APP", "the renderer could not start on this GL context; run with --headless to play without a window");
     return WindowResult::CouldNotOpen;
   }
+  // The audio device opens after the first frame is on screen (opening it takes about a tenth of a
+  // second): a sound asked for before then starts on it as it opens.
   AudioAttachment audio;
-  audio.Attach();
-  window.SetAudio(&audio.device);
   // Vibration requests reach the phone's vibrator through the bridge; here a game controller.
   auto bridge = std::make_shared<bl::DesktopNativeBridge>();
   bridge->SetRumble([](int ms, float strength) { bl::Rumble(ms, strength); });
@@ -130,6 +134,14 @@ WindowResult RunWindowed(bl::Engine& engine, const Options& options, const std::
       return WindowResult::Failed;
     }
     window.Present();
+    if (i == 0)
+      bl::Log::Info("APP", "first frame on screen ",
+                    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - kLaunched).count(),
+                    " ms after launch");
+    if (!audio.attached && !lastFrame) {
+      audio.Attach();
+      window.SetAudio(&audio.device);
+    }
     if (lastFrame) break;
   }
   return WindowResult::Finished;

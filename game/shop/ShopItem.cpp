@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/flow/ComfortSettings.h"
 #include "game/flow/SaveOrLoadManager.h"
 #include "game/shop/DataManager.h"
 #include "game/shop/SkinManager.h"
@@ -72,6 +73,7 @@ void ShopItem::Reveal() {
 void ShopItem::ShowFlash(float alpha) {
   bl::Image* flash = revealFlash.Get();
   if (!flash) return;
+  if (ComfortSettings::Get().reduceFlashes) alpha = 0;
   flash->color.a = alpha;
   flash->gameObject().SetActive(alpha > 0);
 }

@@ -58,9 +58,11 @@ class ShopItem final : public bl::Behaviour {
   // Lights the card while the roll is on it.
   void Highlight(bool on);
   bool Highlighted() const { return rollHighlight && rollHighlight->activeSelf(); }
-  // The landing flash: shown at once and faded out over kRevealSeconds.
+  // The landing flash: shown at once and faded out over kRevealSeconds; not drawn for a player
+  // who asked for reduced flashes (the card still pops and the chime still rings).
   void Reveal();
   bool Revealing() const { return revealLeft_ > 0; }
+  bool FlashShown() const { return revealFlash && revealFlash->gameObject().activeSelf(); }
   static constexpr float kRevealSeconds = 0.5f;
   // Shows the worn-skin mark on an owned skin's card (never on a locked one).
   void ShowWorn(bool worn);

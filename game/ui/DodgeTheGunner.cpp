@@ -1,9 +1,13 @@
 #include "game/ui/DodgeTheGunner.h"
 
+#include <algorithm>
+
 #include "game/defenders/PlayerControl.h"
 #include "game/ui/OrientationLayout.h"
 #include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/ScreenLayout.h"
 
 namespace {
 
@@ -35,13 +39,35 @@ bool Overlap(const bl::UiRect& a, const bl::UiRect& b, float margin) {
 
 }  // namespace
 
+bl::Vec2 DodgeTheGunner::Away(bl::RectTransform& rect) const {
+  bl::Vec2 away = shift;
+  if (OrientationLayout::WindowIsLandscape()) {
+    away = landscapeShift;
+    if (bl::ScreenLayout::Current().mirrored) away.x = -away.x;  // the stick is on the left
+  }
+  const bl::Vec2 now = rect.anchoredPosition;
+  rect.anchoredPosition = home_;
+  const bl::UiRect home = rect.PixelRect();
+  rect.anchoredPosition = home_.get() + away;
+  const bl::UiRect moved = rect.PixelRect();
+  rect.anchoredPosition = now;
+  const float pixels = glm::length(moved.Center() - home.Center());
+  const float units = glm::length(away);
+  if (pixels <= 0 || units <= 0) return away;
+  const bl::Input& input = bl::Input::Current();
+  const bl::Vec2 window(static_cast<float>(input.WindowWidth()), static_cast<float>(input.WindowHeight()));
+  // Pixels past an edge, pixel y downwards; a panel larger than the window keeps its step.
+  const bl::Vec2 over(std::max(0.f, moved.max.x - window.x) - std::max(0.f, -moved.min.x),
+                      std::max(0.f, moved.max.y - window.y) - std::max(0.f, -moved.min.y));
+  return away - bl::Vec2(over.x, -over.y) * (units / pixels);
+}
+
 void DodgeTheGunner::LateUpdate() {
   if (!panel) panel = gameObject().GetComponent<bl::RectTransform>();
   bl::RectTransform* rect = panel.Get();
   if (!rect) return;
   // A layout that moved the panel meanwhile (the window turned) gives it a new place of its own.
-  const bl::Vec2 away = OrientationLayout::WindowIsLandscape() ? landscapeShift : shift;
-  if (dodging_ && rect->anchoredPosition != home_.get() + away) dodging_ = false;
+  if (dodging_ && rect->anchoredPosition != home_.get() + away_.get()) dodging_ = false;
   if (!dodging_) home_ = rect->anchoredPosition;
   bl::UiRect gunner;
   if (!GunnerOnScreen(gunner)) return;
@@ -51,7 +77,7 @@ void DodgeTheGunner::LateUpdate() {
   const bl::UiRect home = rect->PixelRect();
   rect->anchoredPosition = now;
   const bool under = Overlap(home, gunner, margin);
-  if (under == dodging_) return;
   dodging_ = under;
-  rect->anchoredPosition = under ? home_.get() + away : home_.get();
+  if (under) away_ = Away(*rect);  // each frame: a panel still popping in grows towards the edge
+  rect->anchoredPosition = under ? home_.get() + away_.get() : home_.get();
 }

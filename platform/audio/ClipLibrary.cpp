@@ -77,8 +77,8 @@ AudioClipPtr ClipLibrary::Find(std::string_view name) {
       }
   }
   if (known) {
-    // Made outside the lock (a long loop takes a while); a clip made twice at once is the same data.
-    AudioClipPtr clip = AudioClip::Make(Synthesize(name));
+    // The data is made when first played or measured, not when a scene takes the clip.
+    AudioClipPtr clip = AudioClip::MakeLazy(std::string(name), [n = std::string(name)] { return Synthesize(n); });
     std::lock_guard lock(s.mutex);
     AudioClipPtr& cached = s.made[std::string(name)];
     if (!cached) cached = std::move(clip);

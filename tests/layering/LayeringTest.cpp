@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -106,8 +105,23 @@ std::string Violation(const Include& include, const ModuleDeps& deps) {
   return {};
 }
 
+// `#include <x>` or `#include "x"`, spaces allowed around the hash; the bracket and the target.
+// Read by hand: std::regex trips a false "maybe uninitialized" in GCC 12's sanitizer builds.
+bool ParseInclude(const std::string& line, bool& angled, std::string& target) {
+  size_t i = line.find_first_not_of(" \t");
+  if (i == std::string::npos || line[i] != '#') return false;
+  i = line.find_first_not_of(" \t", i + 1);
+  if (i == std::string::npos || line.compare(i, 7, "include") != 0) return false;
+  i = line.find_first_not_of(" \t", i + 7);
+  if (i == std::string::npos || (line[i] != '<' && line[i] != '"')) return false;
+  angled = line[i] == '<';
+  const size_t end = line.find(angled ? '>' : '"', i + 1);
+  if (end == std::string::npos || end == i + 1) return false;
+  target = line.substr(i + 1, end - i - 1);
+  return true;
+}
+
 std::vector<Include> IncludesOf(const fs::path& root, const fs::path& file) {
-  static const std::regex kInclude(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
   std::vector<Include> found;
   std::ifstream in(file);
   std::string line;
@@ -119,9 +133,10 @@ std::vector<Include> IncludesOf(const fs::path& root, const fs::path& file) {
       if (line.find("*/") != std::string::npos) inComment = false;
       continue;
     }
-    std::smatch m;
-    if (std::regex_search(line, m, kInclude))
-      found.push_back({fs::relative(file, root).generic_string(), number, m[2].str(), m[1].str() == "<"});
+    bool angled = false;
+    std::string target;
+    if (ParseInclude(line, angled, target))
+      found.push_back({fs::relative(file, root).generic_string(), number, target, angled});
     else if (line.find("/*") != std::string::npos && line.find("*/") == std::string::npos)
       inComment = true;
   }

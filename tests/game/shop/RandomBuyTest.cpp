@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/flow/ComfortSettings.h"
 #include "platform/core/Log.h"
 #include "tests/game/shop/MenuContentFixture.h"
 #include "tests/support/CopyCheck.h"
@@ -146,6 +147,32 @@ TEST_F(RandomBuyTest, TheLastLockedSkinIsAlwaysThePrize) {
   std::vector<int> owned = AllBut(SkinCount(), {3});
   owned.push_back(3);
   EXPECT_EQ(Save().UnlockedSkins().Print(), Array(owned));
+}
+
+// The white landing flash is drawn unless the player asked for reduced flashes; the prize is
+// revealed the same either way.
+TEST_F(RandomBuyTest, TheLandingFlashShowsOnlyWithoutReducedFlashes) {
+  for (const bool calm : {false, true}) {
+    SCOPED_TRACE(calm ? "reduced flashes" : "flashes");
+    Restart();
+    ComfortSettings::Get().reduceFlashes = calm;
+    ComfortSettings::Get().Commit();
+    Own("[0]", 0);
+    Save().Coins(200);
+    Press("Shop Button");
+    Press("Buy Button");
+    const int prize = Save().CurrentSkinIndex();
+    bool revealed = false, flashed = false;
+    for (int frame = 0; frame < 90; ++frame) {
+      const ShopItem& item = *Skins().currentShopItems[static_cast<size_t>(prize)];
+      revealed = revealed || item.Revealing();
+      flashed = flashed || item.FlashShown();
+      Frames(1);
+    }
+    EXPECT_TRUE(revealed);
+    EXPECT_EQ(flashed, !calm);
+    EXPECT_TRUE(Skins().currentShopItems[static_cast<size_t>(prize)]->WornMarkShown());
+  }
 }
 
 TEST_F(RandomBuyTest, NoPreviewSpotOrNoItemForTheSavedSkinSkipsThePreviewNotTheBuy) {

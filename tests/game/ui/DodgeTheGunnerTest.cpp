@@ -1,11 +1,13 @@
 // The tutorial's panel moves off the gunner while he walks under it and comes back once he is
-// clear of its place, without flickering at the edge; a layout that moves it meanwhile wins.
+// clear of its place, without flickering at the edge; a layout that moves it meanwhile wins. In a
+// wide window it steps aside, away from the stick's side, and never past the window's edge.
 #include <gtest/gtest.h>
 
 #include "game/ui/DodgeTheGunner.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/ui/ScreenLayout.h"
 #include "platform/ui/Ui.h"
 #include "tests/game/defenders/GunnerFixture.h"
 
@@ -65,6 +67,29 @@ TEST_F(DodgeTheGunnerTest, ThePanelStepsAsideWhileHeIsUnderItAndComesBack) {
   Frames(1);
   GunnerAt(8);
   EXPECT_EQ(panel->anchoredPosition, bl::Vec2(0, -100));
+}
+
+TEST_F(DodgeTheGunnerTest, InAWideWindowItStepsAwayFromTheStickAndStaysOnTheScreen) {
+  engine->System<bl::RenderSystem>().SetViewport(960, 540);
+  bl::Input::Current().SetWindowSize(960, 540);
+  dodge->landscapeShift = {-2000, 0};  // further than the room beside the field
+  for (const bool leftHanded : {false, true}) {
+    SCOPED_TRACE(leftHanded ? "left hand" : "right hand");
+    bl::ScreenLayout::Get().Set({.scale = 1.25f, .mirrored = leftHanded});
+    panel->anchoredPosition = {0, -60};
+    GunnerAt(8);
+    float z = 8;
+    for (; z > -12 && !dodge->Dodging(); z -= 0.25f) GunnerAt(z);
+    ASSERT_TRUE(dodge->Dodging()) << "walked down under the panel";
+    const bl::UiRect r = panel->PixelRect();
+    EXPECT_GE(r.min.x, -0.5f);
+    EXPECT_LE(r.max.x, 960.5f);
+    // The stick takes drags on the thumb's side: right-handed on the right, so the panel goes left.
+    if (leftHanded) EXPECT_GT(r.Center().x, 480.f);
+    else EXPECT_LT(r.Center().x, 480.f);
+    GunnerAt(8);
+    EXPECT_EQ(panel->anchoredPosition, bl::Vec2(0, -60)) << "back home once he is clear";
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/ClipLibrary.h"
@@ -34,6 +35,7 @@ TEST_F(ClipLibraryTest, RecipesAreMadeOnceSharedAndDeterministic) {
   AudioClipPtr a = ClipLibrary::Get().Find("test_beep");
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->name(), "test_beep");
+  EXPECT_EQ(madeCount.load(), 0) << "taking a clip makes no data yet";
   EXPECT_EQ(a->data()->priority, AudioPriority::Important) << "the recipe's own settings";
   EXPECT_NEAR(a->length(), 0.05f, 0.001f);
   EXPECT_EQ(ClipLibrary::Get().Find("test_beep"), a) << "one clip, shared";
@@ -45,6 +47,27 @@ TEST_F(ClipLibraryTest, RecipesAreMadeOnceSharedAndDeterministic) {
   EXPECT_EQ(ClipLibrary::Synthesize("test_beep", 22050).sampleRate, 22050);
   const std::vector<std::string> names = ClipLibrary::RecipeNames();
   EXPECT_NE(std::find(names.begin(), names.end(), "test_beep"), names.end());
+}
+
+// A lazy clip asked for its data from several threads at once makes it once, under its own name.
+TEST(LazyClip, IsMadeOnceOnFirstUseFromAnyThread) {
+  std::atomic<int> made{0};
+  AudioClipPtr clip = AudioClip::MakeLazy("lazy", [&made] {
+    ++made;
+    AudioClipData d = Beep(8000);
+    d.name = "another";
+    return d;
+  });
+  EXPECT_EQ(clip->name(), "lazy");
+  std::vector<std::thread> readers;
+  std::atomic<int> heard{0};
+  for (int i = 0; i < 4; ++i) readers.emplace_back([&] { heard += clip->data()->samples.empty() ? 0 : 1; });
+  for (std::thread& t : readers) t.join();
+  EXPECT_EQ(made.load(), 1);
+  EXPECT_EQ(heard.load(), 4);
+  EXPECT_EQ(clip->data()->name, "lazy");
+  EXPECT_NEAR(clip->length(), 0.05f, 0.001f);
+  EXPECT_EQ(clip->sampleRate(), 8000);
 }
 
 TEST_F(ClipLibraryTest, UnknownNamesLogOnceAndAddedClipsAreFound) {
