@@ -17,6 +17,19 @@ constexpr float kStandingAim = 1.0f;  // chest height
 constexpr float kFallenAim = 0.4f;
 constexpr float kPathRadius = 0.15f;  // the cast is this thick: a post touching the line still hides a face
 constexpr float kFlat = 0.05f;        // boxes thinner than this (ground, decals) never stand in the way
+constexpr float kNearCone = 0.8f;  // cosine: what is this close to straight ahead is in view
+constexpr float kStandingHips = 0.75f;
+constexpr float kStandingHead = 1.6f;
+constexpr float kLowPoint = 0.3f;      // the height of a lying body
+constexpr float kFallenLength = 1.7f;  // feet to head of the gunner on his back
+constexpr float kFallWidth = 0.5f;     // the fall's path is this thick on each side (arms flung out)
+constexpr std::array<float, 8> kFallTurns{0, 45, -45, 90, -90, 135, -135, 180};  // degrees tried, in order
+
+// `v` (on the ground) turned about the up axis by `degrees`, as the placements are.
+bl::Vec3 Turned(const bl::Vec3& v, float degrees) {
+  const float a = glm::radians(degrees);
+  return {v.x * std::cos(a) + v.z * std::sin(a), 0, -v.x * std::sin(a) + v.z * std::cos(a)};
+}
 
 // Where the gunner stands on screen (-1..1, up positive): above the result card in portrait,
 // left of it in landscape.
@@ -69,6 +82,7 @@ EndShotFraming* EndShotFraming::Frame(bl::VirtualCamera& camera, bl::Transform& 
     if (!Under(r->transform(), &own)) seen.push_back({r, 1.f, false});
   camera.lookAt = nullptr;  // turned here, so the gunner sits where the page leaves room
   camera.follow = nullptr;
+  if (fallen) framing->TurnToFallClear();
   framing->Choose();
   framing->Place();
   framing->FadeWhatIsInTheWay();
@@ -76,23 +90,40 @@ EndShotFraming* EndShotFraming::Frame(bl::VirtualCamera& camera, bl::Transform& 
   return framing;
 }
 
-bl::Vec3 EndShotFraming::Aim() const {
+bl::Vec3 EndShotFraming::Feet() const {
   const bl::Transform* s = subject_.get().Get();
-  const bl::Vec3 at = s ? s->position() : bl::Vec3(0);
-  return at + bl::Vec3(0, fallen_ ? kFallenAim : kStandingAim, 0);
+  return s ? s->position() : bl::Vec3(0);
+}
+
+bl::Vec3 EndShotFraming::Aim() const {
+  // A fallen gunner lies on his back: the middle of his body, behind where his feet stand.
+  if (fallen_) return Feet() - facing_.get() * (kFallenLength * 0.5f) + bl::Vec3(0, kFallenAim, 0);
+  return Feet() + bl::Vec3(0, kStandingAim, 0);
+}
+
+std::array<bl::Vec3, EndShotFraming::kTargets> EndShotFraming::targets() const {
+  // Standing, a wall up to his belt is where he fought from and may stay in the shot.
+  if (!fallen_) return {Feet() + bl::Vec3(0, kStandingHips, 0), Aim(), Feet() + bl::Vec3(0, kStandingHead, 0)};
+  const bl::Vec3 feet = Feet() + bl::Vec3(0, kLowPoint, 0);
+  return {feet, Aim(), feet - facing_.get() * kFallenLength};
 }
 
 bl::Vec3 EndShotFraming::PlacementPosition(const Placement& p) const {
-  const float a = glm::radians(p.yawDegrees);
-  const bl::Vec3 f = facing_;
-  const bl::Vec3 dir{f.x * std::cos(a) + f.z * std::sin(a), 0, -f.x * std::sin(a) + f.z * std::cos(a)};
-  const bl::Transform* s = subject_.get().Get();
-  const bl::Vec3 feet = s ? s->position() : bl::Vec3(0);
-  return feet + dir * p.distance + bl::Vec3(0, p.height, 0);
+  return Feet() + Turned(facing_, p.yawDegrees) * p.distance + bl::Vec3(0, p.height, 0);
+}
+
+bool EndShotFraming::InTheWay(const bl::Vec3& from, const bl::Bounds& box) const {
+  if (box.extents.y < kFlat) return false;
+  for (const bl::Vec3& target : targets())
+    if (SegmentMeetsBox(from, target, box, kPathRadius)) return true;
+  // Right in front of the lens, a post or an ally fills a third of the frame though the gunner
+  // shows beside it.
+  const bl::Vec3 nearest = glm::clamp(from, box.min(), box.max()) - from, ahead = glm::normalize(Aim() - from);
+  const float distance = glm::length(nearest);
+  return distance < nearClear && glm::dot(nearest, ahead) > kNearCone * distance;
 }
 
 int EndShotFraming::Blockers(const bl::Vec3& from) const {
-  const bl::Vec3 aim = Aim();
   int count = 0;
   for (const Seen& s : seen_.get()) {
     const bl::Renderer* r = s.renderer.Get();
@@ -102,9 +133,32 @@ int EndShotFraming::Blockers(const bl::Vec3& from) const {
     bl::Bounds grown = box;
     grown.extents += bl::Vec3(clearance);
     if (grown.Contains(from)) return -1;
-    if (SegmentMeetsBox(from, aim, box, kPathRadius)) ++count;
+    if (InTheWay(from, box)) ++count;
   }
   return count;
+}
+
+void EndShotFraming::TurnToFallClear() {
+  bl::Transform* own = own_.get().Get();
+  if (!own) return;
+  const bl::Vec3 feet = Feet() + bl::Vec3(0, kLowPoint, 0);
+  int best = std::numeric_limits<int>::max();
+  float turn = 0;
+  for (const float degrees : kFallTurns) {
+    const bl::Vec3 back = -Turned(facing_, degrees);
+    const bl::Vec3 hips = feet + back * kFallWidth, head = feet + back * kFallenLength;
+    int hit = 0;
+    for (const Seen& s : seen_.get())
+      if (const bl::Renderer* r = s.renderer.Get(); r && Drawn(*r) && r->bounds().extents.y >= kFlat)
+        hit += SegmentMeetsBox(hips, head, r->bounds(), kFallWidth) ? 1 : 0;
+    if (hit >= best) continue;
+    best = hit;
+    turn = degrees;
+    if (hit == 0) break;
+  }
+  if (turn == 0) return;
+  own->SetRotation(glm::angleAxis(glm::radians(turn), bl::Vec3(0, 1, 0)) * own->rotation());
+  facing_ = Turned(facing_, turn);
 }
 
 void EndShotFraming::Choose() {
@@ -138,12 +192,11 @@ void EndShotFraming::Place() {
 }
 
 void EndShotFraming::FadeWhatIsInTheWay() {
-  const bl::Vec3 from = position_, aim = Aim();
+  const bl::Vec3 from = position_;
   for (Seen& s : seen_.get()) {
     bl::Renderer* r = s.renderer.Get();
     if (!r) continue;
-    const bl::Bounds box = r->bounds();
-    const bool inTheWay = Drawn(*r) && box.extents.y >= kFlat && SegmentMeetsBox(from, aim, box, kPathRadius);
+    const bool inTheWay = Drawn(*r) && InTheWay(from, r->bounds());
     if (inTheWay && !s.faded) {
       const auto& own = r->OwnMaterial();
       s.alpha = own->color.a;
