@@ -339,7 +339,8 @@ void AddTutorialSteps(bl::Scene& scene, TutorialManager& tutorial) {
   auto& turn = canvasObject.AddComponent<OrientationLayout>();  // turns with the window
   turn.canvas = &canvas;
   bl::GameObject& panel = Pinned(scene, canvasObject, "Tutorial Panel", {0.5f, 0.5f}, {900, 190}, {0, -450});
-  turn.landscape.push_back({panel.GetComponent<bl::RectTransform>(), {0.5f, 0.5f}, {0, -190}, 0.8f});
+  // Never wider than the window, whatever the UI size (at 125% in portrait it would be).
+  turn.landscape.push_back({panel.GetComponent<bl::RectTransform>(), {0.5f, 0.5f}, {0, -190}, 0.8f, 0, bl::Vec2(-1), bl::Vec2(-1), 0.94f});
   Rounded(panel, {0.05f, 0.07f, 0.12f, 0.72f}).raycastTarget = false;
   panel.AddComponent<DodgeTheGunner>().shift = {0, 760};  // up past the walls while he walks under it
   tutorial.stepPop = &panel.AddComponent<PopIn>();
