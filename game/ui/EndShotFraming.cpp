@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/enemies/Enemy_Base.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -17,7 +18,8 @@ constexpr float kStandingAim = 1.0f;  // chest height
 constexpr float kFallenAim = 0.4f;
 constexpr float kPathRadius = 0.15f;  // the cast is this thick: a post touching the line still hides a face
 constexpr float kFlat = 0.05f;        // boxes thinner than this (ground, decals) never stand in the way
-constexpr float kNearCone = 0.8f;  // cosine: what is this close to straight ahead is in view
+constexpr float kNearStep = 0.25f;  // metres between the looks along the view for what stands before the lens
+constexpr float kNearShare = 0.55f;  // of the way to the gunner: nearer than this stands in front of the view
 constexpr float kStandingHips = 0.75f;
 constexpr float kStandingHead = 1.6f;
 constexpr float kLowPoint = 0.3f;      // the height of a lying body
@@ -79,7 +81,7 @@ EndShotFraming* EndShotFraming::Frame(bl::VirtualCamera& camera, bl::Transform& 
   for (Seen& s : seen) framing->Restore(s);
   seen.clear();
   for (bl::Renderer* r : bl::FindObjectsOfType<bl::Renderer>())
-    if (!Under(r->transform(), &own)) seen.push_back({r, 1.f, false});
+    if (!Under(r->transform(), &own)) seen.push_back({r, 1.f, false, r->gameObject().GetComponentInParent<Enemy_Base>() != nullptr});
   camera.lookAt = nullptr;  // turned here, so the gunner sits where the page leaves room
   camera.follow = nullptr;
   if (fallen) framing->TurnToFallClear();
@@ -116,11 +118,38 @@ bool EndShotFraming::InTheWay(const bl::Vec3& from, const bl::Bounds& box) const
   if (box.extents.y < kFlat) return false;
   for (const bl::Vec3& target : targets())
     if (SegmentMeetsBox(from, target, box, kPathRadius)) return true;
-  // Right in front of the lens, a post or an ally fills a third of the frame though the gunner
-  // shows beside it.
-  const bl::Vec3 nearest = glm::clamp(from, box.min(), box.max()) - from, ahead = glm::normalize(Aim() - from);
-  const float distance = glm::length(nearest);
-  return distance < nearClear && glm::dot(nearest, ahead) > kNearCone * distance;
+  // Well short of the gunner and in the frame, a post or an ally stands large in front of the
+  // view though he shows beside it.
+  const float limit = std::min(nearClear, kNearShare * glm::length(Aim() - from));
+  if (glm::length(glm::clamp(from, box.min(), box.max()) - from) >= limit) return false;
+  // The box's points nearest to the middle of the view, a step at a time out to the limit.
+  const View view = ViewFrom(from);
+  const bl::Quat back = glm::inverse(view.rotation);
+  const bl::Vec3 ahead = view.rotation * bl::Vec3(0, 0, 1);
+  for (float d = kNearStep; d < limit; d += kNearStep) {
+    const bl::Vec3 q = glm::clamp(from + ahead * d, box.min(), box.max()) - from;
+    const bl::Vec3 local = back * q;
+    if (glm::length(q) < limit && local.z > 0 && std::abs(local.x) < local.z * view.tanX &&
+        std::abs(local.y) < local.z * view.tanY)
+      return true;
+  }
+  return false;
+}
+
+EndShotFraming::View EndShotFraming::ViewFrom(const bl::Vec3& from) const {
+  const bl::VirtualCamera* camera = camera_.get().Get();
+  const bl::Camera* main = bl::Camera::Main();
+  const float aspect = main ? main->aspect() : 9.f / 16.f;
+  View view;
+  view.tanY = std::tan(glm::radians(camera ? camera->lens.fieldOfView : 60.f) * 0.5f);
+  view.tanX = view.tanY * aspect;
+  const bl::Vec3 to = Aim() - from;
+  if (glm::length(to) < 1e-4f) return view;
+  const bl::Vec2 anchor = Anchor(aspect);
+  // Turned so that the aim, straight ahead of the plain look, lands at the anchor instead.
+  const bl::Vec3 seen = glm::normalize(bl::Vec3(anchor.x * view.tanX, anchor.y * view.tanY, 1.f));
+  view.rotation = bl::LookRotation(glm::normalize(to)) * glm::rotation(seen, bl::Vec3(0, 0, 1));
+  return view;
 }
 
 int EndShotFraming::Blockers(const bl::Vec3& from) const {
@@ -133,7 +162,7 @@ int EndShotFraming::Blockers(const bl::Vec3& from) const {
     bl::Bounds grown = box;
     grown.extents += bl::Vec3(clearance);
     if (grown.Contains(from)) return -1;
-    if (InTheWay(from, box)) ++count;
+    if (!s.passing && InTheWay(from, box)) ++count;
   }
   return count;
 }
@@ -178,17 +207,8 @@ void EndShotFraming::Choose() {
 void EndShotFraming::Place() {
   bl::VirtualCamera* camera = camera_.get().Get();
   if (!camera) return;
-  const bl::Vec3 aim = Aim();
-  const bl::Vec3 to = aim - position_.get();
-  if (glm::length(to) < 1e-4f) return;
-  const bl::Camera* main = bl::Camera::Main();
-  const float aspect = main ? main->aspect() : 9.f / 16.f;
-  const float tanY = std::tan(glm::radians(camera->lens.fieldOfView) * 0.5f);
-  const bl::Vec2 anchor = Anchor(aspect);
-  // Turned so that the aim, straight ahead of the plain look, lands at the anchor instead.
-  const bl::Vec3 seen = glm::normalize(bl::Vec3(anchor.x * tanY * aspect, anchor.y * tanY, 1.f));
-  const bl::Quat look = bl::LookRotation(glm::normalize(to));
-  camera->transform().SetPositionAndRotation(position_, look * glm::rotation(seen, bl::Vec3(0, 0, 1)));
+  if (glm::length(Aim() - position_.get()) < 1e-4f) return;
+  camera->transform().SetPositionAndRotation(position_, ViewFrom(position_).rotation);
 }
 
 void EndShotFraming::FadeWhatIsInTheWay() {
