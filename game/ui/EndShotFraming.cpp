@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/ScreenLayout.h"
 
 #include <glm/gtx/quaternion.hpp>
 
@@ -111,7 +112,10 @@ std::array<bl::Vec3, EndShotFraming::kTargets> EndShotFraming::targets() const {
 }
 
 bl::Vec3 EndShotFraming::PlacementPosition(const Placement& p) const {
-  return Feet() + Turned(facing_, p.yawDegrees) * p.distance + bl::Vec3(0, p.height, 0);
+  // A larger UI leaves a smaller gap between the page's title and its card: the camera steps
+  // back as the UI grows, so he still fits between them.
+  const float back = std::max(1.f, bl::ScreenLayout::Current().scale);
+  return Feet() + Turned(facing_, p.yawDegrees) * (p.distance * back) + bl::Vec3(0, p.height * back, 0);
 }
 
 bool EndShotFraming::InTheWay(const bl::Vec3& from, const bl::Bounds& box) const {

@@ -12,7 +12,7 @@
 // ground behind him is clear and he does not land inside a wall.
 //
 // The gunner is placed where the end page leaves room for him: above the result card in
-// portrait, left of it in landscape.
+// portrait, left of it in landscape; the camera stands farther back at a larger UI size.
 #include <array>
 #include <cstdint>
 #include <vector>
