@@ -82,6 +82,9 @@ struct UiSystem::State {
   void Pass(DrawList* list, bool place);
   void Traverse(Canvas& canvas, const PixelMap& map, bool takesPointer, DrawList* list, int width, int height);
   void PlaceWorldCanvas(Canvas& canvas, int width, int height);
+  // Draws the node (when `list` is set) and adds its hit.
+  void DrawAndHit(const NodeLayout& node, const NodeParts& parts, const PixelMap& map, const NodeLayout& root,
+                 bool inset, bool takesPointer, int receiver, DrawList* list, int height);
   int TopHit(Vec2 pixel) const;
   Selectable* ReceiverAt(Vec2 pixel) const;
   bool MakePointer(Selectable& s, Vec2 pixel, PointerData& out) const;
@@ -332,32 +335,43 @@ void UiSystem::State::Traverse(Canvas& canvas, const PixelMap& map, bool takesPo
       }
     }
 
-    const UiRect canvasRect = node.CanvasRect();
-    UiRect pixels = map.ToPixels(canvasRect);
-    if (inset && parts.graphic && canvasRect.min.y <= root.local.min.y + 0.5f &&
-        canvasRect.max.y >= root.local.max.y - 0.5f && dynamic_cast<const Image*>(parts.graphic)) {
-      pixels.min.y = std::min(pixels.min.y, 0.f);
-      pixels.max.y = std::max(pixels.max.y, static_cast<float>(height));
-    }
-    bool hitAdded = false;
-    if (Graphic* g = parts.graphic) {
-      if (list) {
-        const Color press = g->press_->serial == passSerial ? g->press_->tint : Color{1, 1, 1, 1};
-        const Color tint = press * g->animation_->tint;
-        g->AppendTo(*list, pixels, map.scale * std::abs(node.toCanvas.scale.y), tint);
-      }
-      if (takesPointer && g->raycastTarget) {
-        hits.push_back({pixels, g->Handle(), receiver});
-        hitAdded = true;
-      }
-    }
-    if (takesPointer && !hitAdded && sel && receiver >= 0 && sel->IsPointerArea())
-      hits.push_back({pixels, sel->Handle(), receiver});
+    // The node's pixels, for what is drawn or hit here only.
+    const Graphic* shown = parts.graphic;
+    if ((shown && (list || (takesPointer && shown->raycastTarget))) ||
+        (takesPointer && sel && receiver >= 0 && sel->IsPointerArea()))
+      DrawAndHit(node, parts, map, root, inset, takesPointer, receiver, list, height);
 
     const auto& children = t.children();
     for (size_t i = children.size(); i-- > 0;)  // an inactive child is skipped with all below it
       if (children[i]->gameObject().activeSelf()) stack.push_back({children[i], node, receiver});
   }
+}
+
+void UiSystem::State::DrawAndHit(const NodeLayout& node, const NodeParts& parts, const PixelMap& map,
+                                const NodeLayout& root, bool inset, bool takesPointer, int receiver, DrawList* list,
+                                int height) {
+  const UiRect canvasRect = node.CanvasRect();
+  UiRect pixels = map.ToPixels(canvasRect);
+  if (inset && parts.graphic && canvasRect.min.y <= root.local.min.y + 0.5f &&
+      canvasRect.max.y >= root.local.max.y - 0.5f && dynamic_cast<const Image*>(parts.graphic)) {
+    pixels.min.y = std::min(pixels.min.y, 0.f);
+    pixels.max.y = std::max(pixels.max.y, static_cast<float>(height));
+  }
+  bool hitAdded = false;
+  if (Graphic* g = parts.graphic) {
+    if (list) {
+      const Color press = g->press_->serial == passSerial ? g->press_->tint : Color{1, 1, 1, 1};
+      const Color tint = press * g->animation_->tint;
+      g->AppendTo(*list, pixels, map.scale * std::abs(node.toCanvas.scale.y), tint);
+    }
+    if (takesPointer && g->raycastTarget) {
+      hits.push_back({pixels, g->Handle(), receiver});
+      hitAdded = true;
+    }
+  }
+  Selectable* sel = parts.selectable;
+  if (takesPointer && !hitAdded && sel && receiver >= 0 && sel->IsPointerArea())
+    hits.push_back({pixels, sel->Handle(), receiver});
 }
 
 int UiSystem::State::TopHit(Vec2 pixel) const {
