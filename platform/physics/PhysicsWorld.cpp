@@ -8,11 +8,6 @@
 namespace bl {
 namespace physics_detail {
 
-bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool IsFinite(const Quat& q) {
-  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
-}
-
 // ---------------------------------------------------------------------------------------------
 // The world: Bullet's objects and the settings. Registration, the frame, contacts and queries each
 // have a file of their own (World*.cpp).

@@ -88,9 +88,13 @@ btTransform WorldImpl::LocalPose(const ColliderRec& c, const Transform* bodyObje
   return ToBt(inv * (worldCenter - bodyObject->position()), inv * t.rotation());
 }
 
-void WorldImpl::AddObject(btCollisionObject& o, int layer) { world_.addCollisionObject(&o, Group(layer), Mask(layer)); }
+void WorldImpl::AddObject(btCollisionObject& o, int layer) {
+  SetFilterIndices(o, *static_cast<const ObjTag*>(o.getUserPointer()));
+  world_.addCollisionObject(&o, Group(layer), Mask(layer));
+}
 
 void WorldImpl::AddBodyToWorld(BodyRec& b) {
+  SetFilterIndices(*b.body, b.tag);
   world_.addRigidBody(b.body.get(), Group(b.tag.layer), Mask(b.tag.layer));
   b.inWorld = true;
 }
@@ -104,6 +108,7 @@ void WorldImpl::ReAdd(btCollisionObject& o, int layer) {
   if (!o.getBroadphaseHandle()) return;
   if (btRigidBody* body = btRigidBody::upcast(&o)) {
     world_.removeRigidBody(body);
+    SetFilterIndices(*body, *static_cast<const ObjTag*>(body->getUserPointer()));
     world_.addRigidBody(body, Group(layer), Mask(layer));
   } else {
     const int state = o.getActivationState();
@@ -329,6 +334,7 @@ void WorldImpl::AddBody(Rigidbody& rb) {
   b.kinematic = rb.kinematic_;
   b.ghostsValid = false;
   rb.rec_ = &b;
+  rb.bulletBody_ = b.body.get();
   ApplyMassProps(b);
   b.body->setLinearVelocity(ToBt(rb.velocity_) * b.body->getLinearFactor());
   b.body->setAngularVelocity(ToBt(rb.angularVelocity_) * b.body->getAngularFactor());
@@ -373,6 +379,7 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
   b->compound.reset();
   b->body.reset();
   rb.rec_ = nullptr;
+  rb.bulletBody_ = nullptr;
   freeBodies_.push_back(b->id);
 }
 
@@ -399,6 +406,7 @@ void WorldImpl::ApplyMassProps(BodyRec& b) {
     body.setMassProps(rb.mass_, inertia);
   }
   body.setCollisionFlags(flags);  // after setMassProps, which marks zero mass as static
+  SetFilterIndices(body, b.tag);
   body.updateInertiaTensor();
   const RigidbodyConstraints c = rb.constraints_;
   auto freeAxis = [&](RigidbodyConstraints f) { return HasConstraint(c, f) ? 0.f : 1.f; };

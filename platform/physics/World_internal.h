@@ -15,6 +15,7 @@
 // Every object's user pointer is an ObjTag, which the broadphase filter and the contact scan read.
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -34,8 +35,10 @@ inline Vec3 ToVec(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
 inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 inline Quat ToQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 inline btTransform ToBt(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
-bool IsFinite(const Vec3& v);
-bool IsFinite(const Quat& q);
+inline bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool IsFinite(const Quat& q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
 
 struct BodyRec;
 struct ColliderRec;
@@ -168,13 +171,17 @@ struct Event {
 
 // Who may meet whom. The layers are Bullet's group and mask bits on each broadphase proxy (group
 // 1 << layer, mask that layer's row of the matrix), tested first and inline; most candidate pairs
-// (bullet against bullet) end there. Only pairs the layers let through read the records, for the
-// rules of bodies: something must move, and parts of one body never meet.
+// (bullet against bullet) end there. Then the rules of bodies: something must move, and parts of
+// one body never meet. They read two numbers each object carries (SetFilterIndices), not the
+// records: its body (slot + 1, 0 for none) and whether it is a trigger or a dynamic body.
 class LayerFilter final : public btOverlapFilterCallback {
  public:
+  static constexpr int kFilterTrigger = 1;
+  static constexpr int kFilterDynamic = 2;
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
-  static bool Allowed(const ObjTag& a, const ObjTag& b);
 };
+// Before an object enters the world, and when its body turns kinematic or back.
+void SetFilterIndices(btCollisionObject& o, const ObjTag& tag);
 
 // Routes Bullet's own allocations through operator new, so the allocation counter of the tests
 // and benchmarks sees them; installed once, before the first world allocates anything.
@@ -266,6 +273,7 @@ class WorldImpl {
   void DeliverEnter(uint32_t pairIndex, const Event& ev);
   void DeliverExit(uint32_t pairIndex, const Event& ev);
   void WakePartners(ColliderRec& c);
+  Rigidbody* BodyOf(const ColliderRec& c) const;
 
   // pairs
   uint32_t NewPair(ColliderRec& a, ColliderRec& b, bool trigger);
