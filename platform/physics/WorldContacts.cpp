@@ -268,9 +268,9 @@ void WorldImpl::ScanContacts() {
           d.normalOnB[k] = swap ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB;
           d.distance[k] = pt.getDistance();
         }
-        auto velocity = [](const ColliderRec& c) {
+        auto velocity = [&](const ColliderRec& c) {
           if (!c.body) return btVector3(0, 0, 0);
-          return c.body->kinematic ? c.body->body->getLinearVelocity() : c.body->preStepVelocity;
+          return c.body->kinematic ? c.body->body->getLinearVelocity() : Hot(*c.body).preStepVelocity;
         };
         d.velA = velocity(a);
         d.velB = velocity(b);

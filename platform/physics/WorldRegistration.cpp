@@ -97,6 +97,7 @@ void WorldImpl::AddBodyToWorld(BodyRec& b) {
   SetFilterIndices(*b.body, b.tag);
   world_.addRigidBody(b.body.get(), Group(b.tag.layer), Mask(b.tag.layer));
   b.inWorld = true;
+  RefreshHot(b);
 }
 
 void WorldImpl::RemoveObject(btCollisionObject& o) {
@@ -244,6 +245,7 @@ void WorldImpl::Attach(ColliderRec& c) {
   c.lastRot = t.rotation();
   c.poseStamp = t.changeStamp();
 
+  if (!c.onBodyObject || !b) Watch(c);
   if (!col.isTrigger() && b) {
     c.role = Role::Solid;
     b->solids.push_back(&c);
@@ -262,7 +264,6 @@ void WorldImpl::Attach(ColliderRec& c) {
     o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     if (b) {
       b->triggers.push_back(&c);
-      b->ghostsValid = false;
       UpdateGhostOffsets(*b);
       o.setWorldTransform(b->body->getWorldTransform() * c.ghostFromBody);
     } else {
@@ -284,14 +285,19 @@ void WorldImpl::Attach(ColliderRec& c) {
 }
 
 void WorldImpl::Detach(ColliderRec& c) {
+  Unwatch(c);
   switch (c.role) {
     case Role::Solid:
       EraseValue(c.body->solids, &c);
       RemoveBodyFromWorld(*c.body);
       QueueBody(*c.body);
+      RefreshHot(*c.body);
       break;
     case Role::Trigger:
-      if (c.body) EraseValue(c.body->triggers, &c);
+      if (c.body) {
+        EraseValue(c.body->triggers, &c);
+        RefreshHot(*c.body);
+      }
       RemoveObject(*c.object);
       break;
     case Role::Static:
@@ -326,13 +332,17 @@ void WorldImpl::AddBody(Rigidbody& rb) {
   b.compound.reset();
   b.solids.clear();
   b.triggers.clear();
-  b.com = b.comInv = btTransform::getIdentity();
+  b.com = btTransform::getIdentity();
   b.tag = ObjTag{ObjKind::Body, rb.gameObject().layer(), &b, nullptr};
   b.body->setUserPointer(&b.tag);
   b.inWorld = false;
   b.queued = false;
   b.kinematic = rb.kinematic_;
-  b.ghostsValid = false;
+  if (hot_.size() < bodies_.size()) hot_.resize(bodies_.size());
+  BodyHot& h = hot_[id];
+  h = BodyHot{};
+  h.body = b.body.get();
+  h.transform = b.transform;
   rb.rec_ = &b;
   rb.bulletBody_ = b.body.get();
   ApplyMassProps(b);
@@ -341,10 +351,10 @@ void WorldImpl::AddBody(Rigidbody& rb) {
   const btTransform pose = ObjectPose(rb.transform());
   b.body->setWorldTransform(pose);
   b.body->setInterpolationWorldTransform(pose);
-  b.lastPos = rb.transform().position();
-  b.lastRot = rb.transform().rotation();
-  b.poseStamp = rb.transform().changeStamp();
-  b.lastWritten = pose;
+  h.lastPos = rb.transform().position();
+  h.lastRot = rb.transform().rotation();
+  h.poseStamp = rb.transform().changeStamp();
+  h.lastWritten = pose;
   QueueBody(b);
   // Colliders already in the world below this object now belong to this body.
   scratch_.clear();
@@ -377,6 +387,7 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
   b->rb = nullptr;
   b->queued = false;
   b->compound.reset();
+  hot_[b->id] = BodyHot{};
   b->body.reset();
   rb.rec_ = nullptr;
   rb.bulletBody_ = nullptr;
@@ -387,6 +398,7 @@ void WorldImpl::RemoveBodyFromWorld(BodyRec& b) {
   if (!b.inWorld) return;
   world_.removeRigidBody(b.body.get());
   b.inWorld = false;
+  RefreshHot(b);
 }
 
 void WorldImpl::ApplyMassProps(BodyRec& b) {
@@ -407,6 +419,7 @@ void WorldImpl::ApplyMassProps(BodyRec& b) {
   }
   body.setCollisionFlags(flags);  // after setMassProps, which marks zero mass as static
   SetFilterIndices(body, b.tag);
+  RefreshHot(b);
   body.updateInertiaTensor();
   const RigidbodyConstraints c = rb.constraints_;
   auto freeAxis = [&](RigidbodyConstraints f) { return HasConstraint(c, f) ? 0.f : 1.f; };
@@ -464,8 +477,9 @@ void WorldImpl::RebuildBody(BodyRec& b) {
   } else {
     b.com = btTransform::getIdentity();
   }
-  b.comInv = b.com.inverse();
-  b.comIsIdentity = b.com == btTransform::getIdentity();
+  BodyHot& h = Hot(b);
+  h.comInv = b.com.inverse();
+  h.comIsIdentity = b.com == btTransform::getIdentity();
   UpdateGhostOffsets(b);
   b.body->setCollisionShape(shape);
   b.compound = std::move(compound);
@@ -473,11 +487,10 @@ void WorldImpl::RebuildBody(BodyRec& b) {
   const btTransform pose = ObjectPose(t) * b.com;
   b.body->setWorldTransform(pose);
   b.body->setInterpolationWorldTransform(pose);
-  b.lastPos = t.position();
-  b.lastRot = t.rotation();
-  b.poseStamp = t.changeStamp();
-  b.lastWritten = pose;
-  b.ghostsValid = false;
+  h.lastPos = t.position();
+  h.lastRot = t.rotation();
+  h.poseStamp = t.changeStamp();
+  h.lastWritten = pose;
   b.tag.layer = b.rb->gameObject().layer();
   if (shape) {
     AddBodyToWorld(b);
@@ -488,10 +501,41 @@ void WorldImpl::RebuildBody(BodyRec& b) {
 }
 
 void WorldImpl::UpdateGhostOffsets(BodyRec& b) {
+  const btTransform& comInv = Hot(b).comInv;
   for (ColliderRec* t : b.triggers) {
-    t->ghostFromBody = b.comInv * t->local;
+    t->ghostFromBody = comInv * t->local;
     t->ghostIsBody = t->ghostFromBody == btTransform::getIdentity();
   }
+  RefreshHot(b);
+}
+
+// The hot entry's copies of the record's state, after any change to them.
+void WorldImpl::RefreshHot(BodyRec& b) {
+  if (!b.rb) return;
+  BodyHot& h = Hot(b);
+  h.kinematic = b.kinematic;
+  h.inWorld = b.inWorld;
+  const bool one = b.triggers.size() == 1 && b.triggers[0]->ghostIsBody;
+  h.follower = one ? b.triggers[0]->object.get() : nullptr;
+  h.followMany = !one && !b.triggers.empty();
+  h.childColliders = false;
+  for (const ColliderRec* c : b.solids) h.childColliders |= !c->onBodyObject;
+  for (const ColliderRec* c : b.triggers) h.childColliders |= !c->onBodyObject;
+}
+
+void WorldImpl::Watch(ColliderRec& c) {
+  if (c.watch != kNone) return;
+  c.watch = static_cast<uint32_t>(watched_.size());
+  watched_.push_back(Watched{c.transform, c.poseStamp, c.id});
+}
+
+void WorldImpl::Unwatch(ColliderRec& c) {
+  if (c.watch == kNone) return;
+  const uint32_t at = c.watch;
+  watched_[at] = watched_.back();
+  colliders_[watched_[at].slot]->watch = at;
+  watched_.pop_back();
+  c.watch = kNone;
 }
 
 }  // namespace bl::physics_detail

@@ -77,6 +77,7 @@ struct ColliderRec {
   Vec3 lastPos{0};               // own transform pose last synced (Static, bodiless Trigger)
   Quat lastRot{1, 0, 0, 0};
   uint64_t poseStamp = 0;        // the transform's change stamp when last synced
+  uint32_t watch = kNone;        // index in the watched list
   uint32_t pairHead = kNone;     // first pair record involving this collider
   uint32_t stamp = 0;            // query de-duplication
 };
@@ -91,21 +92,41 @@ struct BodyRec {
   std::vector<ColliderRec*> solids;    // compound child order
   std::vector<ColliderRec*> triggers;
   btTransform com = btTransform::getIdentity();     // body frame in the object frame
-  btTransform comInv = btTransform::getIdentity();
-  bool comIsIdentity = true;
   float linearDampingPerStep = 1.f;  // velocity factor per fixed step
   float dampingStep = 0.f;           // the step length that factor was made for
   ObjTag tag;
   bool inWorld = false;
   bool queued = false;      // in the dirty-body list
   bool kinematic = false;
-  Vec3 lastPos{0};          // object pose last synced or written
-  Quat lastRot{1, 0, 0, 0};
-  uint64_t poseStamp = 0;   // the transform's change stamp when last synced or written
-  btTransform lastWritten = btTransform::getIdentity();  // Bullet pose when last written back
-  btTransform lastGhostSource = btTransform::getIdentity();
-  bool ghostsValid = false;
+};
+
+// What the loops of every step read and write of one body, in an array indexed by body slot
+// (WorldImpl::hot_): the sync's change check, the pre-step velocity, the free flight, the
+// following triggers and the write-back walk it in slot order without visiting the records.
+struct alignas(16) BodyHot {
+  btRigidBody* body = nullptr;  // nullptr: a free slot
+  Transform* transform = nullptr;
+  btCollisionObject* follower = nullptr;  // the body's one trigger, when it sits on the body frame
+  uint64_t poseStamp = 0;       // the transform's change stamp when last synced or written
+  uint64_t collidersStamp = 0;  // ... when the colliders on the body's own object were last in step
+  bool kinematic = false;
+  bool inWorld = false;
+  bool followMany = false;      // triggers other than one `follower`: through the record
+  bool childColliders = false;  // colliders on objects below the body's, with stamps of their own
+  bool comIsIdentity = true;
+  Quat lastRot{1, 0, 0, 0};     // object pose last synced or written
+  Vec3 lastPos{0};
   btVector3 preStepVelocity{0, 0, 0};
+  btTransform lastWritten = btTransform::getIdentity();  // Bullet pose when last written back
+  btTransform comInv = btTransform::getIdentity();       // object frame in the body frame
+};
+
+// A collider whose transform no body watches for it (static, a trigger without a body, one on an
+// object below its body's), in a dense list the sync polls.
+struct Watched {
+  Transform* transform = nullptr;
+  uint64_t stamp = 0;  // when last seen in step (may lag: it only costs a look)
+  uint32_t slot = kNone;
 };
 
 // Open-addressing map from a collider pair key to a pair record index; no allocation once
@@ -253,7 +274,13 @@ class WorldImpl {
   void RebuildBody(BodyRec& b);
   void RemoveBodyFromWorld(BodyRec& b);
   void UpdateGhostOffsets(BodyRec& b);
-  void IntegrateFree(BodyRec& b, float dt);
+  void IntegrateFree(btRigidBody& body, uint32_t slot, float dt);
+  BodyHot& Hot(const BodyRec& b) { return hot_[b.id]; }
+  void RefreshHot(BodyRec& b);
+  void Watch(ColliderRec& c);
+  void Unwatch(ColliderRec& c);
+  void SyncCollider(ColliderRec& c, bool hierarchyChanged, bool layersChanged);
+  void SyncBody(uint32_t slot, bool layersChanged);
   int Group(int layer) const { return static_cast<int>(1u << layer); }
   int Mask(int layer) const { return static_cast<int>(layerRows_[layer]); }
   void AddObject(btCollisionObject& o, int layer);
@@ -266,7 +293,6 @@ class WorldImpl {
   btTransform LocalPose(const ColliderRec& c, const Transform* bodyObject) const;
   void SyncFromScene();
   void Step();
-  void FollowBodies();
   void WriteBack();
   void ScanContacts();
   void Drain();
@@ -302,6 +328,9 @@ class WorldImpl {
   std::vector<uint32_t> freeColliders_;
   std::vector<std::unique_ptr<BodyRec>> bodies_;
   std::vector<uint32_t> freeBodies_;
+  std::vector<BodyHot> hot_;  // by body slot
+  std::vector<Watched> watched_;
+  std::vector<uint32_t> changedColliders_, changedBodies_;  // the sync's scratch
   std::vector<uint32_t> pending_;
   std::vector<uint32_t> dirtyShapes_;
   std::vector<uint32_t> dirtyBodies_;
