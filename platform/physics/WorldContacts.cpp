@@ -236,22 +236,28 @@ void WorldImpl::ScanContacts() {
     auto* t1 = static_cast<const ObjTag*>(m->getBody1()->getUserPointer());
     if (!t0 || !t1) continue;
     const btManifoldPoint& first = m->getContactPoint(0);
-    ColliderRec* c0 = Resolve(*t0, first.m_index0);
-    ColliderRec* c1 = Resolve(*t1, first.m_index1);
-    if (!c0 || !c1 || c0 == c1) continue;
-    const bool trigger = c0->role == Role::Trigger || c1->role == Role::Trigger;
+    // The tag names its collider's slot, except on a body of several volumes.
+    auto slotOf = [&](const ObjTag& t, int child) {
+      if (t.slot != kNone) return t.slot;
+      const ColliderRec* c = Resolve(t, child);
+      return c ? c->id : kNone;
+    };
+    const uint32_t s0 = slotOf(*t0, first.m_index0);
+    const uint32_t s1 = slotOf(*t1, first.m_index1);
+    if (s0 == kNone || s1 == kNone || s0 == s1) continue;
+    const bool trigger = t0->kind == ObjKind::Trigger || t1->kind == ObjKind::Trigger;
     if (trigger) {
       // Triggers count real overlap only, not Bullet's contact margin.
       bool overlapping = false;
       for (int k = 0; k < points && !overlapping; ++k) overlapping = m->getContactPoint(k).getDistance() <= 0;
       if (!overlapping) continue;
     }
-    const bool swap = c0->id > c1->id;
-    ColliderRec& a = swap ? *c1 : *c0;
-    ColliderRec& b = swap ? *c0 : *c1;
-    const uint64_t key = (static_cast<uint64_t>(a.id) << 32) | b.id;
+    const bool swap = s0 > s1;
+    const uint64_t key = swap ? (static_cast<uint64_t>(s1) << 32) | s0 : (static_cast<uint64_t>(s0) << 32) | s1;
     uint32_t index = table_.Find(key);
     if (index == kNone) {
+      ColliderRec& a = *colliders_[swap ? s1 : s0];
+      ColliderRec& b = *colliders_[swap ? s0 : s1];
       index = NewPair(a, b, trigger);
       Event ev;
       ev.type = Event::Enter;

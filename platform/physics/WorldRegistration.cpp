@@ -236,6 +236,7 @@ void WorldImpl::Attach(ColliderRec& c) {
   c.scale = t.lossyScale();
   RebuildShape(c);
   c.tag.collider = &c;
+  c.tag.slot = c.id;
   c.tag.layer = col.gameObject().layer();
   c.body = b;
   c.onBodyObject = !b || &b->rb->gameObject() == &col.gameObject();
@@ -289,6 +290,7 @@ void WorldImpl::Detach(ColliderRec& c) {
   switch (c.role) {
     case Role::Solid:
       EraseValue(c.body->solids, &c);
+      c.body->tag.slot = kNone;
       RemoveBodyFromWorld(*c.body);
       QueueBody(*c.body);
       RefreshHot(*c.body);
@@ -457,8 +459,10 @@ void WorldImpl::RebuildBody(BodyRec& b) {
   Transform& t = b.rb->transform();
   btCollisionShape* shape = nullptr;
   std::unique_ptr<btCompoundShape> compound;
+  b.tag.slot = kNone;
   if (b.solids.size() == 1) {
     // One volume: the body turns about its centre.
+    b.tag.slot = b.solids[0]->id;
     b.com = b.solids[0]->local;
     shape = b.solids[0]->shape.get();
   } else if (b.solids.size() > 1) {

@@ -50,6 +50,7 @@ struct ObjTag {
   int layer = 0;
   BodyRec* body = nullptr;          // Body: itself; Trigger: the body it follows, if any
   ColliderRec* collider = nullptr;  // Static and Trigger: their collider
+  uint32_t slot = kNone;            // the collider's slot; a body's while it has one volume
 };
 
 enum class Role : uint8_t { Pending, Solid, Static, Trigger };
