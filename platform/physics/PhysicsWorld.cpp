@@ -64,6 +64,7 @@ void WorldImpl::SetGravity(const Vec3& g) {
     if (!b.rb) continue;
     b.body->setGravity(b.rb->useGravity_ && !b.kinematic ? ToBt(g) : btVector3(0, 0, 0));
     if (!b.kinematic) b.body->activate(true);
+    RefreshHot(b);
   }
 }
 

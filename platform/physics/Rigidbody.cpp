@@ -108,6 +108,8 @@ void Rigidbody::SetAngularVelocity(const Vec3& w) {
   if (next == body.getAngularVelocity()) return;
   body.setAngularVelocity(next);
   body.activate(true);
+  if (!rec_->inWorld)
+    if (auto* w = WorldIfAny()) w->BodyMotionChanged(*rec_);
 }
 
 void Rigidbody::SetMass(float kilograms) {
@@ -186,6 +188,8 @@ void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
     case ForceMode::VelocityChange: body.applyCentralImpulse(f * mass_); break;
   }
   body.activate(true);
+  if (!rec_->inWorld && (mode == ForceMode::Force || mode == ForceMode::Acceleration))
+    if (auto* w = WorldIfAny()) w->BodyMotionChanged(*rec_);
 }
 
 void Rigidbody::AddExplosionForce(float force, const Vec3& center, float radius, float upwardsModifier, ForceMode mode) {

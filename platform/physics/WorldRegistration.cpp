@@ -357,6 +357,7 @@ void WorldImpl::AddBody(Rigidbody& rb) {
   h.lastRot = rb.transform().rotation();
   h.poseStamp = rb.transform().changeStamp();
   h.lastWritten = pose;
+  RefreshHot(b);
   QueueBody(b);
   // Colliders already in the world below this object now belong to this body.
   scratch_.clear();
@@ -421,7 +422,6 @@ void WorldImpl::ApplyMassProps(BodyRec& b) {
   }
   body.setCollisionFlags(flags);  // after setMassProps, which marks zero mass as static
   SetFilterIndices(body, b.tag);
-  RefreshHot(b);
   body.updateInertiaTensor();
   const RigidbodyConstraints c = rb.constraints_;
   auto freeAxis = [&](RigidbodyConstraints f) { return HasConstraint(c, f) ? 0.f : 1.f; };
@@ -437,6 +437,7 @@ void WorldImpl::ApplyMassProps(BodyRec& b) {
   body.setGravity(rb.useGravity_ && !b.kinematic ? ToBt(gravity) : btVector3(0, 0, 0));
   body.setDamping(1.f - std::exp(-rb.drag_), 1.f - std::exp(-rb.angularDrag_));
   b.dampingStep = 0;
+  RefreshHot(b);
 }
 
 void WorldImpl::BodySettingsChanged(BodyRec& b) {
@@ -519,6 +520,7 @@ void WorldImpl::RefreshHot(BodyRec& b) {
   BodyHot& h = Hot(b);
   h.kinematic = b.kinematic;
   h.inWorld = b.inWorld;
+  h.straight = FliesStraight(*b.body);
   const bool one = b.triggers.size() == 1 && b.triggers[0]->ghostIsBody;
   h.follower = one ? b.triggers[0]->object.get() : nullptr;
   h.followMany = !one && !b.triggers.empty();

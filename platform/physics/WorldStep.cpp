@@ -220,7 +220,11 @@ void WorldImpl::Step() {
     if (!h.body) continue;
     if (!h.kinematic) {
       if (h.inWorld) h.preStepVelocity = h.body->getLinearVelocity();
-      else IntegrateFree(*h.body, i, dt);
+      else if (h.straight) h.body->getWorldTransform().getOrigin() += h.body->getLinearVelocity() * dt;
+      else {
+        IntegrateFree(*h.body, i, dt);
+        h.straight = FliesStraight(*h.body);  // forces spent, a turn damped away
+      }
     }
     const btTransform& w = h.body->getWorldTransform();
     if (h.follower) {
@@ -237,13 +241,6 @@ void WorldImpl::Step() {
 // Bullet's world: the same sums Bullet does, minus the work a shape-less body does not need.
 void WorldImpl::IntegrateFree(btRigidBody& body, uint32_t slot, float dt) {
   btTransform& pose = body.getWorldTransform();
-  // A bullet: no gravity, force, damping or turn, only a straight flight (the sums below would
-  // add zeros).
-  if (body.getGravity().isZero() && body.getTotalForce().isZero() && body.getTotalTorque().isZero() &&
-      body.getLinearDamping() <= 0 && body.getAngularVelocity().isZero()) {
-    pose.setOrigin(pose.getOrigin() + body.getLinearVelocity() * dt);
-    return;
-  }
   body.applyGravity();
   body.integrateVelocities(dt);
   if (body.getLinearDamping() > 0) {

@@ -115,6 +115,7 @@ struct alignas(16) BodyHot {
   bool followMany = false;      // triggers other than one `follower`: through the record
   bool childColliders = false;  // colliders on objects below the body's, with stamps of their own
   bool comIsIdentity = true;
+  bool straight = false;        // outside Bullet's world: flies straight on (FliesStraight)
   Quat lastRot{1, 0, 0, 0};     // object pose last synced or written
   Vec3 lastPos{0};
   btVector3 preStepVelocity{0, 0, 0};
@@ -225,6 +226,13 @@ struct SphereTestsCreateFunc final : btCollisionAlgorithmCreateFunc {
 };
 void UseSphereTests(btCollisionDispatcher& dispatcher, SphereTestsCreateFunc& create);
 
+// No gravity, force, damping or turn: a body outside Bullet's world then only flies straight (a
+// bullet), and its step is one sum.
+inline bool FliesStraight(const btRigidBody& body) {
+  return body.getGravity().isZero() && body.getTotalForce().isZero() && body.getTotalTorque().isZero() &&
+         body.getLinearDamping() <= 0 && body.getAngularVelocity().isZero();
+}
+
 class WorldImpl {
  public:
   explicit WorldImpl(Engine& engine);
@@ -238,6 +246,7 @@ class WorldImpl {
   void AddBody(Rigidbody& rb);
   void RemoveBody(Rigidbody& rb);
   void BodySettingsChanged(BodyRec& b);  // mass, kinematic, gravity, damping, constraints
+  void BodyMotionChanged(BodyRec& b) { RefreshHot(b); }  // a force or a turn given by code
   void ApplyMassProps(BodyRec& b);
 
   // --- frame ---
