@@ -254,7 +254,7 @@ void WorldImpl::Attach(ColliderRec& c) {
     QueueBody(*b);
     return;
   }
-  if (!c.object) c.object = std::make_unique<btCollisionObject>();
+  if (!c.object) c.object.reset(new (objectRoom_.At(c.id)) btCollisionObject());
   btCollisionObject& o = *c.object;
   o.setCollisionShape(c.shape.get());
   o.setUserPointer(&c.tag);
@@ -330,7 +330,8 @@ void WorldImpl::AddBody(Rigidbody& rb) {
   b.owner = &rb.gameObject();
   b.transform = &rb.transform();
   b.id = id;
-  b.body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(rb.mass_, nullptr, nullptr));
+  b.body.reset();
+  b.body.reset(new (bodyRoom_.At(id)) btRigidBody(btRigidBody::btRigidBodyConstructionInfo(rb.mass_, nullptr, nullptr)));
   b.compound.reset();
   b.solids.clear();
   b.triggers.clear();

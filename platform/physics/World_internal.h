@@ -43,6 +43,34 @@ inline bool IsFinite(const Quat& q) {
 struct BodyRec;
 struct ColliderRec;
 
+// Ends an object made in a SlotStorage cell; the cell stays.
+struct InPlace {
+  template <class T>
+  void operator()(T* p) const {
+    p->~T();
+  }
+};
+
+// Room for Bullet objects of one type by slot, in chunks: neighbouring slots are neighbours in
+// memory, and the loops over bodies (ours by slot, Bullet's in the order they entered) read them
+// in that order. A slot's cell stays when its object ends, for the next one of that slot.
+template <class T>
+class SlotStorage {
+ public:
+  void* At(uint32_t slot) {
+    const size_t chunk = slot / kChunk;
+    while (chunks_.size() <= chunk) chunks_.push_back(std::make_unique<Cell[]>(kChunk));
+    return &chunks_[chunk][slot % kChunk];
+  }
+
+ private:
+  static constexpr uint32_t kChunk = 256;
+  struct alignas(alignof(T)) Cell {
+    unsigned char bytes[sizeof(T)];
+  };
+  std::vector<std::unique_ptr<Cell[]>> chunks_;
+};
+
 enum class ObjKind : uint8_t { Body, Static, Trigger };
 
 struct ObjTag {
@@ -66,7 +94,7 @@ struct ColliderRec {
   bool shapeQueued = false;      // in the dirty-shape list
   BodyRec* body = nullptr;       // Solid and Trigger roles
   std::unique_ptr<btCollisionShape> shape;
-  std::unique_ptr<btCollisionObject> object;  // Static and Trigger roles
+  std::unique_ptr<btCollisionObject, InPlace> object;  // Static and Trigger roles, in objectRoom_
   ObjTag tag;
   btTransform local;             // volume pose in the body's (or own) object frame, world units
   btTransform ghostFromBody;     // Trigger on a body: its pose in the body frame (comInv * local)
@@ -88,7 +116,7 @@ struct BodyRec {
   GameObject* owner = nullptr;  // the body's object and transform
   Transform* transform = nullptr;
   uint32_t id = kNone;
-  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btRigidBody, InPlace> body;  // in bodyRoom_
   std::unique_ptr<btCompoundShape> compound;
   std::vector<ColliderRec*> solids;    // compound child order
   std::vector<ColliderRec*> triggers;
@@ -334,6 +362,9 @@ class WorldImpl {
   uint32_t nextReg_ = 1;
   uint32_t queryStamp_ = 0;
 
+  // Before the records, which end the objects in them.
+  SlotStorage<btCollisionObject> objectRoom_;  // by collider slot
+  SlotStorage<btRigidBody> bodyRoom_;          // by body slot
   std::vector<std::unique_ptr<ColliderRec>> colliders_;
   std::vector<uint32_t> freeColliders_;
   std::vector<std::unique_ptr<BodyRec>> bodies_;
