@@ -105,7 +105,7 @@ const GlRenderer::Impl::TextEntry* GlRenderer::Impl::Text(const std::string& s, 
     }
   }
   int x = 0, y = 0;
-  const int32_t page = ok ? PlaceText(size, bold, w, h, x, y) : -1;
+  const int32_t page = ok ? PlaceText(w, h, x, y) : -1;
   TextEntry& e = texts[slot];
   e.text = s;
   e.size = size;
@@ -133,14 +133,14 @@ const GlRenderer::Impl::TextEntry* GlRenderer::Impl::Text(const std::string& s, 
   return &e;
 }
 
-int32_t GlRenderer::Impl::PlaceText(int size, bool bold, int w, int h, int& x, int& y) {
+int32_t GlRenderer::Impl::PlaceText(int w, int h, int& x, int& y) {
   constexpr int kGap = 1;  // clear texels between neighbours
   const bool single = w + kPageWhite + kGap > kPageSize || h + kPageWhite + kGap > kPageSize;
   int32_t wiped = -1;
   if (!single) {
     for (size_t i = 0; i < pages.size(); ++i) {
       TextPage& p = pages[i];
-      if (p.single || p.size != size || p.bold != bold) continue;
+      if (p.single) continue;  // every size and style shares the pages: the UI's texts batch together
       if (p.penX + w > p.width) {  // next shelf
         p.shelfY += p.shelfHeight + kGap;
         p.shelfHeight = 0;
@@ -182,8 +182,6 @@ int32_t GlRenderer::Impl::PlaceText(int size, bool bold, int w, int h, int& x, i
   }
   TextPage& p = pages[static_cast<size_t>(index)];
   p = TextPage{};
-  p.size = size;
-  p.bold = bold;
   p.single = single;
   p.width = single ? w + kPageWhite + kGap : kPageSize;
   p.height = single ? std::max(h, kPageWhite) : kPageSize;
