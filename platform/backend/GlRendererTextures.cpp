@@ -196,6 +196,8 @@ int32_t GlRenderer::Impl::PlaceText(int w, int h, int& x, int& y) {
   for (int r = 0; r < kPageWhite && r < p.height; ++r)
     std::fill_n(pagePixels.begin() + static_cast<ptrdiff_t>(r) * p.width * 4, kPageWhite * 4, uint8_t{255});
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pagePixels.data());
+  pagePixels.clear();
+  pagePixels.shrink_to_fit();  // pages are opened rarely: a page's worth of scratch is not kept
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   // Drawn 1:1 at whole-pixel positions, so linear filtering samples texel centres exactly.
