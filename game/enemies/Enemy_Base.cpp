@@ -358,6 +358,9 @@ void Enemy_Base::ScaleHealth(float factor) {
 }
 
 void Enemy_Base::Health(int value) {
+  // Once the battle is over its figures are final: a blast or a bullet still under way hurts no
+  // more, so no kill pays coins the end page has not counted.
+  if (const GameManager* game = GameManager::instance.Get(); value < health && game && game->IsOver()) return;
   PlayFeedbackEffects();
   HealthBar_Base* bar = healthBarNumeric.Get();
   if (bar) bar->gameObject().SetActive(true);
