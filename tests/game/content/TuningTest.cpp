@@ -190,7 +190,7 @@ TEST_F(TuningTest, EachBadEditIsRefusedNamingTheFileTheEntryAndTheProblem) {
        "perLevel must be a number from 1 to 1000"},
       {content::ParsePrices, "prices.json", R"("DAMAGE": { "perLevel": 0.08)", R"("DAMAGE": { "perLevel": 5)",
        "perLevel must be a number from 0.01 to 2"},
-      {content::ParsePrices, "prices.json", R"("maxLevel": 10 })", R"("maxLevel": 0 })",
+      {content::ParsePrices, "prices.json", R"("maxLevel": 15 })", R"("maxLevel": 0 })",
        "maxLevel must be a whole number from 1 to 1000, not 0"},
       {content::ParsePrices, "prices.json", R"("basePrice": 100,)", R"("basePrice": 100, "colour": 1,)",
        "unknown field colour"},
