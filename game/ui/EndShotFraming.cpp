@@ -26,6 +26,7 @@ constexpr float kStandingHead = 1.6f;
 constexpr float kLowPoint = 0.3f;      // the height of a lying body
 constexpr float kFallenLength = 1.7f;  // feet to head of the gunner on his back
 constexpr float kFallWidth = 0.5f;     // the fall's path is this thick on each side (arms flung out)
+constexpr float kFallStart = 0.5f;     // and starts this far behind his feet: a wall he stands against blocks only its own side
 constexpr std::array<float, 8> kFallTurns{0, 45, -45, 90, -90, 135, -135, 180};  // degrees tried, in order
 
 // `v` (on the ground) turned about the up axis by `degrees`, as the placements are.
@@ -82,7 +83,8 @@ EndShotFraming* EndShotFraming::Frame(bl::VirtualCamera& camera, bl::Transform& 
   for (Seen& s : seen) framing->Restore(s);
   seen.clear();
   for (bl::Renderer* r : bl::FindObjectsOfType<bl::Renderer>())
-    if (!Under(r->transform(), &own)) seen.push_back({r, 1.f, false, r->gameObject().GetComponentInParent<Enemy_Base>() != nullptr});
+    if (!Under(r->transform(), &own))
+      seen.push_back({r, 1.f, false, r->gameObject().GetComponentInParent<Enemy_Base>() != nullptr});
   camera.lookAt = nullptr;  // turned here, so the gunner sits where the page leaves room
   camera.follow = nullptr;
   if (fallen) framing->TurnToFallClear();
@@ -179,7 +181,7 @@ void EndShotFraming::TurnToFallClear() {
   float turn = 0;
   for (const float degrees : kFallTurns) {
     const bl::Vec3 back = -Turned(facing_, degrees);
-    const bl::Vec3 hips = feet + back * kFallWidth, head = feet + back * kFallenLength;
+    const bl::Vec3 hips = feet + back * kFallStart, head = feet + back * kFallenLength;
     int hit = 0;
     for (const Seen& s : seen_.get())
       if (const bl::Renderer* r = s.renderer.Get(); r && Drawn(*r) && r->bounds().extents.y >= kFlat)
