@@ -90,7 +90,7 @@ EndShotFraming* EndShotFraming::Frame(bl::VirtualCamera& camera, bl::Transform& 
   if (fallen) framing->TurnToFallClear();
   framing->Choose();
   framing->Place();
-  framing->FadeWhatIsInTheWay();
+  framing->FadeWhatIsInTheWay(framing->position_);
   framing->recheckIn_ = framing->recheckSeconds;
   return framing;
 }
@@ -217,8 +217,7 @@ void EndShotFraming::Place() {
   camera->transform().SetPositionAndRotation(position_, ViewFrom(position_).rotation);
 }
 
-void EndShotFraming::FadeWhatIsInTheWay() {
-  const bl::Vec3 from = position_;
+void EndShotFraming::FadeWhatIsInTheWay(const bl::Vec3& from) {
   for (Seen& s : seen_.get()) {
     bl::Renderer* r = s.renderer.Get();
     if (!r) continue;
@@ -250,10 +249,16 @@ bool EndShotFraming::IsFaded(const bl::Renderer& renderer) const {
 void EndShotFraming::LateUpdate() {
   if (!camera_.get()) return;
   Place();
+  // While the view glides over from the battle's camera, what passes before the moving lens is
+  // faded each frame; then a few times a second, as the monsters wander off and may cross the shot.
+  const bl::Camera* main = bl::Camera::Main();
+  const bl::CameraBrain* brain = main ? main->gameObject().GetComponent<bl::CameraBrain>() : nullptr;
+  const bool gliding = brain && brain->isBlending();
+  const bl::Vec3 eye = gliding ? main->transform().position() : position_.get();
   recheckIn_ = recheckIn_ - bl::Time::UnscaledDeltaTime();
-  if (recheckIn_ > 0) return;
+  if (!gliding && recheckIn_ > 0) return;
   recheckIn_ = recheckSeconds;
-  FadeWhatIsInTheWay();  // the monsters wander off and may cross the shot
+  FadeWhatIsInTheWay(eye);
 }
 
 void EndShotFraming::OnDisable() {

@@ -93,7 +93,9 @@ class EndShotFraming final : public bl::Behaviour {
   void TurnToFallClear();
   void Choose();
   void Place();
-  void FadeWhatIsInTheWay();
+  // Fades what is in the way seen from `from` (the shot's place, or the gliding lens) and
+  // restores what no longer is.
+  void FadeWhatIsInTheWay(const bl::Vec3& from);
   void Restore(Seen& s);
 
   bl::NotCopied<bl::Ref<bl::Transform>> subject_;
