@@ -3,11 +3,14 @@
 // it has moved away), and the gunner lands where the end page leaves room for him.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/ui/EndShotFraming.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/ui/ScreenLayout.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -80,6 +83,8 @@ TEST_F(EndShotFramingTest, TakesTheFirstClearPlacementAndNeverOneInsideScenery) 
 }
 
 TEST_F(EndShotFramingTest, WhatCannotBeAvoidedIsFadedAndComesBackOnceItMovesAway) {
+  // The line of sight alone here: the ring of walls would also stand large before the lens.
+  camera->gameObject().AddComponent<EndShotFraming>().nearClear = 0;
   std::vector<bl::MeshRenderer*> walls;
   for (int i = 0; i < EndShotFraming::kPlacements; ++i) walls.push_back(&WallBefore(i));
   bl::MeshRenderer& aside = Box({8, 1, 8}, {1, 2, 1});
@@ -102,6 +107,47 @@ TEST_F(EndShotFramingTest, WhatCannotBeAvoidedIsFadedAndComesBackOnceItMovesAway
   aside.transform().SetPosition((Placement(0) + bl::Vec3(0, 1, 0)) * 0.6f);
   Frames(30);
   EXPECT_TRUE(framing->IsFaded(aside));
+}
+
+// An ally a step from the lens, off the line to the gunner but in the frame, stands large in front
+// of the view: a placement without one is preferred, and one that comes there is faded. An ally
+// beside the gunner, far from the lens, is left whole.
+TEST_F(EndShotFramingTest, WhatStandsLargeRightBeforeTheLensIsFadedAndAvoided) {
+  bl::GameObject& eye = scene->CreateObject("Eye");
+  eye.AddComponent<bl::Camera>();
+  const bl::Vec3 lens = Placement(0), toGunner = glm::normalize(bl::Vec3(0, 1, 0) - lens);
+  const bl::Vec3 side = glm::normalize(glm::cross(toGunner, bl::Vec3(0, 1, 0)));
+  // 1.5 m ahead of the first placement, 0.5 m aside: clear of the line, inside the frame.
+  bl::MeshRenderer& close = Box(lens + toGunner * 1.5f + side * 0.6f - bl::Vec3(0, 0.6f, 0), {0.4f, 1.8f, 0.4f});
+  const EndShotFraming* framing = EndShotFraming::Frame(*camera, model->transform(), gunner->transform(), false);
+  EXPECT_EQ(framing->chosenPlacement(), 1) << "the next placement has nothing before its lens";
+  EXPECT_FALSE(framing->IsFaded(close)) << "not in the shot taken";
+
+  // One that comes to stand before the lens of the shot taken is faded; one beside the gunner,
+  // far from the lens, is left whole.
+  const bl::Vec3 at = Placement(1), to = glm::normalize(bl::Vec3(0, 1, 0) - at);
+  close.transform().SetPosition(at + to * 1.5f + glm::normalize(glm::cross(to, bl::Vec3(0, 1, 0))) * 0.6f -
+                                bl::Vec3(0, 0.6f, 0));
+  bl::MeshRenderer& besideHim = Box({1.2f, 0.9f, 0.3f}, {0.4f, 1.8f, 0.4f});
+  Frames(30);
+  EXPECT_TRUE(framing->IsFaded(close));
+  EXPECT_LT(close.material()->color.a, 0.5f);
+  EXPECT_FALSE(framing->IsFaded(besideHim)) << "beside the gunner, not before the lens";
+}
+
+// A larger UI leaves less room between the page's title and its card: the camera steps back in
+// proportion (never closer for a smaller one), so he still fits between them.
+TEST_F(EndShotFramingTest, TheCameraStepsBackAsTheUiGrows) {
+  for (const float scale : {0.85f, 1.f, 1.25f}) {
+    SCOPED_TRACE(scale);
+    bl::ScreenLayoutValues values;
+    values.scale = scale;
+    bl::ScreenLayout::Get().Set(values);
+    const EndShotFraming* framing = EndShotFraming::Frame(*camera, model->transform(), gunner->transform(), false);
+    EXPECT_EQ(framing->chosenPlacement(), 0);
+    EXPECT_LT(glm::distance(framing->cameraPosition(), Placement(0) * std::max(scale, 1.f)), 1e-3f);
+  }
+  bl::ScreenLayout::Get().Set({});
 }
 
 TEST_F(EndShotFramingTest, TheGunnerStandsAboveTheCardInPortraitAndLeftOfItInLandscape) {
