@@ -12,9 +12,9 @@ namespace bl {
 
 namespace {
 
-// A disc a little wider than the parts' average reach reads as the figure's own shadow under a
-// high light; exactly the reach looks pinched under a figure with its arms out.
-constexpr float kReachToRadius = 1.1f;
+// The disc's edge fades out over its outer two thirds: as wide as a part's own shadow disc was
+// (1.3 times its reach), the figure's reads as its own under a high light.
+constexpr float kReachToRadius = 1.3f;
 
 struct Extent {
   Bounds box;

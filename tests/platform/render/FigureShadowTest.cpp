@@ -77,8 +77,9 @@ TEST_F(FigureShadowTest, AFigureCastsOneDiscAndItsPartsNone) {
 TEST_F(FigureShadowTest, TheDiscIsSizedFromThePartsAndTheRootsScale) {
   GameObject& figure = Figure({0, 0, 0});
   FigureShadow& shadow = figure.AddComponent<FigureShadow>();
-  // Half the reach: 0.5 across (the arms), 0.3 deep (the body); their mean, a tenth wider.
-  EXPECT_NEAR(shadow.Radius(), 0.5f * (0.5f + 0.3f) * 1.1f, 1e-4f);
+  // Half the reach: 0.5 across (the arms), 0.3 deep (the body); their mean, 1.3 times as wide as
+  // the fading disc needs.
+  EXPECT_NEAR(shadow.Radius(), 0.5f * (0.5f + 0.3f) * 1.3f, 1e-4f);
   EXPECT_NEAR(shadow.MiddleHeight(), 0.95f, 1e-4f) << "the parts run from the ground to 1.9";
   figure.transform().SetLocalScale(Vec3(2.f));
   Frames(1);
