@@ -13,6 +13,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/TextureLibrary.h"
+#include "platform/render/VisibilityGroup.h"
 
 namespace bl {
 
@@ -68,6 +69,7 @@ RenderSystem::~RenderSystem() {
   for (Camera* c : cameras_) c->systemIndex_ = -1;
   for (Light* l : lights_) l->systemIndex_ = -1;
   for (ParticleEffect* p : particles_) p->systemIndex_ = -1;
+  for (VisibilityGroup* g : groups_) g->systemIndex_ = -1;
   for (FigureShadow* f : figures_) f->systemIndex_ = -1;
   engine_.Unsubscribe(*this);
 }
@@ -141,6 +143,8 @@ void RenderSystem::Add(Light& l) { AddOrdered(lights_, l); }
 void RenderSystem::Remove(Light& l) { RemoveOrdered(lights_, l); }
 void RenderSystem::Add(ParticleEffect& p) { AddIndexed(particles_, p); }
 void RenderSystem::Remove(ParticleEffect& p) { RemoveIndexed(particles_, p); }
+void RenderSystem::Add(VisibilityGroup& g) { AddIndexed(groups_, g); }
+void RenderSystem::Remove(VisibilityGroup& g) { RemoveIndexed(groups_, g); }
 void RenderSystem::Add(FigureShadow& f) { AddIndexed(figures_, f); }
 void RenderSystem::Remove(FigureShadow& f) { RemoveIndexed(figures_, f); }
 
@@ -195,8 +199,10 @@ void RenderSystem::Cull() {
   }
 }
 
-// Nothing draws: only the renderers whose visibility someone reads are tested.
+// Nothing draws: only the renderers whose visibility someone reads are tested. Groups go first,
+// so that a member also watched on its own ends the pass with its own answer.
 void RenderSystem::CullWatched(const CameraFrustums& views) {
+  for (VisibilityGroup* g : groups_) CullGroup(*g, views);
   for (Renderer* r : watched_) {
     if (views.count == 0) {
       r->visible_ = false;
@@ -206,6 +212,23 @@ void RenderSystem::CullWatched(const CameraFrustums& views) {
     const Bounds box = r->IsLine() ? r->bounds() : MeshWorldBox(index);
     bool inMain = false;
     r->visible_ = views.Sees(box, inMain);
+  }
+}
+
+// Members in order up to the first one seen; the rest read false (see VisibilityGroup.h).
+void RenderSystem::CullGroup(VisibilityGroup& group, const CameraFrustums& views) {
+  bool seen = false;
+  for (const Ref<Renderer>& member : group.members_) {
+    Renderer* r = member.Get();
+    if (!r || r->systemIndex_ < 0) continue;  // gone or off: reads false already
+    if (seen || views.count == 0) {
+      r->visible_ = false;
+      continue;
+    }
+    const Bounds box = r->IsLine() ? r->bounds() : MeshWorldBox(static_cast<size_t>(r->systemIndex_.get()));
+    bool inMain = false;
+    seen = views.Sees(box, inMain);
+    r->visible_ = seen;
   }
 }
 

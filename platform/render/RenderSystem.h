@@ -24,6 +24,7 @@ class LineRenderer;
 class MeshRenderer;
 class Renderer;
 class ParticleEffect;
+class VisibilityGroup;
 class TextureStore;
 
 class RenderSystem final : public EngineSystem {
@@ -69,6 +70,8 @@ class RenderSystem final : public EngineSystem {
   void Remove(Light& l);
   void Add(ParticleEffect& p);
   void Remove(ParticleEffect& p);
+  void Add(VisibilityGroup& g);
+  void Remove(VisibilityGroup& g);
   void Add(FigureShadow& f);
   void Remove(FigureShadow& f);
 
@@ -97,6 +100,7 @@ class RenderSystem final : public EngineSystem {
   };
   void CollectFrustums(CameraFrustums& views) const;
   void CullWatched(const CameraFrustums& views);
+  void CullGroup(VisibilityGroup& group, const CameraFrustums& views);
   void SetCameraAndLight();
   const Bounds& MeshWorldBox(size_t index);
   void EmitMesh(const MeshRenderer& mesh, TextureStore& store);
@@ -109,6 +113,7 @@ class RenderSystem final : public EngineSystem {
   DrawList list_;
   std::vector<Renderer*> renderers_;
   std::vector<Renderer*> watched_;  // the enabled renderers that watch their visibility
+  std::vector<VisibilityGroup*> groups_;  // tested up to their first visible member where nothing draws
   std::vector<MeshBox> meshBoxes_;
   std::vector<Camera*> cameras_;
   std::vector<Light*> lights_;
