@@ -25,6 +25,7 @@ constexpr LodLevel kLodLevels[kLods] = {{32, 16, 60.f}, {16, 8, 20.f}, {8, 6, 6.
 constexpr float kShadowMaxHeight = 6.f;  // shadows fade out as the caster rises to this height
 constexpr float kShadowDarkness = 0.45f;
 constexpr float kShadowMaxLean = 2.f;  // world units a shadow may slide from under its caster
+constexpr float kDepthSteps = 8191.f / 160.f;  // opaque near-to-far order: 2 cm steps to 160 units
 
 bool IsRound(PrimitiveMesh m) {
   return m == PrimitiveMesh::Sphere || m == PrimitiveMesh::Capsule || m == PrimitiveMesh::Cylinder ||
@@ -124,15 +125,19 @@ void GlRenderer::Impl::FillMeshes(const DrawList& list, const TextureStore& stor
     const bool mirrored = glm::determinant(r) < 0;
     const bool transparent = m.color.a < 0.999f;
     meshProps[i] = static_cast<uint8_t>(meshKey | static_cast<uint64_t>(mirrored) << 5);
-    // Opaque sort key: 0 | mesh and level (5) | mirrored (1) | texture (25) | index (32), so that
-    // instances of one mesh and texture batch. Transparent: 1 | nearness (31) | index (32): back
-    // to front, batching only neighbours that happen to match.
+    // Opaque sort key: 0 | mesh and level (5) | mirrored (1) | texture (12) | distance (13) |
+    // index (32), so that instances of one mesh and texture batch, each batch near to far: the
+    // depth test then turns away the hidden pixels of a crowd before they are shaded. (Textures
+    // past 4095 share key bits: their batches split, nothing draws wrong.) Transparent: 1 |
+    // nearness (31) | index (32): back to front, batching only neighbours that happen to match.
+    const float depth = (list.camera.view * Vec4(pos, 1)).z;
     if (transparent) {
-      const float depth = (list.camera.view * Vec4(pos, 1)).z;
       keys.push_back(1ull << 63 | (0x7FFFFFFFull - DepthKey(depth)) << 32 | i);
     } else {
-      const uint64_t tex = m.texture & 0x1FFFFFF;
-      keys.push_back(meshKey << 58 | static_cast<uint64_t>(mirrored) << 57 | tex << 32 | i);
+      const uint64_t tex = m.texture & 0xFFF;
+      const float steps = depth * kDepthSteps;  // NaN and behind the eye: first
+      const uint64_t distance = steps > 0.f ? static_cast<uint64_t>(std::min(steps, 8191.f)) : 0;
+      keys.push_back(meshKey << 58 | static_cast<uint64_t>(mirrored) << 57 | tex << 45 | distance << 32 | i);
     }
 
     if (m.castsShadow && m.mesh != PrimitiveMesh::Plane && m.mesh != PrimitiveMesh::Quad && pos.y > -0.5f) {
