@@ -89,6 +89,7 @@ void GlRenderer::Impl::BuildMeshes() {
   Attrib(0, 2, 2 * sizeof(float), 0, 0);
   glBindBuffer(GL_ARRAY_BUFFER, shadowVbo);
   Attrib(1, 4, sizeof(ShadowData), 0, 1);
+  Attrib(2, 2, sizeof(ShadowData), offsetof(ShadowData, stretchX), 1);
 }
 
 void GlRenderer::Impl::Program::SetFog(const CameraView& cam) const {
@@ -154,12 +155,16 @@ void GlRenderer::Impl::FillMeshes(const DrawList& list, const TextureStore& stor
     }
   }
   for (const GroundShadow& g : list.shadows) {
-    // A figure's one disc: faded by how high its feet are, leaned from its middle.
+    // A figure's one oval: from where its feet's shadow falls to where its top's does, faded by
+    // how high its feet are.
     const float fade = 1.f - std::clamp(g.feet.y / kShadowMaxHeight, 0.f, 1.f);
-    const float height = std::max(g.feet.y, 0.f) + std::max(g.middle, 0.f);
-    const Vec2 lean = glm::clamp(shadowLean * height, Vec2(-kShadowMaxLean), Vec2(kShadowMaxLean));
+    const float feet = std::max(g.feet.y, 0.f), top = feet + std::max(g.height, 0.f);
+    const Vec2 low = glm::clamp(shadowLean * feet, Vec2(-kShadowMaxLean), Vec2(kShadowMaxLean));
+    const Vec2 high = glm::clamp(shadowLean * top, Vec2(-kShadowMaxLean), Vec2(kShadowMaxLean));
+    const Vec2 mid = (low + high) * 0.5f, half = (high - low) * 0.5f;
     if (fade > 0.f && g.radius > 0.f && g.darkness > 0.f)
-      shadows.push_back({g.feet.x + lean.x, g.feet.z + lean.y, g.radius, kShadowDarkness * fade * std::min(1.f, g.darkness)});
+      shadows.push_back({g.feet.x + mid.x, g.feet.z + mid.y, g.radius, kShadowDarkness * fade * std::min(1.f, g.darkness),
+                         half.x, half.y});
   }
   std::sort(keys.begin(), keys.end());
 
