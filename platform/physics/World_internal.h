@@ -15,6 +15,7 @@
 // Every object's user pointer is an ObjTag, which the broadphase filter and the contact scan read.
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -42,6 +43,11 @@ inline bool IsFinite(const Quat& q) {
 
 struct BodyRec;
 struct ColliderRec;
+
+// Room for any one collider's shape.
+struct ShapeCell {
+  alignas(16) unsigned char bytes[std::max({sizeof(btBoxShape), sizeof(btSphereShape), sizeof(btCapsuleShape)})];
+};
 
 // Ends an object made in a SlotStorage cell; the cell stays.
 struct InPlace {
@@ -93,7 +99,7 @@ struct ColliderRec {
   bool queued = false;           // in the pending list
   bool shapeQueued = false;      // in the dirty-shape list
   BodyRec* body = nullptr;       // Solid and Trigger roles
-  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionShape, InPlace> shape;  // in shapeRoom_
   std::unique_ptr<btCollisionObject, InPlace> object;  // Static and Trigger roles, in objectRoom_
   ObjTag tag;
   btTransform local;             // volume pose in the body's (or own) object frame, world units
@@ -365,6 +371,7 @@ class WorldImpl {
   // Before the records, which end the objects in them.
   SlotStorage<btCollisionObject> objectRoom_;  // by collider slot
   SlotStorage<btRigidBody> bodyRoom_;          // by body slot
+  SlotStorage<ShapeCell> shapeRoom_;           // by collider slot
   std::vector<std::unique_ptr<ColliderRec>> colliders_;
   std::vector<uint32_t> freeColliders_;
   std::vector<std::unique_ptr<BodyRec>> bodies_;
