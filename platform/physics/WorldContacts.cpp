@@ -132,6 +132,7 @@ void SetFilterIndices(btCollisionObject& o, const ObjTag& tag) {
   if (tag.kind == ObjKind::Trigger) flags |= LayerFilter::kFilterTrigger;
   if (tag.kind == ObjKind::Body && !tag.body->kinematic) flags |= LayerFilter::kFilterDynamic;
   o.setUserIndex2(flags);
+  o.setUserIndex3(tag.slot == kNone ? -1 : static_cast<int>(tag.slot));
 }
 
 // --- contacts --------------------------------------------------------------------------------
@@ -232,20 +233,21 @@ void WorldImpl::ScanContacts() {
     btPersistentManifold* m = dispatcher_.getManifoldByIndexInternal(i);
     const int points = m->getNumContacts();
     if (points == 0) continue;
-    auto* t0 = static_cast<const ObjTag*>(m->getBody0()->getUserPointer());
-    auto* t1 = static_cast<const ObjTag*>(m->getBody1()->getUserPointer());
-    if (!t0 || !t1) continue;
-    const btManifoldPoint& first = m->getContactPoint(0);
-    // The tag names its collider's slot, except on a body of several volumes.
-    auto slotOf = [&](const ObjTag& t, int child) {
-      if (t.slot != kNone) return t.slot;
-      const ColliderRec* c = Resolve(t, child);
+    const btCollisionObject* o0 = m->getBody0();
+    const btCollisionObject* o1 = m->getBody1();
+    // The object names its collider's slot (SetFilterIndices), except a body of several volumes,
+    // whose tag tells the volume.
+    auto slotOf = [&](const btCollisionObject& o, int child) {
+      if (o.getUserIndex3() >= 0) return static_cast<uint32_t>(o.getUserIndex3());
+      const auto* tag = static_cast<const ObjTag*>(o.getUserPointer());
+      const ColliderRec* c = tag ? Resolve(*tag, child) : nullptr;
       return c ? c->id : kNone;
     };
-    const uint32_t s0 = slotOf(*t0, first.m_index0);
-    const uint32_t s1 = slotOf(*t1, first.m_index1);
+    const btManifoldPoint& first = m->getContactPoint(0);
+    const uint32_t s0 = slotOf(*o0, first.m_index0);
+    const uint32_t s1 = slotOf(*o1, first.m_index1);
     if (s0 == kNone || s1 == kNone || s0 == s1) continue;
-    const bool trigger = t0->kind == ObjKind::Trigger || t1->kind == ObjKind::Trigger;
+    const bool trigger = ((o0->getUserIndex2() | o1->getUserIndex2()) & LayerFilter::kFilterTrigger) != 0;
     if (trigger) {
       // Triggers count real overlap only, not Bullet's contact margin.
       bool overlapping = false;

@@ -237,7 +237,8 @@ class LayerFilter final : public btOverlapFilterCallback {
   static constexpr int kFilterDynamic = 2;
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
-// Before an object enters the world, and when its body turns kinematic or back.
+// Before an object enters the world, and when its body turns kinematic or back. The third
+// number is the collider's slot (the tag's), for the contact scan.
 void SetFilterIndices(btCollisionObject& o, const ObjTag& tag);
 
 // Routes Bullet's own allocations through operator new, so the allocation counter of the tests
