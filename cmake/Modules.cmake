@@ -13,6 +13,40 @@ if(BREACHLINE_WERROR)
   list(APPEND BREACHLINE_WARNINGS -Werror)
 endif()
 
+# Build speed from scratch (CI builds every tree anew): each test program compiles as a few
+# unity batches, and the heavy headers are precompiled once per target. Both are plain options
+# so that a build that wants every file compiled on its own can turn them off.
+option(BREACHLINE_UNITY_TESTS "Compile each test program in unity batches" ON)
+option(BREACHLINE_PCH "Precompile the standard, glm and GoogleTest headers" ON)
+set(BREACHLINE_PCH_HEADERS
+    <algorithm> <array> <cmath> <cstdint> <cstdio> <cstring> <functional> <limits> <memory>
+    <optional> <string> <string_view> <unordered_map> <utility> <vector> <glm/glm.hpp>)
+
+# A test file that clashes with its batch mates (two helpers of one name in anonymous
+# namespaces) is compiled on its own: set_source_files_properties(F PROPERTIES
+# SKIP_UNITY_BUILD_INCLUSION ON) in tests/CMakeLists.txt.
+function(breachline_test_speedups target)
+  if(BREACHLINE_UNITY_TESTS AND NOT target STREQUAL test_support)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  endif()
+  # GCC 12 inlines test strings differently in a batch or after the precompiled header and then
+  # reports out-of-bounds copies inside libstdc++'s char_traits where there are none (the same
+  # family of false positives as -Wrestrict above, fixed in 13). The game's own code keeps both.
+  if((BREACHLINE_UNITY_TESTS OR BREACHLINE_PCH) AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12 AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
+  endif()
+  if(BREACHLINE_PCH)
+    # One precompiled GoogleTest header for every test program (GCC takes it whatever the
+    # program's own definitions; clang wants them equal, so there each program has its own).
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT target STREQUAL test_support)
+      target_precompile_headers(${target} REUSE_FROM test_support)
+    else()
+      target_precompile_headers(${target} PRIVATE ${BREACHLINE_PCH_HEADERS} <gtest/gtest.h>)
+    endif()
+  endif()
+endfunction()
+
 # EXCLUDE: subfolders of `dir` that are modules of their own.
 function(breachline_module target dir)
   cmake_parse_arguments(M "" "" "DEPS;SYSTEM_DEPS;EXCLUDE" ${ARGN})
@@ -45,6 +79,7 @@ function(breachline_tests name dir)
   add_executable(${name} ${srcs})
   target_compile_options(${name} PRIVATE ${BREACHLINE_WARNINGS})
   target_link_libraries(${name} PRIVATE test_support ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  breachline_test_speedups(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 

@@ -26,7 +26,7 @@ TEST(JsonNul, AnywhereIsRefusedNamingItsByteOffsetLineAndColumn) {
       {"[1, 2]\n\n\0"s, "byte offset 8 (line 3, column 1)"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.text));
+    SCOPED_TRACE(::testing::PrintToString(c.text));
     JsonValue::ParseError error;
     EXPECT_FALSE(JsonValue::Parse(c.text, "levels.json", &error).IsValid());
     EXPECT_EQ(error.problem, "a NUL byte at " + c.where + "; JSON text holds none");
