@@ -154,8 +154,8 @@ uint32_t WorldImpl::NewPair(ColliderRec& a, ColliderRec& b, bool trigger) {
   p.b = b.id;
   p.regA = a.reg;
   p.regB = b.reg;
-  p.handleA = a.collider->Handle();
-  p.handleB = b.collider->Handle();
+  p.handleA = a.handle;
+  p.handleB = b.handle;
   p.live = true;
   p.trigger = trigger;
   p.inTable = true;

@@ -145,6 +145,7 @@ void WorldImpl::AddCollider(Collider& c) {
   ColliderRec& r = *colliders_[id];
   r.collider = &c;
   r.owner = &c.gameObject();
+  r.handle = c.Handle();
   r.transform = &c.transform();
   r.id = id;
   r.reg = nextReg_++;

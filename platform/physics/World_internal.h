@@ -93,6 +93,7 @@ struct ColliderRec {
   Collider* collider = nullptr;  // nullptr while the slot is free
   GameObject* owner = nullptr;     // the collider's object and transform, kept to spare the
   Transform* transform = nullptr;  // per-step lookups through the component
+  ObjectHandle handle;             // the collider's, for its pairs
   uint32_t id = kNone;
   uint32_t reg = 0;              // registration serial, new for every OnEnable
   Role role = Role::Pending;
