@@ -9,33 +9,39 @@ namespace bl::physics_detail {
 namespace {
 
 // Calls `fn` on every active, enabled behaviour of `object`, stopping as soon as the object or
-// `other` (the collider being reported) is gone: a handler may destroy anything.
+// `other` (the collider being reported) is gone: a handler may destroy anything. `look`: whether
+// to make sure of both before the first behaviour (else the caller knows they are there).
 // `hook` is the report's Behaviour::k...Hook: behaviours that leave it to the base are passed by.
+// True when a handler ran.
 template <class Fn>
-void TellObject(const ObjectRegistry& registry, GameObject& object, const ObjectHandle& other, uint8_t hook, Fn&& fn) {
+bool TellObject(const ObjectRegistry& registry, GameObject& object, const ObjectHandle& other, uint8_t hook, bool look,
+                Fn&& fn) {
   const ObjectHandle self = object.Handle();
+  bool ran = false;
   // Only a handler can destroy anything: look again after each one that ran.
-  bool look = true;
   for (size_t i = 0; i < object.components().size(); ++i) {
-    if (look && (!registry.Resolve(self) || !registry.Resolve(other))) return;
+    if (look && (!registry.Resolve(self) || !registry.Resolve(other))) return true;
     look = false;
     Behaviour* b = object.components()[i]->AsBehaviour();
     if (!b || !b->TakesContact(hook) || !b->IsAlive() || !b->IsActiveAndEnabled()) continue;
     fn(*b);
     look = b->TakesContact(hook);  // the base hook ran no code
+    ran |= look;
   }
+  return ran;
 }
 
 // The collider's own object, then its body's object when that is another one. `rb` is the
-// collider's body (attachedRigidbody).
+// collider's body (attachedRigidbody). Both colliders are there when it is called (registered, or
+// just resolved), and so are their objects and the body's.
 template <class Fn>
 void Tell(const ObjectRegistry& registry, Collider& self, Rigidbody* rb, const ObjectHandle& other, uint8_t hook,
           Fn&& fn) {
   GameObject& own = self.gameObject();
   GameObject* bodyObject = rb && &rb->gameObject() != &own ? &rb->gameObject() : nullptr;
   const ObjectHandle bodyHandle = bodyObject ? bodyObject->Handle() : ObjectHandle{};
-  TellObject(registry, own, other, hook, fn);
-  if (bodyObject && registry.Resolve(bodyHandle)) TellObject(registry, *bodyObject, other, hook, fn);
+  const bool ran = TellObject(registry, own, other, hook, false, fn);
+  if (bodyObject && (!ran || registry.Resolve(bodyHandle))) TellObject(registry, *bodyObject, other, hook, ran, fn);
 }
 
 // A pair's handles are its colliders' own: what a live one resolves to is that collider.
