@@ -34,14 +34,17 @@ bool TellObject(const ObjectRegistry& registry, GameObject& object, const Object
 // The collider's own object, then its body's object when that is another one. `rb` is the
 // collider's body (attachedRigidbody). Both colliders are there when it is called (registered, or
 // just resolved), and so are their objects and the body's.
+// True when a handler ran.
 template <class Fn>
-void Tell(const ObjectRegistry& registry, Collider& self, Rigidbody* rb, const ObjectHandle& other, uint8_t hook,
+bool Tell(const ObjectRegistry& registry, Collider& self, Rigidbody* rb, const ObjectHandle& other, uint8_t hook,
           Fn&& fn) {
   GameObject& own = self.gameObject();
   GameObject* bodyObject = rb && &rb->gameObject() != &own ? &rb->gameObject() : nullptr;
   const ObjectHandle bodyHandle = bodyObject ? bodyObject->Handle() : ObjectHandle{};
   const bool ran = TellObject(registry, own, other, hook, false, fn);
-  if (bodyObject && (!ran || registry.Resolve(bodyHandle))) TellObject(registry, *bodyObject, other, hook, ran, fn);
+  if (bodyObject && (!ran || registry.Resolve(bodyHandle)))
+    return TellObject(registry, *bodyObject, other, hook, ran, fn) || ran;
+  return ran;
 }
 
 // A pair's handles are its colliders' own: what a live one resolves to is that collider.
@@ -396,11 +399,14 @@ void WorldImpl::DeliverExit(uint32_t index, const Event& ev) {
   };
   Collider* a = ResolveCollider(registry, p.handleA);
   Collider* b = ResolveCollider(registry, p.handleB);
+  bool ran = false;
   if (a && b && (ev.sides & 1) && p.deliveredA)
-    Tell(registry, *a, body(*a, p.a, p.regA), p.handleB, Behaviour::kTriggerExitHook,
-         [&](Behaviour& x) { x.OnTriggerExit(*b); });
-  a = ResolveCollider(registry, p.handleA);
-  b = ResolveCollider(registry, p.handleB);
+    ran = Tell(registry, *a, body(*a, p.a, p.regA), p.handleB, Behaviour::kTriggerExitHook,
+               [&](Behaviour& x) { x.OnTriggerExit(*b); });
+  if (ran) {  // a handler may have destroyed either
+    a = ResolveCollider(registry, p.handleA);
+    b = ResolveCollider(registry, p.handleB);
+  }
   if (a && b && (ev.sides & 2) && p.deliveredB)
     Tell(registry, *b, body(*b, p.b, p.regB), p.handleA, Behaviour::kTriggerExitHook,
          [&](Behaviour& x) { x.OnTriggerExit(*a); });
