@@ -253,8 +253,8 @@ void AddEndPages(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui, const
   lose.encouragementText = &line;
   if (coinBar) lose.items.emplace_back(coinBar);  // the kept coins
 
-  for (Zel::UI::Zel_Page* page : {static_cast<Zel::UI::Zel_Page*>(&win), static_cast<Zel::UI::Zel_Page*>(&lose)})
-    for (CountUp* count : page->gameObject().GetComponentsInChildren<CountUp>(true)) count->tickSeconds = feedback.coinTickSeconds;
+  for (bl::GameObject* page : {&win.gameObject(), &lose.gameObject()})
+    for (CountUp* count : page->GetComponentsInChildren<CountUp>(true)) count->tickSeconds = feedback.coinTickSeconds;
 
   ui.allPages.emplace_back(&win);
   ui.allPages.emplace_back(&lose);
@@ -344,7 +344,8 @@ void AddTutorialSteps(bl::Scene& scene, TutorialManager& tutorial, const BattleF
   turn.canvas = &canvas;
   bl::GameObject& panel = Pinned(scene, canvasObject, "Tutorial Panel", {0.5f, 0.5f}, {900, 190}, {0, -450});
   // Never wider than the window, whatever the UI size (at 125% in portrait it would be).
-  turn.landscape.push_back({panel.GetComponent<bl::RectTransform>(), {0.5f, 0.5f}, {0, -190}, 0.8f, 0, bl::Vec2(-1), bl::Vec2(-1), 0.94f});
+  turn.landscape.push_back(
+      {panel.GetComponent<bl::RectTransform>(), {0.5f, 0.5f}, {0, -190}, 0.8f, 0, bl::Vec2(-1), bl::Vec2(-1), 0.94f});
   Rounded(panel, {0.05f, 0.07f, 0.12f, 0.72f}).raycastTarget = false;
   panel.AddComponent<DodgeTheGunner>().shift = {0, 760};  // up past the walls while he walks under it
   tutorial.stepPop = &panel.AddComponent<PopIn>();
@@ -357,7 +358,8 @@ void AddTutorialSteps(bl::Scene& scene, TutorialManager& tutorial, const BattleF
   // One short thing to do per step; doing it brings the next.
   tutorial.tutorialSequences = {
       // Where the stick takes drags: the lower half upright, the thumb's side when the window is wide.
-      {"Drag on the lower half of the screen to walk; your gunner shoots by itself.", TutorialAction::Walk, feedback.tutorialWalkSeconds,
+      {"Drag on the lower half of the screen to walk; your gunner shoots by itself.", TutorialAction::Walk,
+       feedback.tutorialWalkSeconds,
        "Drag on the right side of the screen to walk; your gunner shoots by itself.",
        "Drag on the left side of the screen to walk; your gunner shoots by itself."},
       {"Let go to stand still: the damage you dealt goes off as a blast around you.", TutorialAction::Blast},

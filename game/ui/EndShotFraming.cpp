@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/ScreenLayout.h"
 
 #include <glm/gtx/quaternion.hpp>
 
@@ -25,6 +26,7 @@ constexpr float kStandingHead = 1.6f;
 constexpr float kLowPoint = 0.3f;      // the height of a lying body
 constexpr float kFallenLength = 1.7f;  // feet to head of the gunner on his back
 constexpr float kFallWidth = 0.5f;     // the fall's path is this thick on each side (arms flung out)
+constexpr float kFallStart = 0.5f;     // and starts this far behind his feet: a wall he stands against blocks only its own side
 constexpr std::array<float, 8> kFallTurns{0, 45, -45, 90, -90, 135, -135, 180};  // degrees tried, in order
 
 // `v` (on the ground) turned about the up axis by `degrees`, as the placements are.
@@ -81,13 +83,14 @@ EndShotFraming* EndShotFraming::Frame(bl::VirtualCamera& camera, bl::Transform& 
   for (Seen& s : seen) framing->Restore(s);
   seen.clear();
   for (bl::Renderer* r : bl::FindObjectsOfType<bl::Renderer>())
-    if (!Under(r->transform(), &own)) seen.push_back({r, 1.f, false, r->gameObject().GetComponentInParent<Enemy_Base>() != nullptr});
+    if (!Under(r->transform(), &own))
+      seen.push_back({r, 1.f, false, r->gameObject().GetComponentInParent<Enemy_Base>() != nullptr});
   camera.lookAt = nullptr;  // turned here, so the gunner sits where the page leaves room
   camera.follow = nullptr;
   if (fallen) framing->TurnToFallClear();
   framing->Choose();
   framing->Place();
-  framing->FadeWhatIsInTheWay();
+  framing->FadeWhatIsInTheWay(framing->position_);
   framing->recheckIn_ = framing->recheckSeconds;
   return framing;
 }
@@ -111,7 +114,10 @@ std::array<bl::Vec3, EndShotFraming::kTargets> EndShotFraming::targets() const {
 }
 
 bl::Vec3 EndShotFraming::PlacementPosition(const Placement& p) const {
-  return Feet() + Turned(facing_, p.yawDegrees) * p.distance + bl::Vec3(0, p.height, 0);
+  // A larger UI leaves a smaller gap between the page's title and its card: the camera steps
+  // back as the UI grows, so he still fits between them.
+  const float back = std::max(1.f, bl::ScreenLayout::Current().scale);
+  return Feet() + Turned(facing_, p.yawDegrees) * (p.distance * back) + bl::Vec3(0, p.height * back, 0);
 }
 
 bool EndShotFraming::InTheWay(const bl::Vec3& from, const bl::Bounds& box) const {
@@ -175,7 +181,7 @@ void EndShotFraming::TurnToFallClear() {
   float turn = 0;
   for (const float degrees : kFallTurns) {
     const bl::Vec3 back = -Turned(facing_, degrees);
-    const bl::Vec3 hips = feet + back * kFallWidth, head = feet + back * kFallenLength;
+    const bl::Vec3 hips = feet + back * kFallStart, head = feet + back * kFallenLength;
     int hit = 0;
     for (const Seen& s : seen_.get())
       if (const bl::Renderer* r = s.renderer.Get(); r && Drawn(*r) && r->bounds().extents.y >= kFlat)
@@ -211,8 +217,7 @@ void EndShotFraming::Place() {
   camera->transform().SetPositionAndRotation(position_, ViewFrom(position_).rotation);
 }
 
-void EndShotFraming::FadeWhatIsInTheWay() {
-  const bl::Vec3 from = position_;
+void EndShotFraming::FadeWhatIsInTheWay(const bl::Vec3& from) {
   for (Seen& s : seen_.get()) {
     bl::Renderer* r = s.renderer.Get();
     if (!r) continue;
@@ -244,10 +249,16 @@ bool EndShotFraming::IsFaded(const bl::Renderer& renderer) const {
 void EndShotFraming::LateUpdate() {
   if (!camera_.get()) return;
   Place();
+  // While the view glides over from the battle's camera, what passes before the moving lens is
+  // faded each frame; then a few times a second, as the monsters wander off and may cross the shot.
+  const bl::Camera* main = bl::Camera::Main();
+  const bl::CameraBrain* brain = main ? main->gameObject().GetComponent<bl::CameraBrain>() : nullptr;
+  const bool gliding = brain && brain->isBlending();
+  const bl::Vec3 eye = gliding ? main->transform().position() : position_.get();
   recheckIn_ = recheckIn_ - bl::Time::UnscaledDeltaTime();
-  if (recheckIn_ > 0) return;
+  if (!gliding && recheckIn_ > 0) return;
   recheckIn_ = recheckSeconds;
-  FadeWhatIsInTheWay();  // the monsters wander off and may cross the shot
+  FadeWhatIsInTheWay(eye);
 }
 
 void EndShotFraming::OnDisable() {

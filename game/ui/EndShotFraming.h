@@ -12,7 +12,7 @@
 // ground behind him is clear and he does not land inside a wall.
 //
 // The gunner is placed where the end page leaves room for him: above the result card in
-// portrait, left of it in landscape.
+// portrait, left of it in landscape; the camera stands farther back at a larger UI size.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -93,7 +93,9 @@ class EndShotFraming final : public bl::Behaviour {
   void TurnToFallClear();
   void Choose();
   void Place();
-  void FadeWhatIsInTheWay();
+  // Fades what is in the way seen from `from` (the shot's place, or the gliding lens) and
+  // restores what no longer is.
+  void FadeWhatIsInTheWay(const bl::Vec3& from);
   void Restore(Seen& s);
 
   bl::NotCopied<bl::Ref<bl::Transform>> subject_;

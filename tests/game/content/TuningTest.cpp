@@ -3,8 +3,6 @@
 // refused naming the file, the entry and the problem, and the loader names every problem of a
 // folder at once.
 #include <gtest/gtest.h>
-
-#include "game/feedback/Mox_Vibration.h"
 #include <stdlib.h>
 
 #include <filesystem>
@@ -22,11 +20,15 @@
 #include "content/Tuning.h"
 #include "game/defenders/GunnerMarker.h"
 #include "game/defenders/PlayerControl.h"
+#include "game/feedback/Mox_Vibration.h"
+#include "game/flow/TutorialManager.h"
+#include "game/ui/CountUp.h"
 #include "game/weapons/Bullet_Base.h"
 #include "game/weapons/DamageInRange.h"
 #include "game/weapons/HealthBar_Numeric.h"
 #include "game/weapons/Item_MultiEffect.h"
 #include "game/weapons/ShotGun.h"
+#include "platform/audio/AudioListener.h"
 #include "tests/game/GameFixture.h"
 
 namespace gametest {
@@ -135,6 +137,44 @@ TEST_F(TuningTest, TheShippedNumbersReachTheTemplatesBuiltFromThem) {
   EXPECT_EQ(Mox_Vibration::fallPattern[1], tuning.feedback.fallVibrationMs);
   EXPECT_EQ(Mox_Vibration::fallPattern[2], tuning.feedback.fallPauseMs);
   EXPECT_EQ(Mox_Vibration::fallPattern[3], tuning.feedback.fallSecondVibrationMs);
+}
+
+// feedback.json's sound and tutorial values reach the battle scene built from them: a designer's
+// edit changes the camera's ears and the tutorial without recompiling.
+TEST_F(TuningTest, FeedbackValuesReachTheBattleScene) {
+  content::Tuning tuning = content::ShippedTuning();
+  tuning.feedback.panWidth = 0.4f;
+  tuning.feedback.nearDistance = 25;
+  tuning.feedback.tutorialStepSeconds = 2.5f;
+  tuning.feedback.tutorialWalkSeconds = 3;
+  tuning.feedback.coinTickSeconds = 0.2f;
+  content::RegisterTemplatesAndLevels(*engine, tuning);
+  content::RegisterMenuScene(*engine, {}, {}, tuning);
+  bl::Scene* menu = engine->LoadScene(content::kMenuScene, false);
+  ASSERT_NE(menu, nullptr);
+  int counts = 0;
+  for (const bl::GameObject* root : menu->roots())
+    for (const CountUp* count : root->GetComponentsInChildren<CountUp>(true)) {
+      if (!count->tickClip) continue;  // the silent counts
+      EXPECT_EQ(count->tickSeconds, 0.2f) << count->gameObject().name();
+      ++counts;
+    }
+  EXPECT_GT(counts, 0) << "the end pages' coin counts tick";
+  bl::Scene* level = engine->LoadScene("Level01");
+  ASSERT_NE(level, nullptr);
+  const bl::AudioListener* ears = nullptr;
+  const TutorialManager* tutorial = nullptr;
+  for (const bl::GameObject* root : level->roots()) {  // some are asleep until the battle wakes them
+    if (const auto* e = root->GetComponent<bl::AudioListener>()) ears = e;
+    if (const auto* t = root->GetComponent<TutorialManager>()) tutorial = t;
+  }
+  ASSERT_NE(ears, nullptr);
+  EXPECT_EQ(ears->panWidth, 0.4f);
+  EXPECT_EQ(ears->nearDistance, 25.f);
+  ASSERT_NE(tutorial, nullptr);
+  EXPECT_EQ(tutorial->minShowSeconds, 2.5f);
+  ASSERT_FALSE(tutorial->tutorialSequences.empty());
+  EXPECT_EQ(tutorial->tutorialSequences[0].amountNeeded, 3.f) << "the walking step";
 }
 
 TEST_F(TuningTest, EachBadEditIsRefusedNamingTheFileTheEntryAndTheProblem) {

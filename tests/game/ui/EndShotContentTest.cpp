@@ -11,6 +11,7 @@
 #include "game/defenders/Wall_Base.h"
 #include "game/flow/GameManager.h"
 #include "game/ui/EndShotFraming.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "tests/game/defenders/DummiesFixture.h"
 
@@ -32,9 +33,10 @@ class EndShotContentTest : public gametest::LevelContentTest {
     return false;
   }
 
-  int WholeThingsInTheWay(const EndShotFraming& framing) {
+  // From the shot's place, or (`gliding`) from the lens on its way there: then only what hides him.
+  int WholeThingsInTheWay(const EndShotFraming& framing, bool gliding = false) {
     int count = 0;
-    const bl::Vec3 from = framing.cameraPosition();
+    const bl::Vec3 from = gliding ? bl::Camera::Main()->transform().position() : framing.cameraPosition();
     for (bl::MeshRenderer* r : bl::FindObjectsOfType<bl::MeshRenderer>()) {
       if (!r->IsEnabled() || framing.IsFaded(*r) || !r->material() || r->material()->color.a < 0.5f) continue;
       const bl::Bounds box = r->bounds();
@@ -42,7 +44,8 @@ class EndShotContentTest : public gametest::LevelContentTest {
       bool hides = false;
       for (const bl::Vec3& to : framing.targets()) hides = hides || Crosses(box, from, to);
       const bl::Vec3 nearest = glm::clamp(from, box.min(), box.max());
-      const bool fillsTheFrame = glm::length(nearest - from) < 2.f && glm::dot(nearest - from, framing.aimPoint() - from) > 0;
+      const bool fillsTheFrame =
+          !gliding && glm::length(nearest - from) < 2.f && glm::dot(nearest - from, framing.aimPoint() - from) > 0;
       if (hides || fillsTheFrame) {
         ++count;
         ADD_FAILURE() << r->gameObject().name() << (hides ? " hides the gunner" : " fills the frame in front of the lens");
@@ -93,9 +96,12 @@ TEST_P(EndShotNearWalls, TheGunnerIsInFullView) {
   player->transform().SetEulerAngles({0, c.facing, 0});
   Frames(2);
   game->EndGame(c.lost);  // the lose page makes him fall
-  Frames(c.lost ? 150 : 40);  // a fall is over by then
+  Frames(12);  // the view glides over from the battle's camera
   const EndShotFraming* framing = player->virtualCamera->gameObject().GetComponent<EndShotFraming>();
   ASSERT_TRUE(framing);
+  ASSERT_TRUE(bl::Camera::Main());
+  EXPECT_EQ(WholeThingsInTheWay(*framing, true), 0) << "on the way to the shot";
+  Frames(c.lost ? 138 : 28);  // a fall is over by then
   EXPECT_TRUE(player->virtualCamera->IsLive());
   EXPECT_EQ(WholeThingsInTheWay(*framing), 0) << "placement " << framing->chosenPlacement();
   if (c.lost) {

@@ -3,11 +3,14 @@
 // it has moved away), and the gunner lands where the end page leaves room for him.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/ui/EndShotFraming.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/ui/ScreenLayout.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -130,6 +133,21 @@ TEST_F(EndShotFramingTest, WhatStandsLargeRightBeforeTheLensIsFadedAndAvoided) {
   EXPECT_TRUE(framing->IsFaded(close));
   EXPECT_LT(close.material()->color.a, 0.5f);
   EXPECT_FALSE(framing->IsFaded(besideHim)) << "beside the gunner, not before the lens";
+}
+
+// A larger UI leaves less room between the page's title and its card: the camera steps back in
+// proportion (never closer for a smaller one), so he still fits between them.
+TEST_F(EndShotFramingTest, TheCameraStepsBackAsTheUiGrows) {
+  for (const float scale : {0.85f, 1.f, 1.25f}) {
+    SCOPED_TRACE(scale);
+    bl::ScreenLayoutValues values;
+    values.scale = scale;
+    bl::ScreenLayout::Get().Set(values);
+    const EndShotFraming* framing = EndShotFraming::Frame(*camera, model->transform(), gunner->transform(), false);
+    EXPECT_EQ(framing->chosenPlacement(), 0);
+    EXPECT_LT(glm::distance(framing->cameraPosition(), Placement(0) * std::max(scale, 1.f)), 1e-3f);
+  }
+  bl::ScreenLayout::Get().Set({});
 }
 
 TEST_F(EndShotFramingTest, TheGunnerStandsAboveTheCardInPortraitAndLeftOfItInLandscape) {
