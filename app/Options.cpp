@@ -47,7 +47,7 @@ std::string Usage() {
          "  --left-handed       with --show: play left-handed (corner buttons on the other side)\n"
          "  --ui-size PERCENT   with --show: the UI size, 85 to 125\n"
          "  --near-wall         with --show win or lose: the gunner walks up to a wall before the battle ends\n"
-         "  --audio-out FILE    with --headless: write what a player would hear as a WAV file\n"
+         "  --audio-out FILE    write what a player would hear as a WAV file (window or headless)\n"
          "  --no-focus-pause    keep running at full speed while unfocused or minimised\n"
          "  --commit-log FILE   append a line to FILE before and after each save write (for crash tests)\n"
          "  --version           print the version\n"
@@ -172,7 +172,6 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
     if (!ok) return r;
   }
-  if (!o.audioOut.empty() && !o.headless) r.error = "--audio-out records a headless run: add --headless";
   if (!r.error.empty()) return r;
   if (o.autoplay && !o.bot.empty() && o.bot != "greedy")
     r.error = "--autoplay is --bot greedy; drop one of --autoplay and --bot " + o.bot;

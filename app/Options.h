@@ -33,7 +33,7 @@ struct Options {
   bool leftHanded = false;
   int uiSize = 0;  // percent, 85..125; 0: the default
   bool nearWall = false;  // with --show win or lose: the gunner walks up to a wall before the end
-  std::string audioOut;  // with --headless: the mixed sound written here as a WAV file
+  std::string audioOut;  // the mixed sound written here as a WAV file (window or headless)
   int fps = 60;       // steps a second of a headless run (each frame is 1/fps seconds)
   std::string bot;    // with --bot (or --autoplay: "greedy"): the bot that plays
   bool buy = true;    // the bot buys upgrades between levels (--no-buy: never)

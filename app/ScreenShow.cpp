@@ -5,6 +5,8 @@
 
 #include "app/Tap.h"
 #include "game/defenders/PlayerControl.h"
+#include "game/enemies/Enemy_Base.h"
+#include "game/flow/BattleTrace.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveOrLoadManager.h"
 #include "game/shop/ShopPage.h"
@@ -104,6 +106,7 @@ const char* ScreenShow::Waiting() const {
     case Step::MenuTapped: return "the screen the menu's button opens";
     case Step::Battle: return "the battle to start (level load and the first monster's entrance)";
     case Step::BattleTapped: return "the pause dialog to open";
+    case Step::Clearing: return "the last monster to fall before the win";
     case Step::Ended: return "the end page to come up";
     case Step::Reached:
     case Step::Failed: break;
@@ -155,6 +158,23 @@ bool ScreenShow::WalkToWall(float delta) {
   return false;  // the end comes a frame after the finger is lifted
 }
 
+bool ScreenShow::ClearField(float delta) {
+  GameManager* battle = GameManager::instance.Get();
+  if (!battle) return true;
+  clearing_ += delta;
+  bool settled = clearing_ >= kShowClearSeconds;
+  const BattleTrace::Source staged("show");
+  for (const bl::Ref<Enemy_Base>& enemy : battle->allEnemies) {
+    if (!enemy) continue;
+    if (enemy->isAlive()) {
+      enemy->Health(0);
+      settled = false;
+    }
+    if (enemy->HasChilds() && !enemy->AlredyDuplicated()) settled = false;  // its children are still to come
+  }
+  return settled;
+}
+
 void ScreenShow::Frame(float delta) {
   if (step_ == Step::Reached || step_ == Step::Failed) return;
   elapsed_ += delta;
@@ -185,10 +205,14 @@ void ScreenShow::Frame(float delta) {
       step_ = Step::BattleTapped;
       Tap(hud ? &hud->gameObject() : nullptr, "Pause Button");
     } else if ((target_ == Screen::Win || target_ == Screen::Lose) && (!nearWall_ || WalkToWall(delta))) {
-      // What the battle itself calls on its last death or its last wall.
-      battle->EndGame(target_ == Screen::Lose);
-      step_ = Step::Ended;
+      step_ = target_ == Screen::Win ? Step::Clearing : Step::Ended;
+      // What the battle itself calls on its last wall.
+      if (target_ == Screen::Lose) battle->EndGame(true);
     }
+  } else if (step_ == Step::Clearing && ClearField(delta)) {
+    // What the battle itself calls after its last death (if it has not already).
+    if (battle) battle->EndGame(false);
+    step_ = Step::Ended;
   }
   if (step_ == Step::Failed) return;
   if (!releasePending_ && step_ != Step::Menu && TargetUp()) step_ = Step::Reached;

@@ -32,6 +32,9 @@ inline constexpr float kShowTimeoutSeconds = 90.f;
 
 // Longest walk of --near-wall before the battle ends all the same.
 inline constexpr float kShowWalkSeconds = 8.f;
+// A win is staged as a real one ends: every monster on the field is killed (its coins paid) and
+// the page comes up once the last has fallen and no split is still to come.
+inline constexpr float kShowClearSeconds = 2.5f;
 
 class ScreenShow {
  public:
@@ -48,7 +51,7 @@ class ScreenShow {
   const std::string& Error() const { return error_; }
 
  private:
-  enum class Step { Menu, MenuTapped, Battle, BattleTapped, Ended, Reached, Failed };
+  enum class Step { Menu, MenuTapped, Battle, BattleTapped, Clearing, Ended, Reached, Failed };
 
   // Presses the active button `name` under `root` (released on the next frame); fails the run
   // when there is none.
@@ -61,12 +64,15 @@ class ScreenShow {
   // Drags the joystick towards the walls; true once the gunner has stopped against one (or the
   // walk has taken too long) and the finger is lifted.
   bool WalkToWall(float delta);
+  // Kills every monster alive; true once the field has been clear long enough for a win.
+  bool ClearField(float delta);
 
   Screen target_;
   bool nearWall_ = false;
   bool walked_ = false;
   bool dragging_ = false;
   float walking_ = 0;   // seconds of walking so far
+  float clearing_ = 0;  // seconds since the field began to be cleared
   float sinceMark_ = 0;  // seconds since the gunner's position was last marked
   bl::Vec3 mark_{0};
   bl::Vec2 dragFrom_{0};

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
+#include <string>
 
+#include "app/AudioCapture.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/backend/GlRenderer.h"
 #include "platform/backend/Rumble.h"
@@ -25,14 +28,24 @@ namespace {
 // not counted) to the first frame on screen, logged once.
 const std::chrono::steady_clock::time_point kLaunched = std::chrono::steady_clock::now();
 
-// Detaches the device from the audio system even on early returns.
+// Detaches the device from the audio system even on early returns. With --audio-out the sound
+// goes to a recording instead of the device: mixed as the device would pull it, one frame's real
+// time after each frame, and written as a WAV file when the window closes.
 struct AudioAttachment {
   bl::SdlAudioOutput device;
+  std::unique_ptr<AudioCapture> capture;
   bool attached = false;
   void Attach() {
-    device.Open();
-    bl::AudioSystem::Get().SetOutput(&device);
+    if (capture) {
+      bl::AudioSystem::Get().SetOutput(capture.get());
+    } else {
+      device.Open();
+      bl::AudioSystem::Get().SetOutput(&device);
+    }
     attached = true;
+  }
+  void Listen(float seconds) {
+    if (capture && attached) capture->Listen(static_cast<double>(seconds));
   }
   ~AudioAttachment() {
     if (attached && bl::Engine::Exists()) bl::AudioSystem::Get().SetOutput(nullptr);
@@ -106,6 +119,7 @@ WindowResult RunWindowed(bl::Engine& engine, const Options& options, const std::
   // The audio device opens after the first frame is on screen (opening it takes about a tenth of a
   // second): a sound asked for before then starts on it as it opens.
   AudioAttachment audio;
+  if (!options.audioOut.empty()) audio.capture = std::make_unique<AudioCapture>();
   // Vibration requests reach the phone's vibrator through the bridge; here a game controller.
   auto bridge = std::make_shared<bl::DesktopNativeBridge>();
   bridge->SetRumble([](int ms, float strength) { bl::Rumble(ms, strength); });
@@ -122,11 +136,13 @@ WindowResult RunWindowed(bl::Engine& engine, const Options& options, const std::
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     if (fixedStep) dt = 1.f / static_cast<float>(options.fps);
+    const float heard = dt;  // what a device plays meanwhile, a long frame (a level's load) in full
     // The UI lays out and the camera projects in drawable pixels; follow resizes.
     render.SetViewport(window.DrawableWidth(), window.DrawableHeight());
     dt = std::clamp(dt, 0.f, 0.25f);
     if (frame) frame(dt);
     else engine.Frame(dt);
+    audio.Listen(heard);
     renderer.Draw(render.drawList(), bl::TextureLibrary::Store());
     const bool lastFrame = isLastFrame ? isLastFrame() : options.frames >= 0 && i == options.frames - 1;
     if (lastFrame && !options.screenshot.empty() && !renderer.SaveScreenshot(options.screenshot)) {
@@ -140,9 +156,17 @@ WindowResult RunWindowed(bl::Engine& engine, const Options& options, const std::
                     " ms after launch");
     if (!audio.attached && !lastFrame) {
       audio.Attach();
-      window.SetAudio(&audio.device);
+      if (!audio.capture) window.SetAudio(&audio.device);
     }
     if (lastFrame) break;
+  }
+  if (audio.capture) {
+    bl::AudioSystem::Get().SetOutput(nullptr);
+    audio.attached = false;
+    if (std::string error; !audio.capture->Write(options.audioOut, error)) {
+      bl::Log::Error("APP", "--audio-out: ", error);
+      return WindowResult::Failed;
+    }
   }
   return WindowResult::Finished;
 }

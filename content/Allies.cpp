@@ -17,6 +17,7 @@
 #include "platform/anim/CharacterRig.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/FigureShadow.h"
 #include "platform/services/IkSolver.h"
 
 namespace content {
@@ -59,6 +60,7 @@ AllyParts BuildBody(bl::Engine& engine, bl::GameObject& root, const bl::Color& c
   look.height = kHeight;
   look.withWeapon = false;  // the gun below is the weapon
   bl::CharacterRig& rig = bl::BuildCharacterModel(model, look);
+  model.AddComponent<bl::FigureShadow>().centre = rig.bone(bl::RigBone::Body);
   auto& animation = model.AddComponent<CharacterAnimatorController>();
   bl::GameObject& gunObject = store.CreateChild(rig.bone(bl::RigBone::WeaponHand)->gameObject(), "Gun");
   Guns_Base& gun = BuildDummyRifle(engine, gunObject, rifle);

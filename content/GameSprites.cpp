@@ -243,14 +243,17 @@ const GameSprite kSprites[] = {
     {sprites::kSkinPortrait, DrawSkinPortrait},
 };
 
-bl::TextureId AddPortrait(std::string_view name, const std::function<void(Painter&)>& draw) {
+// Painted when something first asks for the pixels: a headless run paints none.
+bl::TextureId AddPortrait(std::string_view name, std::function<void(Painter&)> draw) {
   if (name.empty()) {
     bl::Log::Warning("UI", "a portrait needs a name; not drawn");
     return 0;
   }
-  Painter p;
-  draw(p);
-  return bl::TextureLibrary::Store().Add(p.ToImage(name));
+  return bl::TextureLibrary::Store().AddLazy(std::string(name), [name = std::string(name), draw = std::move(draw)] {
+    Painter p;
+    draw(p);
+    return p.ToImage(name);
+  });
 }
 
 }  // namespace
@@ -261,11 +264,11 @@ void RegisterGameSprites() {
 }
 
 bl::TextureId MakeMonsterPortrait(std::string_view name, const MonsterPortraitStyle& style) {
-  return AddPortrait(name, [&](Painter& p) { DrawMonster(p, style); });
+  return AddPortrait(name, [style](Painter& p) { DrawMonster(p, style); });
 }
 
 bl::TextureId MakeSkinPortrait(std::string_view name, const SkinPortraitStyle& style) {
-  return AddPortrait(name, [&](Painter& p) { DrawSkin(p, style); });
+  return AddPortrait(name, [style](Painter& p) { DrawSkin(p, style); });
 }
 
 }  // namespace content

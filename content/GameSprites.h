@@ -55,8 +55,8 @@ struct SkinPortraitStyle {
 // Adds the sprites above to the current engine's sprite library; again is harmless.
 void RegisterGameSprites();
 
-// Draw a portrait under `name` (replacing an image of that name) and return its id; the same
-// name keeps its id. An empty name is refused (0, one log line).
+// Register a portrait under `name` (replacing an image of that name), painted when first asked
+// for, and return its id; the same name keeps its id. An empty name is refused (0, one log line).
 bl::TextureId MakeMonsterPortrait(std::string_view name, const MonsterPortraitStyle& style);
 bl::TextureId MakeSkinPortrait(std::string_view name, const SkinPortraitStyle& style);
 

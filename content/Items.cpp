@@ -115,7 +115,7 @@ bl::Color Shade(const bl::Color& c, float k) { return {c.r * k, c.g * k, c.b * k
 
 // The kind's disc, lit from the upper left with a darker rim, and its symbol in white with a dark
 // outline; anti-aliased over about a pixel.
-bl::TextureId DrawIcon(const std::string& name, const bl::Color& color, Symbol symbol) {
+bl::Bitmap PaintIcon(const std::string& name, const bl::Color& color, Symbol symbol) {
   constexpr int kSize = 128;
   bl::Bitmap img;
   img.name = name;
@@ -143,7 +143,12 @@ bl::TextureId DrawIcon(const std::string& name, const bl::Color& color, Symbol s
       }
       img.rgba[static_cast<size_t>((py * kSize + px) * 4 + 3)] = static_cast<uint8_t>(cover(disc) * 255.f + 0.5f);
     }
-  return bl::TextureLibrary::Store().Add(std::move(img));
+  return img;
+}
+
+// Painted when something first asks for the pixels: a headless run paints none.
+bl::TextureId DrawIcon(const std::string& name, const bl::Color& color, Symbol symbol) {
+  return bl::TextureLibrary::Store().AddLazy(name, [name, color, symbol] { return PaintIcon(name, color, symbol); });
 }
 
 // --- templates ---------------------------------------------------------------------------------

@@ -9,7 +9,9 @@
 
 #include "content/Content.h"
 #include "content/DataCheck.h"
+#include "content/LevelLayout.h"
 #include "content/Tuning.h"
+#include "game/defenders/Wall_Base.h"
 #include "game/enemies/Enemy_Base.h"
 #include "game/weapons/Item_MultiEffect.h"
 #include "platform/core/GameObject.h"
@@ -32,6 +34,8 @@ constexpr int kMaxObjectCount = 500;  // random picks of one prop group
 constexpr double kMaxSpawnDelay = 600;  // seconds
 constexpr int kMaxRepeats = 100;
 constexpr size_t kMaxPlayedLevels = 10000;  // authored entries and their repeats together
+constexpr double kMinHealthFactor = 0.1, kMaxHealthFactor = 10;  // a level's monster and wall health
+constexpr int kMaxWallHealth = 1000000;
 
 // A power-up bundle that holds itself, among the drops of `enemy` and of what it splits into
 // (already known to be free of split loops); empty when there is none.
@@ -99,7 +103,8 @@ std::shared_ptr<EnviromentData> ParseEnviroment(const bl::JsonValue& v, Checker&
 std::shared_ptr<LevelInfo> ParseLevel(const bl::JsonValue& v, Checker& check) {
   if (!v.IsObject()) check.Fail("must be an object, not " + Shown(v));
   check->OnlyKnown(v, {"sceneName", "enemiesTemplates", "monsterCount", "spawnMinDelay", "spawnMaxDelay",
-                      "minWallDummyCount", "maxWallDummyCount", "enviromentDatas"});
+                      "minWallDummyCount", "maxWallDummyCount", "enviromentDatas", "monsterHealthFactor",
+                      "wallHealthFactor"});
   auto info = std::make_shared<LevelInfo>();
   info->sceneName = check->String(v, "sceneName");
   if (!check.engine().HasScene(info->sceneName)) check.Fail("no scene named '" + Clip(info->sceneName) + "'");
@@ -133,6 +138,10 @@ std::shared_ptr<LevelInfo> ParseLevel(const bl::JsonValue& v, Checker& check) {
     check.Fail("maxWallDummyCount " + std::to_string(maxDummies) + " is below minWallDummyCount " +
                std::to_string(info->minWallDummyCount));
   info->MaxWallDummyCount(maxDummies);
+  info->monsterHealthFactor =
+      check->Number(v, "monsterHealthFactor", kMinHealthFactor, kMaxHealthFactor, "times the kind's health", 1);
+  info->wallHealthFactor =
+      check->Number(v, "wallHealthFactor", kMinHealthFactor, kMaxHealthFactor, "times the kind's health", 1);
   if (v.Has("enviromentDatas")) {
     const bl::JsonValue list = check->List(v.Get("enviromentDatas"), "enviromentDatas", kMaxEnviromentGroups, "objects");
     for (int i = 0; i < list.Count(); ++i) {
@@ -177,6 +186,25 @@ std::string FindSplitLoop(const Enemy_Base& root) {
 
 namespace {
 
+// "wallHealth": { "Wall_Stone": 600, "Wall_Wood": 320 }: every wall kind's health.
+std::vector<std::pair<std::string, int>> ParseWallHealth(const bl::JsonValue& value, DataChecker& data) {
+  data.Object(value, "wallHealth");
+  const std::vector<std::string>& kinds = WallKindNames();
+  for (const std::string& key : value.Keys())
+    if (std::find(kinds.begin(), kinds.end(), key) == kinds.end())
+      data.Fail("unknown wall kind '" + Clip(key) + "' (the kinds: Wall_Stone, Wall_Wood)");
+  std::vector<std::pair<std::string, int>> health;
+  for (const std::string& kind : kinds) health.emplace_back(kind, data.Int(value, kind, 1, kMaxWallHealth));
+  return health;
+}
+
+// Sets each wall kind's health on its template: the walls of every level are copies of it.
+void ApplyWallHealth(const std::vector<std::pair<std::string, int>>& health, bl::Engine& engine) {
+  for (const auto& [kind, hp] : health) {
+    bl::GameObject* root = engine.Templates().Find(kind);
+    if (Wall_Base* wall = root ? root->GetComponent<Wall_Base>() : nullptr) wall->maxHealth = hp;
+  }
+}
 
 }  // namespace
 
@@ -185,7 +213,7 @@ LevelCatalogue ParseLevelCatalogue(std::string_view text, DataChecker& data, bl:
   Checker check(data, engine);
   data.File([&] {
     const bl::JsonValue root = data.Root(text, IndexedNamer("levels", "level", 1), "an object with a \"levels\" array");
-    data.OnlyKnown(root, {"levels", "repeatCountForLevels", "repeatRise"});
+    data.OnlyKnown(root, {"levels", "repeatCountForLevels", "repeatRise", "wallHealth"});
     const bl::JsonValue levels = data.List(data.Required(root, "levels"), "\"levels\"", kMaxLevels, "levels");
     if (levels.Count() == 0) data.Fail("\"levels\" must be an array with at least one level");
     for (int i = 0; i < levels.Count(); ++i) {
@@ -211,6 +239,7 @@ LevelCatalogue ParseLevelCatalogue(std::string_view text, DataChecker& data, bl:
         result.repeatRise.monsterCount = data.Int(rise, "monsterCount", 0, 100);
         result.repeatRise.monsterHealth = data.Number(rise, "monsterHealth", 0, 5);
       });
+    if (root.Has("wallHealth")) data.Entry("wallHealth", [&] { result.wallHealth = ParseWallHealth(root.Get("wallHealth"), data); });
   });
   if (!data.ok()) {
     result.levels.clear();
@@ -219,6 +248,7 @@ LevelCatalogue ParseLevelCatalogue(std::string_view text, DataChecker& data, bl:
     return result;
   }
   result.authoredCount = static_cast<int>(result.levels.size());
+  ApplyWallHealth(result.wallHealth, engine);
   // What the catalogue's authoring command leaves behind, done once as the file is read.
   LevelInfo::AppendRepeats(result.levels, result.repeatCountForLevels, result.repeatRise);
   return result;

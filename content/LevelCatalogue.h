@@ -11,9 +11,11 @@
 //                   "monsterCount": 6, "spawnMinDelay": 2.5, "spawnMaxDelay": 5,
 //                   "minWallDummyCount": 1, "maxWallDummyCount": 3,
 //                   "enviromentDatas": [ { "objectType": "Grass", "objectCount": 8 } ] } ] }
-// Every field is required except enviromentDatas, repeatCountForLevels (0: no copies) and
+// Every field is required except enviromentDatas, repeatCountForLevels (0: no copies),
 // repeatRise ({"monsterCount": 3, "monsterHealth": 0.15}: each round of repeats adds 3 monsters
-// and 15% health more than the round before; none: the copies are alike).
+// and 15% health more than the round before; none: the copies are alike), wallHealth
+// ({"Wall_Stone": 600, "Wall_Wood": 320}: each wall kind's health; none: the templates' own) and
+// a level's monsterHealthFactor and wallHealthFactor (1: its kinds' health as it is).
 // Unknown fields are rejected (they are typos), and so is a key given twice in one object, a
 // maximum below its minimum, and a prop kind listed twice in one level. Every number and list has
 // bounds (monsterCount at most LevelInfo::kMaxMonsterCount, delays 0 to 600 s, wall allies 0 to
@@ -23,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "game/flow/LevelInfo.h"
@@ -39,6 +42,8 @@ struct LevelCatalogue {
   int authoredCount = 0;
   int repeatCountForLevels = 0;
   LevelRepeatRise repeatRise;  // "repeatRise": how much harder each round of repeats is
+  // "wallHealth": each wall kind's health, set on its template; empty: the templates' own.
+  std::vector<std::pair<std::string, int>> wallHealth;
   std::string error;                               // empty when accepted; else one problem a line
   bool ok() const { return error.empty(); }
 };

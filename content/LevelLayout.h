@@ -5,6 +5,8 @@
 // line of walls across the middle, the monsters' parent in the north, z growing northwards); the
 // style decides the colours and the dressing.
 #include <span>
+#include <string>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
@@ -37,6 +39,8 @@ inline constexpr float kPlayAreaNorth = 26;
 inline constexpr float kPlayAreaInset = 0.7f;
 
 void PlaceWalls(bl::Scene& scene, std::span<const Placed> walls);         // Walls.cpp
+// The wall templates' names ("Wall_Stone", "Wall_Wood"): the kinds levels.json's wallHealth lists.
+const std::vector<std::string>& WallKindNames();                          // Walls.cpp
 void PlaceProps(bl::Scene& scene, std::span<const Placed> props);         // Props.cpp
 void PlaceFieldAllies(bl::Scene& scene, std::span<const bl::Vec3> at);    // Allies.cpp
 void PlaceEnvironment(bl::Scene& scene, FieldStyle style);                // Environment.cpp

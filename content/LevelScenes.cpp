@@ -18,6 +18,7 @@
 #include "game/defenders/PlayerControl.h"
 #include "game/defenders/Wall_Base.h"
 #include "game/feedback/Mox_CameraShack.h"
+#include "game/feedback/Mox_Vibration.h"
 #include "game/flow/BattleCameraFraming.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/TutorialManager.h"
@@ -40,7 +41,7 @@ void RegisterGunTemplates(bl::Engine& engine, const Tuning& tuning);     // Guns
 void RegisterPlayerTemplate(bl::Engine& engine, const Tuning& tuning);   // Player.cpp
 void RegisterItemTemplates(bl::Engine& engine, const Tuning& tuning);    // Items.cpp
 void RegisterAllyTemplates(bl::Engine& engine, const Tuning& tuning);    // Allies.cpp
-void AddTutorialSteps(bl::Scene& scene, TutorialManager& tutorial);  // Pages.cpp
+void AddTutorialSteps(bl::Scene& scene, TutorialManager& tutorial, const BattleFeedback& feedback);  // Pages.cpp
 void AddEndShotCamera(bl::Scene& scene, PlayerControl& player);     // Pages.cpp
 
 namespace {
@@ -241,7 +242,7 @@ void AddOuterLandmarks(bl::Scene& scene, FieldStyle style) {
       }
 }
 
-void BuildLevel(bl::Scene& scene, const FieldLook& look) {
+void BuildLevel(bl::Scene& scene, const FieldLook& look, const BattleFeedback& feedback) {
   bl::GameObject& cameraObject = scene.CreateObject("Main Camera");
   cameraObject.transform().SetPosition(kBattleCameraPosition);
   cameraObject.transform().LookAt(kBattleCameraTarget);
@@ -282,7 +283,7 @@ void BuildLevel(bl::Scene& scene, const FieldLook& look) {
 
   bl::GameObject& tutorialObject = scene.CreateObject("Tutorial");
   auto& tutorial = tutorialObject.AddComponent<TutorialManager>();
-  AddTutorialSteps(scene, tutorial);
+  AddTutorialSteps(scene, tutorial, feedback);
   tutorialObject.SetActive(false);  // the battle wakes it while the tutorial is due
 
   auto& game = scene.CreateObject("Game Manager").AddComponent<GameManager>();
@@ -301,7 +302,7 @@ void BuildLevel(bl::Scene& scene, const FieldLook& look) {
   PlaceWalls(scene, look.walls);
   PlaceFieldAllies(scene, look.fieldAllies);
   AddBattleFraming(scene, battleCamera, camera, look.fieldAllies);
-  AddBattleAmbience(scene);
+  AddBattleAmbience(scene, feedback);
 }
 
 // Green meadow: a line of palisade, stone, palisade, the ends a little forward; a dirt track from the north to the
@@ -397,9 +398,13 @@ void RegisterTemplatesAndLevels(bl::Engine& engine, const Tuning& tuning) {
   RegisterItemTemplates(engine, tuning);
   RegisterAllyTemplates(engine, tuning);
   RegisterCharacterTemplates(engine);
-  engine.RegisterScene("Level01", [](bl::Scene& scene) { BuildLevel(scene, Meadow()); });
-  engine.RegisterScene("Level02", [](bl::Scene& scene) { BuildLevel(scene, Canyon()); });
-  engine.RegisterScene("Level03", [](bl::Scene& scene) { BuildLevel(scene, Snow()); });
+  Mox_Vibration::hitMs = tuning.feedback.hitVibrationMs;
+  Mox_Vibration::fallPattern = {0, tuning.feedback.fallVibrationMs, tuning.feedback.fallPauseMs,
+                                tuning.feedback.fallSecondVibrationMs};
+  const BattleFeedback feedback = tuning.feedback;
+  engine.RegisterScene("Level01", [feedback](bl::Scene& scene) { BuildLevel(scene, Meadow(), feedback); });
+  engine.RegisterScene("Level02", [feedback](bl::Scene& scene) { BuildLevel(scene, Canyon(), feedback); });
+  engine.RegisterScene("Level03", [feedback](bl::Scene& scene) { BuildLevel(scene, Snow(), feedback); });
 }
 
 }  // namespace content

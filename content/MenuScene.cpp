@@ -467,7 +467,8 @@ std::vector<PlayerSkin> DefaultSkins(bl::Engine& engine) {
 }  // namespace
 
 // Pages.cpp: the loading and end pages, the dialogs and their small items, listed in `ui`.
-void AddPagesAndDialogs(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui, const Economy& economy);
+void AddPagesAndDialogs(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui, const Economy& economy,
+                        const BattleFeedback& feedback);
 
 void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo>> levels) {
   RegisterMenuScene(engine, std::move(levels), DefaultSkins(engine));
@@ -524,7 +525,7 @@ void RegisterMenuScene(bl::Engine& engine, std::vector<std::shared_ptr<LevelInfo
     ui.mainMenu = &menu;
     ui.hud = &hud;
     ui.allPages = {&menu, &shop, &hud};
-    AddPagesAndDialogs(scene, canvas, ui, tuning.economy);  // keep last: its dialogs draw over every page
+    AddPagesAndDialogs(scene, canvas, ui, tuning.economy, tuning.feedback);  // keep last: its dialogs draw over every page
     AddMenuAmbience(scene);
     AddButtonClicks(scene, {kShopItemTemplate});
     AddScreenFade(scene);

@@ -26,8 +26,10 @@
 #include "game/feedback/destroyMe.h"
 #include "game/weapons/HealthBar_Numeric.h"
 #include "platform/anim/CharacterGraph.h"
+#include "platform/anim/CharacterRig.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/FigureShadow.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/TextureLibrary.h"
@@ -233,6 +235,8 @@ void BuildMonster(bl::Engine& engine, bl::GameObject& root, const MonsterKind& k
   bl::GameObject& model = store.CreateChild(root, "Model");
   model.AddComponent<bl::Animator>().SetController(MonsterGraph());
   const MonsterModel built = BuildMonsterModel(model, kind.look);
+  if (const bl::CharacterRig* rig = model.GetComponent<bl::CharacterRig>())
+    model.AddComponent<bl::FigureShadow>().centre = rig->bone(bl::RigBone::Body);
   enemy.animation = &model.AddComponent<CharacterAnimatorController>();
 
   BuildHealthBar(store, enemy, built.height, numberSeconds);

@@ -220,7 +220,8 @@ CoinShower& AddCoinShower(bl::Scene& scene, bl::GameObject& page, bl::RectTransf
   return shower;
 }
 
-void AddEndPages(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui, const Economy& economy) {
+void AddEndPages(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui, const Economy& economy,
+                 const BattleFeedback& feedback) {
   auto& win = Screen<WinPage>(scene, canvas, "Win Page", kDeepDim);
   const EndPageWidgets w = EndPageLayout(scene, win.gameObject(), "Win",
                                          {"VICTORY", kGold, 0.3f, kButtonBottom + 235, "Next Level Button", "NEXT LEVEL"});
@@ -251,6 +252,9 @@ void AddEndPages(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui, const
   line.color = {0.9f, 0.93f, 1, 1};
   lose.encouragementText = &line;
   if (coinBar) lose.items.emplace_back(coinBar);  // the kept coins
+
+  for (Zel::UI::Zel_Page* page : {static_cast<Zel::UI::Zel_Page*>(&win), static_cast<Zel::UI::Zel_Page*>(&lose)})
+    for (CountUp* count : page->gameObject().GetComponentsInChildren<CountUp>(true)) count->tickSeconds = feedback.coinTickSeconds;
 
   ui.allPages.emplace_back(&win);
   ui.allPages.emplace_back(&lose);
@@ -327,7 +331,7 @@ void AddEndShotCamera(bl::Scene& scene, PlayerControl& player) {
     if (root->GetComponent<bl::Light>()) root->AddComponent<ShotLight>().shot = player.virtualCamera.Get();
 }
 
-void AddTutorialSteps(bl::Scene& scene, TutorialManager& tutorial) {
+void AddTutorialSteps(bl::Scene& scene, TutorialManager& tutorial, const BattleFeedback& feedback) {
   // A canvas of its own under the tutorial's object, so the steps show and hide with the
   // tutorial; drawn under the menu scene's canvas, so the pause dialog and the end pages cover
   // it. The panel sits between the walls and the gunner, where the field is emptiest while the
@@ -339,7 +343,8 @@ void AddTutorialSteps(bl::Scene& scene, TutorialManager& tutorial) {
   auto& turn = canvasObject.AddComponent<OrientationLayout>();  // turns with the window
   turn.canvas = &canvas;
   bl::GameObject& panel = Pinned(scene, canvasObject, "Tutorial Panel", {0.5f, 0.5f}, {900, 190}, {0, -450});
-  turn.landscape.push_back({panel.GetComponent<bl::RectTransform>(), {0.5f, 0.5f}, {0, -190}, 0.8f});
+  // Never wider than the window, whatever the UI size (at 125% in portrait it would be).
+  turn.landscape.push_back({panel.GetComponent<bl::RectTransform>(), {0.5f, 0.5f}, {0, -190}, 0.8f, 0, bl::Vec2(-1), bl::Vec2(-1), 0.94f});
   Rounded(panel, {0.05f, 0.07f, 0.12f, 0.72f}).raycastTarget = false;
   panel.AddComponent<DodgeTheGunner>().shift = {0, 760};  // up past the walls while he walks under it
   tutorial.stepPop = &panel.AddComponent<PopIn>();
@@ -348,10 +353,11 @@ void AddTutorialSteps(bl::Scene& scene, TutorialManager& tutorial) {
   bl::Text& text = Label(scene, panel, "Tutorial Text", "", {0.5f, 0.5f}, {850, 170}, 46, true);
   text.wordWrap = true;
   tutorial.mainTxt = &text;
+  tutorial.minShowSeconds = feedback.tutorialStepSeconds;
   // One short thing to do per step; doing it brings the next.
   tutorial.tutorialSequences = {
       // Where the stick takes drags: the lower half upright, the thumb's side when the window is wide.
-      {"Drag on the lower half of the screen to walk; your gunner shoots by itself.", TutorialAction::Walk, 1.5f,
+      {"Drag on the lower half of the screen to walk; your gunner shoots by itself.", TutorialAction::Walk, feedback.tutorialWalkSeconds,
        "Drag on the right side of the screen to walk; your gunner shoots by itself.",
        "Drag on the left side of the screen to walk; your gunner shoots by itself."},
       {"Let go to stand still: the damage you dealt goes off as a blast around you.", TutorialAction::Blast},
@@ -359,9 +365,10 @@ void AddTutorialSteps(bl::Scene& scene, TutorialManager& tutorial) {
   };
 }
 
-void AddPagesAndDialogs(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui, const Economy& economy) {
+void AddPagesAndDialogs(bl::Scene& scene, bl::GameObject& canvas, UI_Manager& ui, const Economy& economy,
+                        const BattleFeedback& feedback) {
   AddLoadingPage(scene, canvas, ui);
-  AddEndPages(scene, canvas, ui, economy);
+  AddEndPages(scene, canvas, ui, economy, feedback);
   AddPauseDialog(scene, canvas, ui);
   AddSettings(scene, canvas, ui);
   AddWarningDialog(scene, canvas, ui, economy);

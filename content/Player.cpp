@@ -22,6 +22,7 @@
 #include "platform/audio/ClipLibrary.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/FigureShadow.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
@@ -187,6 +188,8 @@ void BuildPlayer(bl::Engine& engine, bl::GameObject& root, const BlastTuning& bl
   player.characterAnimatorController = &model.AddComponent<CharacterAnimatorController>();
   player.meshParent = &model;
   AddSkinParts(root, model, kHeight);  // wears the current skin
+  // One disc for the figure, its gun and its skin, under the hips wherever the pose takes them.
+  model.AddComponent<bl::FigureShadow>().centre = rig.bone(bl::RigBone::Body);
   // The guns' barrels run along +z; the hand's +z points up once the arm is raised to shoot, so the
   // guns sit in a grip turned to run along the arm (down at rest, forward when shooting).
   bl::GameObject& grip = store.CreateChild(rig.bone(bl::RigBone::WeaponHand)->gameObject(), "Gun Hand");

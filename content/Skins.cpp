@@ -8,6 +8,7 @@
 #include "content/DataCheck.h"
 #include "content/GameSprites.h"
 #include "platform/anim/CharacterRig.h"
+#include "platform/render/FigureShadow.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/TextureLibrary.h"
@@ -391,8 +392,9 @@ void RegisterCharacterTemplates(bl::Engine& engine) {
   for (const ModelLook& model : Models()) {
     engine.Templates().Register(std::string(model.name) + "_MENU", [&model](bl::GameObject& root) {
       bl::GameObject& body = bl::GameObject::Create("Model", &root.transform());
-      bl::BuildCharacterModel(body, model.look);
+      bl::CharacterRig& rig = bl::BuildCharacterModel(body, model.look);
       AddSkinParts(root, body, model.look.height);
+      body.AddComponent<bl::FigureShadow>().centre = rig.bone(bl::RigBone::Body);
     });
   }
 }

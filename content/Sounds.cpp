@@ -46,17 +46,17 @@ bl::AudioSource& AddLoop(bl::Scene& scene, bl::GameObject* parent, std::string_v
 
 }  // namespace
 
-void AddBattleEars(bl::GameObject& camera) {
+void AddBattleEars(bl::GameObject& camera, const BattleFeedback& feedback) {
   auto& ears = camera.AddComponent<bl::AudioListener>();
-  ears.panWidth = kBattlePanWidth;
-  ears.nearDistance = kBattleNearDistance;
+  ears.panWidth = feedback.panWidth;
+  ears.nearDistance = feedback.nearDistance;
   camera.AddComponent<CameraEars>();
 }
 
-void AddBattleAmbience(bl::Scene& scene) {
+void AddBattleAmbience(bl::Scene& scene, const BattleFeedback& feedback) {
   bl::GameObject* camera = Holder<bl::Camera>(scene, "Main Camera");
   const bl::AudioSource& loop = AddLoop(scene, camera, "Main Camera", "Battle Ambience", "ambient_battle");
-  if (camera) AddBattleEars(*camera);
+  if (camera) AddBattleEars(*camera, feedback);
   for (bl::GameObject* root : scene.roots())  // the battle's record of its ambience
     if (GameManager* game = root ? root->GetComponent<GameManager>() : nullptr) game->warAmbientClip = loop.clip;
 }

@@ -256,12 +256,23 @@ void ParseEconomy(std::string_view text, DataChecker& check, Tuning& tuning) {
 void ParseFeedback(std::string_view text, DataChecker& check, Tuning& tuning) {
   check.File([&] {
     const bl::JsonValue root = check.Root(text);
-    check.OnlyKnown(root, {"damageNumbersShown", "damageNumberSeconds", "lowHealthShare", "lowHealthRepeatSeconds"});
+    check.OnlyKnown(root, {"damageNumbersShown", "damageNumberSeconds", "lowHealthShare", "lowHealthRepeatSeconds",
+                           "panWidth", "nearDistance", "hitVibrationMs", "fallVibrationMs", "fallPauseMs",
+                           "fallSecondVibrationMs", "coinTickSeconds", "tutorialWalkSeconds", "tutorialStepSeconds"});
     BattleFeedback& f = tuning.feedback;
     f.damageNumbersShown = check.Int(root, "damageNumbersShown", 1, 16);
     f.damageNumberSeconds = check.Number(root, "damageNumberSeconds", 0.2, 10);
     f.lowHealthShare = check.Number(root, "lowHealthShare", 0, 1);
     f.lowHealthRepeatSeconds = check.Number(root, "lowHealthRepeatSeconds", 0.5, 60);
+    f.panWidth = check.Number(root, "panWidth", 0, 1);
+    f.nearDistance = check.Number(root, "nearDistance", 1, 500);
+    f.hitVibrationMs = check.Int(root, "hitVibrationMs", 1, 2000);
+    f.fallVibrationMs = check.Int(root, "fallVibrationMs", 1, 2000);
+    f.fallPauseMs = check.Int(root, "fallPauseMs", 0, 2000);
+    f.fallSecondVibrationMs = check.Int(root, "fallSecondVibrationMs", 1, 2000);
+    f.coinTickSeconds = check.Number(root, "coinTickSeconds", 0.02, 1);
+    f.tutorialWalkSeconds = check.Number(root, "tutorialWalkSeconds", 0, 30);
+    f.tutorialStepSeconds = check.Number(root, "tutorialStepSeconds", 0, 30);
   });
 }
 

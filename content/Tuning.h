@@ -80,6 +80,17 @@ struct BattleFeedback {
   float damageNumberSeconds = 1.5f;  // quiet that ends a monster's growing damage number
   float lowHealthShare = 0.3f;       // of the gunner's health, where the warning starts
   float lowHealthRepeatSeconds = 3;  // the warning sound again while it lasts
+  // Sound and touch.
+  float panWidth = 0.7f;             // battle sounds pan at most this share of the way to a side
+  float nearDistance = 18;           // metres from the battle's camera; farther sounds soften
+  int hitVibrationMs = 60;           // the buzz when the gunner is hit
+  int fallVibrationMs = 90;          // the fall's double buzz: first buzz,
+  int fallPauseMs = 70;              //   the pause between,
+  int fallSecondVibrationMs = 220;   //   the longer second buzz
+  float coinTickSeconds = 0.07f;     // an end page's coin count ticks at most once this often
+  // The tutorial.
+  float tutorialWalkSeconds = 1.5f;  // of walking that completes the walking step
+  float tutorialStepSeconds = 1.2f;  // a step is on show this long before it can be done
 };
 
 struct Tuning {

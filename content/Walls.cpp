@@ -197,6 +197,12 @@ void BuildWall(bl::Engine& engine, bl::GameObject& root, const WallLook& look) {
 
 }  // namespace
 
+const std::vector<std::string>& WallKindNames() {
+  static const std::vector<std::string> names = {"Wall_Stone", "Wall_Wood"};
+  return names;
+}
+
+// The health here is each kind's default; levels.json's "wallHealth" sets it for a data folder.
 void RegisterWallTemplates(bl::Engine& engine) {
   bl::TemplateStore& store = engine.Templates();
   store.Register("Wall_Stone", [&engine](bl::GameObject& root) {

@@ -255,8 +255,8 @@ void PlayerControl::Health(int value) {
     bar->HealthValueChanged(static_cast<float>(value), static_cast<float>(maxHealth));
   MakeInvinsible();
   // Felt as well as seen (the vibration switch decides whether).
-  if (before > 0 && health <= 0) Mox_Vibration::Vibrate(Mox_Vibration::kFallPattern, -1);
-  else if (health < before) Mox_Vibration::Vibrate(Mox_Vibration::kHitMs);
+  if (before > 0 && health <= 0) Mox_Vibration::Vibrate(Mox_Vibration::fallPattern, -1);
+  else if (health < before) Mox_Vibration::Vibrate(Mox_Vibration::hitMs);
   if (before > 0 && health <= 0) Die();
 }
 

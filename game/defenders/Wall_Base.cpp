@@ -19,9 +19,16 @@ constexpr const char* kTag = "WALL";
 void Wall_Base::Awake() { health = maxHealth; }
 
 void Wall_Base::Start() {
+  if (std::shared_ptr<LevelInfo> info = LevelManager::GetCurrentLevelInfo()) ScaleHealth(info->wallHealthFactor);
   ChooseDummyCount();
   PlaceDummies();
   if (GameManager* game = GameManager::instance.Get()) game->allWalls.emplace_back(this);
+}
+
+void Wall_Base::ScaleHealth(float factor) {
+  if (factor == 1 || !(factor > 0)) return;
+  maxHealth = std::max(1, static_cast<int>(std::lround(static_cast<double>(maxHealth) * factor)));
+  health = maxHealth;
 }
 
 void Wall_Base::VisitRefs(bl::RefVisitor& v) {

@@ -35,6 +35,9 @@ class Wall_Base : public bl::Behaviour {
   // refreshes the stages.
   void Health(int value);
   bool isAlive() const { return health > 0; }
+  // Multiplies the maximum health (at least 1 is left) and fills the health to it; the level's
+  // wallHealthFactor, applied on the first frame.
+  void ScaleHealth(float factor);
 
   // Scene data: the animator that receives "wallShack".
   void SetWallAnimator(bl::Animator* animator) { wallAnimator = animator; }

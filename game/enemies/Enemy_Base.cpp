@@ -358,6 +358,9 @@ void Enemy_Base::ScaleHealth(float factor) {
 }
 
 void Enemy_Base::Health(int value) {
+  // Once the battle is over its figures are final: a blast or a bullet still under way hurts no
+  // more, so no kill pays coins the end page has not counted.
+  if (const GameManager* game = GameManager::instance.Get(); value < health && game && game->IsOver()) return;
   PlayFeedbackEffects();
   HealthBar_Base* bar = healthBarNumeric.Get();
   if (bar) bar->gameObject().SetActive(true);
@@ -463,7 +466,10 @@ void Enemy_Base::OnBodyCollision(const bl::Collision& collision) {
   if (!game || !game->GameStarted || !collision.collider) return;
   bl::GameObject& other = collision.collider->gameObject();
   if (Wall_Base* wall = other.GetComponent<Wall_Base>(); wall && currentState == State::Moving) {
-    if (wall == tempLastHitedWall.Get()) return;
+    if (wall == tempLastHitedWall.Get()) {
+      PassWallHitLast();
+      return;
+    }
     HitWall(*wall);
   }
   if (FieldDummies_Base* ally = other.GetComponent<FieldDummies_Base>()) ally->Die();
@@ -506,9 +512,16 @@ void Enemy_Base::HitTouchingWalls() {
   for (bl::Collider* collider : found) {
     if (currentState != State::Moving) break;
     Wall_Base* wall = collider->gameObject().GetComponent<Wall_Base>();
-    if (wall && wall != tempLastHitedWall.Get()) HitWall(*wall);
+    if (!wall) continue;
+    if (wall == tempLastHitedWall.Get()) PassWallHitLast();
+    else HitWall(*wall);
   }
 }
+
+// A monster never damages the same wall twice in a row. Pressing on against that wall would hold
+// it there for good (a level could then never end while the gunner stays out of reach), so the run
+// ends and a new chase starts: chasing, it walks through walls toward the gunner.
+void Enemy_Base::PassWallHitLast() { StartChasePlayer(); }
 
 void Enemy_Base::Die() {
   DestroyLineRenderer();

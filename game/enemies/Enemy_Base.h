@@ -199,5 +199,7 @@ class Enemy_Base : public bl::Behaviour {
   // A contact report comes once per pair: a wall already touched when the attack starts is
   // reported by nobody, so look for it.
   void HitTouchingWalls();
+  // A run that reaches the wall damaged last: no damage, a new chase.
+  void PassWallHitLast();
   bl::Routine PushBackDamage(int damage);
 };

@@ -5,6 +5,7 @@
 //
 // Calls the phone's vibrator would throw on (a duration of 0 or less, a repeat index outside the
 // pattern, an empty pattern) are logged and dropped instead.
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -36,9 +37,10 @@ class Mox_Vibration {
   static void ResetBridge();
 
   static constexpr int64_t kDefaultPulseMs = 40;
-  // What the battle asks for: a short buzz when the gunner is hit, a longer double one when he falls.
-  static constexpr int64_t kHitMs = 60;
-  static constexpr int64_t kFallPattern[] = {0, 90, 70, 220};
+  // What the battle asks for: a short buzz when the gunner is hit, a longer double one when he
+  // falls (off, on, off, on, in ms). Set from feedback.json when the game's content is made.
+  static inline int64_t hitMs = 60;
+  static inline std::array<int64_t, 4> fallPattern{0, 90, 70, 220};
 
  private:
   static bool isAndroid() { return true; }

@@ -44,6 +44,8 @@ class LevelInfo {
   std::vector<std::shared_ptr<EnviromentData>> enviromentDatas;
   // Every monster of the level (split children too) starts with its kind's health times this.
   float monsterHealthFactor = 1;
+  // Every wall of the level starts with its kind's health times this.
+  float wallHealthFactor = 1;
 
   // Reading raises a stored maximum below spawnMinDelay to spawnMinDelay first; writing v stores
   // max(v, spawnMinDelay).

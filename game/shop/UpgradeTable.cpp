@@ -62,7 +62,7 @@ int UpgradeTable::ExtraHealth(const bl::JsonValue& levels) const {
 }
 
 std::vector<UpgradeRule> UpgradeTable::ShippedRules() {
-  return {{"DAMAGE", UpgradeEffect::Damage, 0.08f, 100, 150, 10},
-          {"FIRE RATE", UpgradeEffect::FireRate, 0.06f, 150, 150, 10},
-          {"HEALTH", UpgradeEffect::Health, 10, 200, 150, 10}};
+  return {{"DAMAGE", UpgradeEffect::Damage, 0.08f, 100, 150, 15},
+          {"FIRE RATE", UpgradeEffect::FireRate, 0.06f, 150, 150, 15},
+          {"HEALTH", UpgradeEffect::Health, 10, 200, 150, 15}};
 }

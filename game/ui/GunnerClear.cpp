@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "game/defenders/PlayerControl.h"
+#include "game/ui/GunnerOnScreen.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
-#include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
 
 void GunnerClear::Awake() {
@@ -15,17 +14,9 @@ void GunnerClear::Awake() {
 }
 
 bool GunnerClear::GunnerInside() const {
-  const PlayerControl* player = PlayerControl::instance.Get();
-  const bl::Camera* camera = bl::Camera::Main();
   const auto* rect = gameObject().GetComponent<bl::RectTransform>();
-  if (!player || !camera || !rect || !player->gameObject().activeInHierarchy()) return false;
-  const bl::UiRect area = rect->PixelRect();
-  const bl::Vec3 feet = player->transform().position();
-  for (const float up : {0.f, 0.5f, 1.f}) {
-    const bl::Vec3 p = camera->WorldToScreenPoint(feet + bl::Vec3{0, gunnerHeight * up, 0});
-    if (p.z > 0 && area.Contains({p.x, p.y})) return true;  // z: the distance in front of the camera
-  }
-  return false;
+  bl::UiRect gunner;
+  return rect && gunnerui::GunnerOnScreen(gunner, gunnerHeight) && gunnerui::Overlap(rect->PixelRect(), gunner);
 }
 
 void GunnerClear::LateUpdate() {

@@ -1,6 +1,6 @@
 #pragma once
-// An overlay that gives way to the gunner: while any part of him (feet, middle, head, projected
-// through the main camera) falls inside its rect, its graphics fade to `fadedAlpha` of their own
+// An overlay that gives way to the gunner: while he (his rect on screen, GunnerOnScreen.h) and
+// its rect overlap, its graphics fade to `fadedAlpha` of their own
 // alpha, and come back when he leaves, eased over `fadeSeconds` of unscaled time. Overlays that
 // stand over the field (the tutorial's panel, the power-up sign) carry it, so none ever hides
 // him. The graphics are those under it when it wakes; nothing is allocated after that.
@@ -17,7 +17,7 @@ class GunnerClear final : public bl::Behaviour {
  public:
   float fadedAlpha = 0.15f;  // share of each graphic's alpha while the gunner is under it
   float fadeSeconds = 0.2f;
-  float gunnerHeight = 1.8f;  // world units from his feet to the top of his head
+  float gunnerHeight = 1.9f;  // world units from his feet to the top of his head
 
   // Whether the gunner is under the overlay now, and how much of it shows (1 in full).
   bool Covering() const { return covering_; }

@@ -12,14 +12,17 @@ bl::Vec2 WindowSize() {
   return {static_cast<float>(input.WindowWidth()), static_cast<float>(input.WindowHeight())};
 }
 
-// The pin's scale, lowered where its height would pass its share of the parent's.
+// The pin's scale, lowered where its height or width would pass its share of the parent's.
 float FittedScale(const OrientationLayout::Pin& pin, const bl::RectTransform& rect) {
-  if (pin.fitHeight <= 0) return pin.scale;
+  if (pin.fitHeight <= 0 && pin.fitWidth <= 0) return pin.scale;
   const bl::Transform* parent = rect.transform().parent();
   const auto* parentRect = parent ? parent->gameObject().GetComponent<bl::RectTransform>() : nullptr;
-  const float height = pin.size.y >= 0 ? pin.size.y : rect.sizeDelta.y;
-  if (!parentRect || !(height > 0)) return pin.scale;
-  return std::min(pin.scale, pin.fitHeight * parentRect->LayoutSize().y / height);
+  if (!parentRect) return pin.scale;
+  const bl::Vec2 size = pin.size.x >= 0 ? pin.size : rect.sizeDelta;
+  float scale = pin.scale;
+  if (pin.fitHeight > 0 && size.y > 0) scale = std::min(scale, pin.fitHeight * parentRect->LayoutSize().y / size.y);
+  if (pin.fitWidth > 0 && size.x > 0) scale = std::min(scale, pin.fitWidth * parentRect->LayoutSize().x / size.x);
+  return scale;
 }
 
 void Place(bl::RectTransform& rect, const OrientationLayout::Pin& pin, float scale) {
@@ -44,6 +47,7 @@ void OrientationLayout::Awake() {
   for (const Pin& pin : landscape) {
     Pin p;
     p.rect = pin.rect;
+    p.fitWidth = pin.fitWidth;
     if (const bl::RectTransform* rect = pin.rect.Get()) {
       p.anchor = rect->anchorMin;
       p.anchorMax = rect->anchorMax;

@@ -5,7 +5,8 @@
 // its landscape anchor and offset at its landscape scale. Back in portrait everything returns
 // to what it was built with. A landscape place may also cap the widget's height at a share of
 // its parent's, so a large UI size or safe margins shrink it instead of letting it run into its
-// neighbours. Checked every frame before layout; acts only on a change of the orientation, the
+// neighbours; a cap on its width holds in both orientations (a wide panel at a large UI size in
+// a narrow window). Checked every frame before layout; acts only on a change of the orientation, the
 // window or the player's screen layout.
 #include <vector>
 
@@ -28,6 +29,7 @@ class OrientationLayout final : public bl::Behaviour {
     float fitHeight = 0;  // landscape: at most this share of the parent's height (0: no cap)
     bl::Vec2 anchorMax{-1};  // the rect's other anchor corner; negative: `anchor`, a point
     bl::Vec2 size{-1};       // the rect's sizeDelta; negative: as built
+    float fitWidth = 0;      // in either orientation: at most this share of the parent's width (0: no cap)
     void VisitRefs(bl::RefVisitor& v) { v(rect); }
   };
 

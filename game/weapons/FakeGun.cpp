@@ -10,18 +10,15 @@ void FakeGun::Awake() {
   const bl::GameObject& root = owner ? owner->gameObject() : gameObject();
   std::vector<bl::Renderer*> found;
   root.GetComponentsInChildren(found, false);
-  renderers->clear();
-  for (bl::Renderer* r : found) {
-    r->WatchVisibility();  // Shoot reads it, also in headless runs that cull nothing else
-    renderers->emplace_back(r);
-  }
+  // Shoot reads their visibility, also in headless runs that cull nothing else.
+  renderers.Set(std::vector<bl::Ref<bl::Renderer>>(found.begin(), found.end()));
 }
 
 bool FakeGun::Shoot(bl::GameObject* destination, bool ignoreYpos, bool shootingFromPlayer) {
   if (!readyToFire) return false;
   PlayShotSound();
   bool seen = false;
-  for (const bl::Ref<bl::Renderer>& r : renderers.get())
+  for (const bl::Ref<bl::Renderer>& r : renderers.members())
     if (r && r->isVisible()) {
       seen = true;
       break;

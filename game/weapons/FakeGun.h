@@ -8,14 +8,16 @@
 #include "game/weapons/Guns_Base.h"
 #include "platform/core/NotCopied.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/VisibilityGroup.h"
 
 class FakeGun final : public Guns_Base {
   BL_COMPONENT(FakeGun)
 
  private:
   // The owner's meshes on active objects, gathered once when created: under the nearest
-  // WallDummies_Base ancestor, or under the gun's own object without one.
-  bl::NotCopied<std::vector<bl::Ref<bl::Renderer>>> renderers;
+  // WallDummies_Base ancestor, or under the gun's own object without one. Read in order up to the
+  // first visible one, so a headless pass tests only that far.
+  bl::NotCopied<bl::VisibilityGroup> renderers;
 
  public:
   float randomRateDelta = 1;  // half-width of the cooldown's variation, seconds
@@ -26,11 +28,11 @@ class FakeGun final : public Guns_Base {
  public:
   bool Shoot(bl::GameObject* destination, bool ignoreYpos, bool shootingFromPlayer) override;
   float DefaultFireRate() const { return defaultFireRate; }
-  const std::vector<bl::Ref<bl::Renderer>>& Renderers() const { return renderers.get(); }
+  const std::vector<bl::Ref<bl::Renderer>>& Renderers() const { return renderers.members(); }
 
   void Awake() override;
   void VisitRefs(bl::RefVisitor& v) override {
     Guns_Base::VisitRefs(v);
-    v(renderers.get());
+    v(renderers.members());
   }
 };

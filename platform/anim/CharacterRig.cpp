@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
@@ -220,6 +221,7 @@ void CharacterRig::Bind() {
       restScale_[static_cast<size_t>(i)] = t->localScale();
     }
   }
+  posedMask_ = 0;
   bound_ = true;
 }
 
@@ -247,7 +249,16 @@ void CharacterRig::ApplyPose() {
     if (!t) continue;
     const BonePose& b = pose[i];
     t->SetLocalPosition(restPosition_[i] + b.position * amp);
-    t->SetLocalRotation(restRotation_[i] * EulerToQuat(b.eulerDegrees * amp));
+    const Vec3 turn = b.eulerDegrees * amp;
+    const uint32_t bit = 1u << i;
+    const Quat now = t->localRotation();
+    if (!(posedMask_ & bit) || std::memcmp(&turn, &posedTurn_[i], sizeof turn) != 0 ||
+        std::memcmp(&posedRotation_[i], &now, sizeof now) != 0) {
+      t->SetLocalRotation(restRotation_[i] * EulerToQuat(turn));
+      posedTurn_[i] = turn;
+      posedRotation_[i] = t->localRotation();
+      posedMask_ |= bit;
+    }
     t->SetLocalScale(restScale_[i] * Lerp(1.f, b.scale, amp));
   }
 }

@@ -63,6 +63,11 @@ class CharacterRig final : public Behaviour {
   std::array<Vec3, kRigBoneCount> restPosition_{};
   std::array<Quat, kRigBoneCount> restRotation_{};
   std::array<Vec3, kRigBoneCount> restScale_{};
+  // The last turn posed on each bone and the rotation it gave: a bone whose turn and rotation are
+  // both unchanged is not turned again (most bones of most poses hold still).
+  std::array<Vec3, kRigBoneCount> posedTurn_{};
+  std::array<Quat, kRigBoneCount> posedRotation_{};
+  uint32_t posedMask_ = 0;  // bones whose posed values are set
   NotCopied<Ref<Animator>> found_;  // the animator looked up when `animator` is empty
   bool bound_ = false;
   NotCopied<int32_t, -1> systemIndex_;

@@ -58,6 +58,7 @@ void GlRenderer::Impl::Release() {
     if (t.id) glDeleteTextures(1, &t.id);
   for (TextPage& p : pages)
     if (p.texture) glDeleteTextures(1, &p.texture);
+  for (AtlasPage& p : atlasPages) glDeleteTextures(1, &p.texture);
   glDeleteTextures(1, &white);
   for (Program* p : {&meshProgram, &plainMeshProgram, &shadowProgram, &colorProgram, &billboardProgram})
     if (p->id) glDeleteProgram(p->id);

@@ -223,10 +223,12 @@ void GlRenderer::Impl::PushQuad(GLuint tex, Vec2 a, Vec2 b, Vec2 uvA, Vec2 uvB, 
 void GlRenderer::Impl::FillUi(const DrawList& list, const TextureStore& store, Vec2 scale) {
   vertices.clear();
   batches.clear();
+  uiDraws.clear();
   stats.uiQuads = 0;
   stats.texts = 0;
   const Vec2 frame = Vec2(static_cast<float>(list.viewportWidth), static_cast<float>(list.viewportHeight)) * scale;
-  for (const UiItem& item : list.uiOrder) {
+  for (uint32_t n = 0; n < list.uiOrder.size(); ++n) {
+    const UiItem& item = list.uiOrder[n];
     if (item.kind == UiItem::Kind::Quad) {
       if (item.index >= list.uiQuads.size()) {
         if (!reportedBadUiItem) Log::Warning("BACKEND", "UI item points past the quad list, skipping it");
@@ -251,13 +253,23 @@ void GlRenderer::Impl::FillUi(const DrawList& list, const TextureStore& store, V
       const Vec2 size = b - a;
       const Vec2 t0 = (ca - a) / size, t1 = (cb - a) / size;
       const Vec2 uvSpan = uvB - uvA;
+      UiDraw d;
+      d.a = ca * scale;
+      d.b = cb * scale;
+      d.uvA = uvA + uvSpan * t0;
+      d.uvB = uvA + uvSpan * t1;
+      d.color = q.color;
+      d.index = n;
       BeginGl();
-      const GLuint tex = Texture(q.texture, store);
+      if (const GLuint page = AtlasSprite(q.texture, store, d.uvA, d.uvB)) {
+        d.texture = page;
+        d.atlas = true;
+      } else {
+        d.texture = Texture(q.texture, store);
+      }
       BeginFill();
-      if (tex == white)
-        PushQuad(tex, ca * scale, cb * scale, Vec2(kWhiteUv), Vec2(kWhiteUv), q.color);
-      else
-        PushQuad(tex, ca * scale, cb * scale, uvA + uvSpan * t0, uvA + uvSpan * t1, q.color);
+      if (d.texture == white) d.uvA = d.uvB = Vec2(kWhiteUv);
+      uiDraws.push_back(d);
       ++stats.uiQuads;
     } else {
       if (item.index >= list.uiTexts.size()) {
@@ -282,10 +294,26 @@ void GlRenderer::Impl::FillUi(const DrawList& list, const TextureStore& store, V
       // Whole pixels: the glyph image then maps texel to pixel and stays sharp.
       x = std::round(x);
       y = std::round(y);
-      PushQuad(e->texture, {x, y}, {x + w, y + h}, e->uvMin, e->uvMax, t.color,
-               !pages[static_cast<size_t>(e->page)].single);
+      UiDraw d;
+      d.a = {x, y};
+      d.b = {x + w, y + h};
+      d.uvA = e->uvMin;
+      d.uvB = e->uvMax;
+      d.color = t.color;
+      d.texture = e->texture;
+      d.index = n;
+      d.atlas = !pages[static_cast<size_t>(e->page)].single;
+      uiDraws.push_back(d);
       ++stats.texts;
     }
+  }
+  BeginGl();
+  FinishAtlas();
+  BeginFill();
+  OrderUi();
+  for (uint32_t i : uiOrder) {
+    const UiDraw& d = uiDraws[i];
+    PushQuad(d.texture, d.a, d.b, d.uvA, d.uvB, d.color, d.atlas);
   }
   if (list.screenFade.a > 0.f) PushQuad(white, {0, 0}, frame, Vec2(kWhiteUv), Vec2(kWhiteUv), list.screenFade);
   const size_t quads = vertices.size() / 4;
@@ -296,6 +324,39 @@ void GlRenderer::Impl::FillUi(const DrawList& list, const TextureStore& store, V
       quadIndices.insert(quadIndices.end(), {v, v + 1, v + 2, v, v + 2, v + 3});
     }
   }
+}
+
+// A quad's layer is the highest among the earlier quads it overlaps, one higher over a quad of
+// another texture; sorting by layer, then texture, then list order keeps every overlapping pair
+// in order (a later one is on a higher layer, or on the same one with the same texture) and
+// groups the rest by texture. Plain quads (white) sample a white texel every atlas has: they sort
+// as the first atlas page's, and join whichever batch they land in.
+void GlRenderer::Impl::OrderUi() {
+  uiOrder.resize(uiDraws.size());
+  for (uint32_t i = 0; i < uiOrder.size(); ++i) uiOrder[i] = i;
+  // A HUD has a hundred quads or so, a page of lists a few hundred; past this many the pairs
+  // cost more than the draw calls they save.
+  constexpr size_t kMaxReordered = 1024;
+  if (uiDraws.size() > kMaxReordered) return;
+  const GLuint plainKey = atlasPages.empty() ? white : atlasPages.front().texture;
+  auto key = [&](const UiDraw& d) { return d.texture == white ? plainKey : d.texture; };
+  for (size_t i = 0; i < uiDraws.size(); ++i) {
+    UiDraw& d = uiDraws[i];
+    const GLuint k = key(d);
+    uint32_t depth = 0;
+    for (size_t j = 0; j < i; ++j) {
+      const UiDraw& e = uiDraws[j];
+      if (e.b.x <= d.a.x || e.a.x >= d.b.x || e.b.y <= d.a.y || e.a.y >= d.b.y) continue;
+      depth = std::max(depth, e.depth + (key(e) == k ? 0u : 1u));
+    }
+    d.depth = depth;
+  }
+  std::sort(uiOrder.begin(), uiOrder.end(), [&](uint32_t x, uint32_t y) {
+    const UiDraw &a = uiDraws[x], &b = uiDraws[y];
+    if (a.depth != b.depth) return a.depth < b.depth;
+    const GLuint ka = key(a), kb = key(b);
+    return ka != kb ? ka < kb : x < y;
+  });
 }
 
 // Window pixels, origin top-left, in list order.

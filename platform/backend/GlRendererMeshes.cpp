@@ -148,6 +148,14 @@ void GlRenderer::Impl::FillMeshes(const DrawList& list, const TextureStore& stor
                            kShadowDarkness * fade * std::min(1.f, m.color.a)});
     }
   }
+  for (const GroundShadow& g : list.shadows) {
+    // A figure's one disc: faded by how high its feet are, leaned from its middle.
+    const float fade = 1.f - std::clamp(g.feet.y / kShadowMaxHeight, 0.f, 1.f);
+    const float height = std::max(g.feet.y, 0.f) + std::max(g.middle, 0.f);
+    const Vec2 lean = glm::clamp(shadowLean * height, Vec2(-kShadowMaxLean), Vec2(kShadowMaxLean));
+    if (fade > 0.f && g.radius > 0.f && g.darkness > 0.f)
+      shadows.push_back({g.feet.x + lean.x, g.feet.z + lean.y, g.radius, kShadowDarkness * fade * std::min(1.f, g.darkness)});
+  }
   std::sort(keys.begin(), keys.end());
 
   instances.resize(keys.size());

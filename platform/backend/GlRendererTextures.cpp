@@ -105,7 +105,7 @@ const GlRenderer::Impl::TextEntry* GlRenderer::Impl::Text(const std::string& s, 
     }
   }
   int x = 0, y = 0;
-  const int32_t page = ok ? PlaceText(size, bold, w, h, x, y) : -1;
+  const int32_t page = ok ? PlaceText(w, h, x, y) : -1;
   TextEntry& e = texts[slot];
   e.text = s;
   e.size = size;
@@ -133,14 +133,14 @@ const GlRenderer::Impl::TextEntry* GlRenderer::Impl::Text(const std::string& s, 
   return &e;
 }
 
-int32_t GlRenderer::Impl::PlaceText(int size, bool bold, int w, int h, int& x, int& y) {
+int32_t GlRenderer::Impl::PlaceText(int w, int h, int& x, int& y) {
   constexpr int kGap = 1;  // clear texels between neighbours
   const bool single = w + kPageWhite + kGap > kPageSize || h + kPageWhite + kGap > kPageSize;
   int32_t wiped = -1;
   if (!single) {
     for (size_t i = 0; i < pages.size(); ++i) {
       TextPage& p = pages[i];
-      if (p.single || p.size != size || p.bold != bold) continue;
+      if (p.single) continue;  // every size and style shares the pages: the UI's texts batch together
       if (p.penX + w > p.width) {  // next shelf
         p.shelfY += p.shelfHeight + kGap;
         p.shelfHeight = 0;
@@ -182,8 +182,6 @@ int32_t GlRenderer::Impl::PlaceText(int size, bool bold, int w, int h, int& x, i
   }
   TextPage& p = pages[static_cast<size_t>(index)];
   p = TextPage{};
-  p.size = size;
-  p.bold = bold;
   p.single = single;
   p.width = single ? w + kPageWhite + kGap : kPageSize;
   p.height = single ? std::max(h, kPageWhite) : kPageSize;
@@ -198,6 +196,8 @@ int32_t GlRenderer::Impl::PlaceText(int size, bool bold, int w, int h, int& x, i
   for (int r = 0; r < kPageWhite && r < p.height; ++r)
     std::fill_n(pagePixels.begin() + static_cast<ptrdiff_t>(r) * p.width * 4, kPageWhite * 4, uint8_t{255});
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pagePixels.data());
+  pagePixels.clear();
+  pagePixels.shrink_to_fit();  // pages are opened rarely: a page's worth of scratch is not kept
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   // Drawn 1:1 at whole-pixel positions, so linear filtering samples texel centres exactly.

@@ -103,13 +103,11 @@ struct GlRenderer::Impl {
     bool live = false;
   };
 
-  // One atlas texture per font size and style, filled shelf by shelf; a full page is wiped for
-  // reuse once no text on it was drawn this frame, else another page is opened. Each page's
-  // corner holds a white block, so plain UI quads share the texts' draw calls.
+  // Atlas textures shared by every font size and style, filled shelf by shelf; a full page is
+  // wiped for reuse once no text on it was drawn this frame, else another page is opened. Each
+  // page's corner holds a white block, so plain UI quads share the texts' draw calls.
   struct TextPage {
     GLuint texture = 0;
-    int size = 0;
-    bool bold = false;
     bool single = false;  // holds one text too wide for a shared page
     int width = 0, height = 0;
     int penX = 0, shelfY = 0, shelfHeight = 0;
@@ -119,6 +117,29 @@ struct GlRenderer::Impl {
   static constexpr int kPageWhite = 4;  // side of the white block at the page's origin
   // Inside that block on every shared page (and anywhere on the 1 x 1 white texture).
   static constexpr float kWhiteUv = 1.f / kPageSize;
+
+  // The UI's sprite atlas (GlRendererUiAtlas.cpp): pages of kAtlasCell cells, each a sprite of up
+  // to kAtlasSprite pixels inside a gutter of kAtlasGutter; cell 0 of every page is white.
+  struct AtlasSlot {
+    int32_t page = -1;
+    int x = 0, y = 0;  // the sprite's corner in its page
+    uint32_t version = 0;
+    const Bitmap* source = nullptr;
+  };
+  struct AtlasPage {
+    GLuint texture = 0;
+    int used = 0;  // cells taken, row by row
+    bool dirty = false;  // its mipmaps are out of date
+  };
+  static constexpr int kAtlasSprite = 128;
+  static constexpr int kAtlasGutter = 8;  // mipmap level 3 still keeps one texel of it
+  static constexpr int kAtlasCell = kAtlasSprite + 2 * kAtlasGutter;
+  static constexpr int kAtlasLevels = 3;
+  // 7 x 3 cells: a battle's HUD fits in one page, whose memory (mipmaps included) is about what
+  // its sprites took as textures of their own.
+  static constexpr int kAtlasColumns = 7, kAtlasRows = 3;
+  static constexpr int kAtlasWidth = kAtlasColumns * kAtlasCell, kAtlasHeight = kAtlasRows * kAtlasCell;
+  static_assert(kWhiteUv * kAtlasWidth + 1 < kAtlasCell, "the plain quads' white texel lies in the white cell");
 
   // ---- state ---------------------------------------------------------------------------------
 
@@ -144,6 +165,9 @@ struct GlRenderer::Impl {
   std::unordered_map<uint64_t, uint32_t> textIndex;
   std::vector<uint8_t> textPixels;
   std::vector<uint8_t> pagePixels;
+  std::vector<AtlasSlot> atlasSlots;  // by TextureId
+  std::vector<AtlasPage> atlasPages;
+  std::vector<uint8_t> atlasPixels;
   int textLimit = 256;
   uint64_t frame = 0;
   bool reportedBadStrip = false, reportedBadUiItem = false;
@@ -159,6 +183,17 @@ struct GlRenderer::Impl {
   std::vector<uint32_t> indices;
   std::vector<BillboardData> billboards;
   std::vector<uint32_t> quadIndices;
+  // The UI's quads resolved to textures and window rectangles, then reordered into batches.
+  struct UiDraw {
+    Vec2 a, b, uvA, uvB;
+    Color color;
+    GLuint texture = 0;
+    uint32_t depth = 0;  // layers of other textures beneath it
+    uint32_t index = 0;  // in list order
+    bool atlas = false;
+  };
+  std::vector<UiDraw> uiDraws;
+  std::vector<uint32_t> uiOrder;
 
   RenderStats stats;
   Clock::time_point phaseStart;
@@ -212,10 +247,21 @@ struct GlRenderer::Impl {
   GLuint Texture(TextureId id, const TextureStore& store);
   // Cached text image; null for text that renders to nothing.
   const TextEntry* Text(const std::string& s, int size, bool bold, int align);
-  // Room for a w x h image in a page for (size, bold): the page, and the spot's corner.
-  int32_t PlaceText(int size, bool bold, int w, int h, int& x, int& y);
+  // Room for a w x h image in a page: the page, and the spot's corner.
+  int32_t PlaceText(int w, int h, int& x, int& y);
   void ForgetPage(int32_t page);
   bool IsPage(GLuint texture) const;
+
+  // ---- the UI's sprite atlas ----------------------------------------------------------------
+
+  // The atlas page holding the sprite `id`, with uvA / uvB moved into its cell; 0 (uvs untouched)
+  // for an image that does not go in the atlas (repeating, nearest-filtered, larger than a cell,
+  // or drawn with coordinates outside it).
+  GLuint AtlasSprite(TextureId id, const TextureStore& store, Vec2& uvA, Vec2& uvB);
+  GLuint AtlasWhite();  // the first page, for plain quads
+  bool IsAtlasPage(GLuint texture) const;
+  GLuint NewAtlasPage();
+  void FinishAtlas();  // mipmaps for the pages written this frame
 
   // ---- meshes and shadows --------------------------------------------------------------------
 
@@ -236,6 +282,9 @@ struct GlRenderer::Impl {
   // `atlas`: tex is a text page. A plain quad (tex == white, uvs on a white texel) joins any batch.
   void PushQuad(GLuint tex, Vec2 a, Vec2 b, Vec2 uvA, Vec2 uvB, const Color& c, bool atlas = false);
   void FillUi(const DrawList& list, const TextureStore& store, Vec2 scale);
+  // Moves each UI quad as early as the quads it overlaps allow, so that quads of one texture draw
+  // together; the picture is the same.
+  void OrderUi();
   void DrawUi(const DrawList& list, const TextureStore& store, int width, int height);
   void DrawColorBatches(GLuint indexBuffer);
 };

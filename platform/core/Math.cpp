@@ -12,13 +12,20 @@ float WrapDegrees(float d) {
   if (d >= 360.f) d -= 360.f;
   return d;
 }
+
+// glm::angleAxis, with no sine or cosine for a turn of zero (of either sign), where both are
+// exact: most bones of a pose turn about one axis only.
+Quat AxisTurn(float radians, const Vec3& axis) {
+  if (radians == 0.f) return Quat(1.f, axis * (radians * 0.5f));
+  return glm::angleAxis(radians, axis);
+}
 }  // namespace
 
 Quat EulerToQuat(const Vec3& degrees) {
   const Vec3 r = glm::radians(degrees);
-  const Quat qx = glm::angleAxis(r.x, kRight);
-  const Quat qy = glm::angleAxis(r.y, kUp);
-  const Quat qz = glm::angleAxis(r.z, kForward);
+  const Quat qx = AxisTurn(r.x, kRight);
+  const Quat qy = AxisTurn(r.y, kUp);
+  const Quat qz = AxisTurn(r.z, kForward);
   return glm::normalize(qy * qx * qz);
 }
 

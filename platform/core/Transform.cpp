@@ -32,9 +32,26 @@ const Mat4& Transform::WorldMatrix() const {
   WorldCache& w = world_;
   uint8_t& valid = marks_->valid;
   if (!(valid & kMatrix)) {
-    const Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                       glm::scale(Mat4(1.f), localScale_);
-    w.matrix = parent_ ? parent_->WorldMatrix() * local : local;
+    // Every world matrix is affine (last row 0 0 0 1), so translate * rotate * scale and the
+    // parent's product are written out for the top three rows only: the same products summed in
+    // the same order as the full 4x4 products, less the terms that are exactly zero.
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    const Vec3 c0 = r[0] * localScale_.x, c1 = r[1] * localScale_.y, c2 = r[2] * localScale_.z;
+    const Vec3& t = localPosition_;
+    Mat4& m = w.matrix;
+    if (parent_) {
+      const Mat4& p = parent_->WorldMatrix();
+      const Vec3 p0(p[0]), p1(p[1]), p2(p[2]), p3(p[3]);
+      m[0] = Vec4(p0 * c0.x + p1 * c0.y + p2 * c0.z, 0.f);
+      m[1] = Vec4(p0 * c1.x + p1 * c1.y + p2 * c1.z, 0.f);
+      m[2] = Vec4(p0 * c2.x + p1 * c2.y + p2 * c2.z, 0.f);
+      m[3] = Vec4(p0 * t.x + p1 * t.y + p2 * t.z + p3, 1.f);
+    } else {
+      m[0] = Vec4(c0, 0.f);
+      m[1] = Vec4(c1, 0.f);
+      m[2] = Vec4(c2, 0.f);
+      m[3] = Vec4(t, 1.f);
+    }
     valid |= kMatrix;
   }
   return w.matrix;

@@ -8,11 +8,6 @@
 namespace bl {
 namespace physics_detail {
 
-bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool IsFinite(const Quat& q) {
-  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
-}
-
 // ---------------------------------------------------------------------------------------------
 // The world: Bullet's objects and the settings. Registration, the frame, contacts and queries each
 // have a file of their own (World*.cpp).
@@ -69,6 +64,7 @@ void WorldImpl::SetGravity(const Vec3& g) {
     if (!b.rb) continue;
     b.body->setGravity(b.rb->useGravity_ && !b.kinematic ? ToBt(g) : btVector3(0, 0, 0));
     if (!b.kinematic) b.body->activate(true);
+    RefreshHot(b);
   }
 }
 

@@ -73,17 +73,19 @@ void Rigidbody::OnDisable() {
   if (!rec_) return;
   if (auto* w = WorldIfAny()) w->RemoveBody(*this);
   rec_ = nullptr;
+  bulletBody_ = nullptr;
 }
 
-Vec3 Rigidbody::velocity() const { return rec_ ? ToVec(rec_->body->getLinearVelocity()) : velocity_; }
+Vec3 Rigidbody::velocity() const { return bulletBody_ ? ToVec(bulletBody_->getLinearVelocity()) : velocity_; }
 
 void Rigidbody::SetVelocity(const Vec3& v) {
-  if (!Usable()) return;
+  // A body in the world is usable: it leaves the world before its object's handle goes.
+  if (!bulletBody_ && !Usable()) return;
   if (!CheckFinite(v, "velocity")) return;
   velocity_ = Masked(v, constraints_, RigidbodyConstraints::FreezePositionX, RigidbodyConstraints::FreezePositionY,
                      RigidbodyConstraints::FreezePositionZ);
-  if (!rec_ || kinematic_) return;
-  btRigidBody& body = *rec_->body;
+  if (!bulletBody_ || kinematic_) return;
+  btRigidBody& body = *bulletBody_;
   const btVector3 next = ToBt(velocity_);
   // Re-setting the same value must not keep a resting body awake.
   if (next == body.getLinearVelocity()) return;
@@ -106,6 +108,8 @@ void Rigidbody::SetAngularVelocity(const Vec3& w) {
   if (next == body.getAngularVelocity()) return;
   body.setAngularVelocity(next);
   body.activate(true);
+  if (!rec_->inWorld)
+    if (auto* w = WorldIfAny()) w->BodyMotionChanged(*rec_);
 }
 
 void Rigidbody::SetMass(float kilograms) {
@@ -184,6 +188,8 @@ void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
     case ForceMode::VelocityChange: body.applyCentralImpulse(f * mass_); break;
   }
   body.activate(true);
+  if (!rec_->inWorld && (mode == ForceMode::Force || mode == ForceMode::Acceleration))
+    if (auto* w = WorldIfAny()) w->BodyMotionChanged(*rec_);
 }
 
 void Rigidbody::AddExplosionForce(float force, const Vec3& center, float radius, float upwardsModifier, ForceMode mode) {

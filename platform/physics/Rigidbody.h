@@ -17,6 +17,8 @@
 #include "platform/core/Math.h"
 #include "platform/core/NotCopied.h"
 
+class btRigidBody;
+
 namespace bl {
 
 namespace physics_detail {
@@ -34,6 +36,7 @@ class BodyMotion {
   Vec3 velocity_{0};  // kept while out of the world
   Vec3 angularVelocity_{0};
   BodyRec* rec_ = nullptr;  // set while in the world
+  btRigidBody* bulletBody_ = nullptr;  // the record's Bullet body, one hop less for the setters
 };
 }  // namespace physics_detail
 

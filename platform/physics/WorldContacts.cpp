@@ -12,12 +12,12 @@ namespace {
 // `other` (the collider being reported) is gone: a handler may destroy anything.
 // `hook` is the report's Behaviour::k...Hook: behaviours that leave it to the base are passed by.
 template <class Fn>
-void TellObject(GameObject& object, const ObjectHandle& other, uint8_t hook, Fn&& fn) {
+void TellObject(const ObjectRegistry& registry, GameObject& object, const ObjectHandle& other, uint8_t hook, Fn&& fn) {
   const ObjectHandle self = object.Handle();
   // Only a handler can destroy anything: look again after each one that ran.
   bool look = true;
   for (size_t i = 0; i < object.components().size(); ++i) {
-    if (look && (!ResolveHandle(self) || !ResolveHandle(other))) return;
+    if (look && (!registry.Resolve(self) || !registry.Resolve(other))) return;
     look = false;
     Behaviour* b = object.components()[i]->AsBehaviour();
     if (!b || !b->TakesContact(hook) || !b->IsAlive() || !b->IsActiveAndEnabled()) continue;
@@ -26,19 +26,22 @@ void TellObject(GameObject& object, const ObjectHandle& other, uint8_t hook, Fn&
   }
 }
 
-// The collider's own object, then its body's object when that is another one.
+// The collider's own object, then its body's object when that is another one. `rb` is the
+// collider's body (attachedRigidbody).
 template <class Fn>
-void Tell(Collider& self, const ObjectHandle& other, uint8_t hook, Fn&& fn) {
+void Tell(const ObjectRegistry& registry, Collider& self, Rigidbody* rb, const ObjectHandle& other, uint8_t hook,
+          Fn&& fn) {
   GameObject& own = self.gameObject();
-  Rigidbody* rb = self.attachedRigidbody();
   GameObject* bodyObject = rb && &rb->gameObject() != &own ? &rb->gameObject() : nullptr;
   const ObjectHandle bodyHandle = bodyObject ? bodyObject->Handle() : ObjectHandle{};
-  TellObject(own, other, hook, fn);
-  if (bodyObject && ResolveHandle(bodyHandle)) TellObject(*bodyObject, other, hook, fn);
+  TellObject(registry, own, other, hook, fn);
+  if (bodyObject && registry.Resolve(bodyHandle)) TellObject(registry, *bodyObject, other, hook, fn);
 }
 
 // A pair's handles are its colliders' own: what a live one resolves to is that collider.
-Collider* ResolveCollider(const ObjectHandle& h) { return static_cast<Collider*>(ResolveHandle(h)); }
+Collider* ResolveCollider(const ObjectRegistry& registry, const ObjectHandle& h) {
+  return static_cast<Collider*>(registry.Resolve(h));
+}
 
 }  // namespace
 
@@ -112,23 +115,23 @@ void PairTable::Grow() {
 // ---------------------------------------------------------------------------------------------
 // Broadphase filter: layers, then who may meet whom.
 
-bool LayerFilter::Allowed(const ObjTag& a, const ObjTag& b) {
-  if (!a.body && !b.body) return false;  // nothing here can move or report
-  if (a.body == b.body) return false;    // parts of one body
-  if (a.kind == ObjKind::Trigger || b.kind == ObjKind::Trigger) return true;
-  const bool dynamicA = a.body && !a.body->kinematic;
-  const bool dynamicB = b.body && !b.body->kinematic;
-  return dynamicA || dynamicB;
-}
-
 bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
   if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
     return false;
-  auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
-  auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
-  auto* t0 = o0 ? static_cast<const ObjTag*>(o0->getUserPointer()) : nullptr;
-  auto* t1 = o1 ? static_cast<const ObjTag*>(o1->getUserPointer()) : nullptr;
-  return t0 && t1 && Allowed(*t0, *t1);
+  auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+  auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+  if (!o0 || !o1) return false;
+  // Nothing here can move or report (no body on either side), or parts of one body.
+  if (o0->getUserIndex() == o1->getUserIndex()) return false;
+  return ((o0->getUserIndex2() | o1->getUserIndex2()) & (kFilterTrigger | kFilterDynamic)) != 0;
+}
+
+void SetFilterIndices(btCollisionObject& o, const ObjTag& tag) {
+  o.setUserIndex(tag.body ? static_cast<int>(tag.body->id) + 1 : 0);
+  int flags = 0;
+  if (tag.kind == ObjKind::Trigger) flags |= LayerFilter::kFilterTrigger;
+  if (tag.kind == ObjKind::Body && !tag.body->kinematic) flags |= LayerFilter::kFilterDynamic;
+  o.setUserIndex2(flags);
 }
 
 // --- contacts --------------------------------------------------------------------------------
@@ -233,22 +236,28 @@ void WorldImpl::ScanContacts() {
     auto* t1 = static_cast<const ObjTag*>(m->getBody1()->getUserPointer());
     if (!t0 || !t1) continue;
     const btManifoldPoint& first = m->getContactPoint(0);
-    ColliderRec* c0 = Resolve(*t0, first.m_index0);
-    ColliderRec* c1 = Resolve(*t1, first.m_index1);
-    if (!c0 || !c1 || c0 == c1) continue;
-    const bool trigger = c0->role == Role::Trigger || c1->role == Role::Trigger;
+    // The tag names its collider's slot, except on a body of several volumes.
+    auto slotOf = [&](const ObjTag& t, int child) {
+      if (t.slot != kNone) return t.slot;
+      const ColliderRec* c = Resolve(t, child);
+      return c ? c->id : kNone;
+    };
+    const uint32_t s0 = slotOf(*t0, first.m_index0);
+    const uint32_t s1 = slotOf(*t1, first.m_index1);
+    if (s0 == kNone || s1 == kNone || s0 == s1) continue;
+    const bool trigger = t0->kind == ObjKind::Trigger || t1->kind == ObjKind::Trigger;
     if (trigger) {
       // Triggers count real overlap only, not Bullet's contact margin.
       bool overlapping = false;
       for (int k = 0; k < points && !overlapping; ++k) overlapping = m->getContactPoint(k).getDistance() <= 0;
       if (!overlapping) continue;
     }
-    const bool swap = c0->id > c1->id;
-    ColliderRec& a = swap ? *c1 : *c0;
-    ColliderRec& b = swap ? *c0 : *c1;
-    const uint64_t key = (static_cast<uint64_t>(a.id) << 32) | b.id;
+    const bool swap = s0 > s1;
+    const uint64_t key = swap ? (static_cast<uint64_t>(s1) << 32) | s0 : (static_cast<uint64_t>(s0) << 32) | s1;
     uint32_t index = table_.Find(key);
     if (index == kNone) {
+      ColliderRec& a = *colliders_[swap ? s1 : s0];
+      ColliderRec& b = *colliders_[swap ? s0 : s1];
       index = NewPair(a, b, trigger);
       Event ev;
       ev.type = Event::Enter;
@@ -265,9 +274,9 @@ void WorldImpl::ScanContacts() {
           d.normalOnB[k] = swap ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB;
           d.distance[k] = pt.getDistance();
         }
-        auto velocity = [](const ColliderRec& c) {
+        auto velocity = [&](const ColliderRec& c) {
           if (!c.body) return btVector3(0, 0, 0);
-          return c.body->kinematic ? c.body->body->getLinearVelocity() : c.body->preStepVelocity;
+          return c.body->kinematic ? c.body->body->getLinearVelocity() : Hot(*c.body).preStepVelocity;
         };
         d.velA = velocity(a);
         d.velB = velocity(b);
@@ -295,6 +304,14 @@ void WorldImpl::ScanContacts() {
   }
 }
 
+// The record's body is the collider's attachedRigidbody: a body found at attach, and the record
+// dropped when that body leaves or another one comes in below. Only a re-parenting since the last
+// sync can have changed it unseen; then (and for a collider without a body) it is looked up.
+Rigidbody* WorldImpl::BodyOf(const ColliderRec& c) const {
+  if (c.body && c.body->rb && engine.HierarchyVersion() == seenHierarchyVersion_) return c.body->rb;
+  return c.collider->attachedRigidbody();
+}
+
 void WorldImpl::Drain() {
   if (draining_) return;
   draining_ = true;
@@ -311,6 +328,7 @@ void WorldImpl::Drain() {
 void WorldImpl::DeliverEnter(uint32_t index, const Event& ev) {
   if (!pairs_[index].live || pairs_[index].serial != ev.serial) return;
   pairs_[index].enterQueued = false;
+  const ObjectRegistry& registry = engine.Registry();
   auto registered = [&](uint32_t id, uint32_t reg) {
     const ColliderRec& r = *colliders_[id];
     return r.collider && r.reg == reg;
@@ -323,17 +341,23 @@ void WorldImpl::DeliverEnter(uint32_t index, const Event& ev) {
     Collider& other = *colliders_[selfIsA ? p.b : p.a]->collider;
     const ObjectHandle otherHandle = selfIsA ? p.handleB : p.handleA;
     (selfIsA ? p.deliveredA : p.deliveredB) = true;
+    Rigidbody* selfBody = BodyOf(*colliders_[selfIsA ? p.a : p.b]);
+    const uint32_t otherId = selfIsA ? p.b : p.a;
+    const uint32_t otherReg = selfIsA ? p.regB : p.regA;
     if (p.trigger) {
-      Tell(self, otherHandle, Behaviour::kTriggerEnterHook, [&](Behaviour& b) { b.OnTriggerEnter(other); });
+      Tell(registry, self, selfBody, otherHandle, Behaviour::kTriggerEnterHook, [&](Behaviour& b) { b.OnTriggerEnter(other); });
       continue;
     }
-    Tell(self, otherHandle, Behaviour::kCollisionEnterHook, [&](Behaviour& b) {
+    Tell(registry, self, selfBody, otherHandle, Behaviour::kCollisionEnterHook, [&](Behaviour& b) {
       const ContactData& d = contacts_[ev.contacts];  // looked up per call: handlers may add more
       // Built per call: an earlier handler may have changed the other side's body.
       Collision col;
       col.collider = &other;
       col.thisCollider = &self;
-      col.rigidbody = other.attachedRigidbody();
+      const ColliderRec& otherRec = *colliders_[otherId];
+      col.rigidbody = otherRec.collider == &other && otherRec.reg == otherReg
+                          ? BodyOf(otherRec)
+                          : other.attachedRigidbody();
       col.transform = col.rigidbody ? &col.rigidbody->transform() : &other.transform();
       col.gameObject = &col.transform->gameObject();
       col.relativeVelocity = ToVec(selfIsA ? d.velB - d.velA : d.velA - d.velB);
@@ -356,14 +380,22 @@ void WorldImpl::DeliverExit(uint32_t index, const Event& ev) {
   if (!pairs_[index].live || pairs_[index].serial != ev.serial) return;
   pairs_[index].exitQueued = false;
   const PairRec p = pairs_[index];
-  Collider* a = ResolveCollider(p.handleA);
-  Collider* b = ResolveCollider(p.handleB);
+  const ObjectRegistry& registry = engine.Registry();
+  // The side's body from its record while that is still this registration's; else looked up.
+  auto body = [&](Collider& c, uint32_t id, uint32_t reg) {
+    const ColliderRec& r = *colliders_[id];
+    return r.collider == &c && r.reg == reg ? BodyOf(r) : c.attachedRigidbody();
+  };
+  Collider* a = ResolveCollider(registry, p.handleA);
+  Collider* b = ResolveCollider(registry, p.handleB);
   if (a && b && (ev.sides & 1) && p.deliveredA)
-    Tell(*a, p.handleB, Behaviour::kTriggerExitHook, [&](Behaviour& x) { x.OnTriggerExit(*b); });
-  a = ResolveCollider(p.handleA);
-  b = ResolveCollider(p.handleB);
+    Tell(registry, *a, body(*a, p.a, p.regA), p.handleB, Behaviour::kTriggerExitHook,
+         [&](Behaviour& x) { x.OnTriggerExit(*b); });
+  a = ResolveCollider(registry, p.handleA);
+  b = ResolveCollider(registry, p.handleB);
   if (a && b && (ev.sides & 2) && p.deliveredB)
-    Tell(*b, p.handleA, Behaviour::kTriggerExitHook, [&](Behaviour& x) { x.OnTriggerExit(*a); });
+    Tell(registry, *b, body(*b, p.b, p.regB), p.handleA, Behaviour::kTriggerExitHook,
+         [&](Behaviour& x) { x.OnTriggerExit(*a); });
   MaybeFreePair(index);
 }
 

@@ -88,11 +88,16 @@ btTransform WorldImpl::LocalPose(const ColliderRec& c, const Transform* bodyObje
   return ToBt(inv * (worldCenter - bodyObject->position()), inv * t.rotation());
 }
 
-void WorldImpl::AddObject(btCollisionObject& o, int layer) { world_.addCollisionObject(&o, Group(layer), Mask(layer)); }
+void WorldImpl::AddObject(btCollisionObject& o, int layer) {
+  SetFilterIndices(o, *static_cast<const ObjTag*>(o.getUserPointer()));
+  world_.addCollisionObject(&o, Group(layer), Mask(layer));
+}
 
 void WorldImpl::AddBodyToWorld(BodyRec& b) {
+  SetFilterIndices(*b.body, b.tag);
   world_.addRigidBody(b.body.get(), Group(b.tag.layer), Mask(b.tag.layer));
   b.inWorld = true;
+  RefreshHot(b);
 }
 
 void WorldImpl::RemoveObject(btCollisionObject& o) {
@@ -104,6 +109,7 @@ void WorldImpl::ReAdd(btCollisionObject& o, int layer) {
   if (!o.getBroadphaseHandle()) return;
   if (btRigidBody* body = btRigidBody::upcast(&o)) {
     world_.removeRigidBody(body);
+    SetFilterIndices(*body, *static_cast<const ObjTag*>(body->getUserPointer()));
     world_.addRigidBody(body, Group(layer), Mask(layer));
   } else {
     const int state = o.getActivationState();
@@ -230,6 +236,7 @@ void WorldImpl::Attach(ColliderRec& c) {
   c.scale = t.lossyScale();
   RebuildShape(c);
   c.tag.collider = &c;
+  c.tag.slot = c.id;
   c.tag.layer = col.gameObject().layer();
   c.body = b;
   c.onBodyObject = !b || &b->rb->gameObject() == &col.gameObject();
@@ -239,6 +246,7 @@ void WorldImpl::Attach(ColliderRec& c) {
   c.lastRot = t.rotation();
   c.poseStamp = t.changeStamp();
 
+  if (!c.onBodyObject || !b) Watch(c);
   if (!col.isTrigger() && b) {
     c.role = Role::Solid;
     b->solids.push_back(&c);
@@ -246,7 +254,7 @@ void WorldImpl::Attach(ColliderRec& c) {
     QueueBody(*b);
     return;
   }
-  if (!c.object) c.object = std::make_unique<btCollisionObject>();
+  if (!c.object) c.object.reset(new (objectRoom_.At(c.id)) btCollisionObject());
   btCollisionObject& o = *c.object;
   o.setCollisionShape(c.shape.get());
   o.setUserPointer(&c.tag);
@@ -257,7 +265,6 @@ void WorldImpl::Attach(ColliderRec& c) {
     o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     if (b) {
       b->triggers.push_back(&c);
-      b->ghostsValid = false;
       UpdateGhostOffsets(*b);
       o.setWorldTransform(b->body->getWorldTransform() * c.ghostFromBody);
     } else {
@@ -279,14 +286,20 @@ void WorldImpl::Attach(ColliderRec& c) {
 }
 
 void WorldImpl::Detach(ColliderRec& c) {
+  Unwatch(c);
   switch (c.role) {
     case Role::Solid:
       EraseValue(c.body->solids, &c);
+      c.body->tag.slot = kNone;
       RemoveBodyFromWorld(*c.body);
       QueueBody(*c.body);
+      RefreshHot(*c.body);
       break;
     case Role::Trigger:
-      if (c.body) EraseValue(c.body->triggers, &c);
+      if (c.body) {
+        EraseValue(c.body->triggers, &c);
+        RefreshHot(*c.body);
+      }
       RemoveObject(*c.object);
       break;
     case Role::Static:
@@ -317,28 +330,35 @@ void WorldImpl::AddBody(Rigidbody& rb) {
   b.owner = &rb.gameObject();
   b.transform = &rb.transform();
   b.id = id;
-  b.body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(rb.mass_, nullptr, nullptr));
+  b.body.reset();
+  b.body.reset(new (bodyRoom_.At(id)) btRigidBody(btRigidBody::btRigidBodyConstructionInfo(rb.mass_, nullptr, nullptr)));
   b.compound.reset();
   b.solids.clear();
   b.triggers.clear();
-  b.com = b.comInv = btTransform::getIdentity();
+  b.com = btTransform::getIdentity();
   b.tag = ObjTag{ObjKind::Body, rb.gameObject().layer(), &b, nullptr};
   b.body->setUserPointer(&b.tag);
   b.inWorld = false;
   b.queued = false;
   b.kinematic = rb.kinematic_;
-  b.ghostsValid = false;
+  if (hot_.size() < bodies_.size()) hot_.resize(bodies_.size());
+  BodyHot& h = hot_[id];
+  h = BodyHot{};
+  h.body = b.body.get();
+  h.transform = b.transform;
   rb.rec_ = &b;
+  rb.bulletBody_ = b.body.get();
   ApplyMassProps(b);
   b.body->setLinearVelocity(ToBt(rb.velocity_) * b.body->getLinearFactor());
   b.body->setAngularVelocity(ToBt(rb.angularVelocity_) * b.body->getAngularFactor());
   const btTransform pose = ObjectPose(rb.transform());
   b.body->setWorldTransform(pose);
   b.body->setInterpolationWorldTransform(pose);
-  b.lastPos = rb.transform().position();
-  b.lastRot = rb.transform().rotation();
-  b.poseStamp = rb.transform().changeStamp();
-  b.lastWritten = pose;
+  h.lastPos = rb.transform().position();
+  h.lastRot = rb.transform().rotation();
+  h.poseStamp = rb.transform().changeStamp();
+  h.lastWritten = pose;
+  RefreshHot(b);
   QueueBody(b);
   // Colliders already in the world below this object now belong to this body.
   scratch_.clear();
@@ -371,8 +391,10 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
   b->rb = nullptr;
   b->queued = false;
   b->compound.reset();
+  hot_[b->id] = BodyHot{};
   b->body.reset();
   rb.rec_ = nullptr;
+  rb.bulletBody_ = nullptr;
   freeBodies_.push_back(b->id);
 }
 
@@ -380,6 +402,7 @@ void WorldImpl::RemoveBodyFromWorld(BodyRec& b) {
   if (!b.inWorld) return;
   world_.removeRigidBody(b.body.get());
   b.inWorld = false;
+  RefreshHot(b);
 }
 
 void WorldImpl::ApplyMassProps(BodyRec& b) {
@@ -399,6 +422,7 @@ void WorldImpl::ApplyMassProps(BodyRec& b) {
     body.setMassProps(rb.mass_, inertia);
   }
   body.setCollisionFlags(flags);  // after setMassProps, which marks zero mass as static
+  SetFilterIndices(body, b.tag);
   body.updateInertiaTensor();
   const RigidbodyConstraints c = rb.constraints_;
   auto freeAxis = [&](RigidbodyConstraints f) { return HasConstraint(c, f) ? 0.f : 1.f; };
@@ -414,6 +438,7 @@ void WorldImpl::ApplyMassProps(BodyRec& b) {
   body.setGravity(rb.useGravity_ && !b.kinematic ? ToBt(gravity) : btVector3(0, 0, 0));
   body.setDamping(1.f - std::exp(-rb.drag_), 1.f - std::exp(-rb.angularDrag_));
   b.dampingStep = 0;
+  RefreshHot(b);
 }
 
 void WorldImpl::BodySettingsChanged(BodyRec& b) {
@@ -436,8 +461,10 @@ void WorldImpl::RebuildBody(BodyRec& b) {
   Transform& t = b.rb->transform();
   btCollisionShape* shape = nullptr;
   std::unique_ptr<btCompoundShape> compound;
+  b.tag.slot = kNone;
   if (b.solids.size() == 1) {
     // One volume: the body turns about its centre.
+    b.tag.slot = b.solids[0]->id;
     b.com = b.solids[0]->local;
     shape = b.solids[0]->shape.get();
   } else if (b.solids.size() > 1) {
@@ -456,8 +483,9 @@ void WorldImpl::RebuildBody(BodyRec& b) {
   } else {
     b.com = btTransform::getIdentity();
   }
-  b.comInv = b.com.inverse();
-  b.comIsIdentity = b.com == btTransform::getIdentity();
+  BodyHot& h = Hot(b);
+  h.comInv = b.com.inverse();
+  h.comIsIdentity = b.com == btTransform::getIdentity();
   UpdateGhostOffsets(b);
   b.body->setCollisionShape(shape);
   b.compound = std::move(compound);
@@ -465,11 +493,10 @@ void WorldImpl::RebuildBody(BodyRec& b) {
   const btTransform pose = ObjectPose(t) * b.com;
   b.body->setWorldTransform(pose);
   b.body->setInterpolationWorldTransform(pose);
-  b.lastPos = t.position();
-  b.lastRot = t.rotation();
-  b.poseStamp = t.changeStamp();
-  b.lastWritten = pose;
-  b.ghostsValid = false;
+  h.lastPos = t.position();
+  h.lastRot = t.rotation();
+  h.poseStamp = t.changeStamp();
+  h.lastWritten = pose;
   b.tag.layer = b.rb->gameObject().layer();
   if (shape) {
     AddBodyToWorld(b);
@@ -480,10 +507,42 @@ void WorldImpl::RebuildBody(BodyRec& b) {
 }
 
 void WorldImpl::UpdateGhostOffsets(BodyRec& b) {
+  const btTransform& comInv = Hot(b).comInv;
   for (ColliderRec* t : b.triggers) {
-    t->ghostFromBody = b.comInv * t->local;
+    t->ghostFromBody = comInv * t->local;
     t->ghostIsBody = t->ghostFromBody == btTransform::getIdentity();
   }
+  RefreshHot(b);
+}
+
+// The hot entry's copies of the record's state, after any change to them.
+void WorldImpl::RefreshHot(BodyRec& b) {
+  if (!b.rb) return;
+  BodyHot& h = Hot(b);
+  h.kinematic = b.kinematic;
+  h.inWorld = b.inWorld;
+  h.straight = FliesStraight(*b.body);
+  const bool one = b.triggers.size() == 1 && b.triggers[0]->ghostIsBody;
+  h.follower = one ? b.triggers[0]->object.get() : nullptr;
+  h.followMany = !one && !b.triggers.empty();
+  h.childColliders = false;
+  for (const ColliderRec* c : b.solids) h.childColliders |= !c->onBodyObject;
+  for (const ColliderRec* c : b.triggers) h.childColliders |= !c->onBodyObject;
+}
+
+void WorldImpl::Watch(ColliderRec& c) {
+  if (c.watch != kNone) return;
+  c.watch = static_cast<uint32_t>(watched_.size());
+  watched_.push_back(Watched{c.transform, c.poseStamp, c.id});
+}
+
+void WorldImpl::Unwatch(ColliderRec& c) {
+  if (c.watch == kNone) return;
+  const uint32_t at = c.watch;
+  watched_[at] = watched_.back();
+  colliders_[watched_[at].slot]->watch = at;
+  watched_.pop_back();
+  c.watch = kNone;
 }
 
 }  // namespace bl::physics_detail

@@ -15,6 +15,7 @@
 // Every object's user pointer is an ObjTag, which the broadphase filter and the contact scan read.
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -34,11 +35,41 @@ inline Vec3 ToVec(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
 inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 inline Quat ToQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 inline btTransform ToBt(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
-bool IsFinite(const Vec3& v);
-bool IsFinite(const Quat& q);
+inline bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool IsFinite(const Quat& q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
 
 struct BodyRec;
 struct ColliderRec;
+
+// Ends an object made in a SlotStorage cell; the cell stays.
+struct InPlace {
+  template <class T>
+  void operator()(T* p) const {
+    p->~T();
+  }
+};
+
+// Room for Bullet objects of one type by slot, in chunks: neighbouring slots are neighbours in
+// memory, and the loops over bodies (ours by slot, Bullet's in the order they entered) read them
+// in that order. A slot's cell stays when its object ends, for the next one of that slot.
+template <class T>
+class SlotStorage {
+ public:
+  void* At(uint32_t slot) {
+    const size_t chunk = slot / kChunk;
+    while (chunks_.size() <= chunk) chunks_.push_back(std::make_unique<Cell[]>(kChunk));
+    return &chunks_[chunk][slot % kChunk];
+  }
+
+ private:
+  static constexpr uint32_t kChunk = 256;
+  struct alignas(alignof(T)) Cell {
+    unsigned char bytes[sizeof(T)];
+  };
+  std::vector<std::unique_ptr<Cell[]>> chunks_;
+};
 
 enum class ObjKind : uint8_t { Body, Static, Trigger };
 
@@ -47,6 +78,7 @@ struct ObjTag {
   int layer = 0;
   BodyRec* body = nullptr;          // Body: itself; Trigger: the body it follows, if any
   ColliderRec* collider = nullptr;  // Static and Trigger: their collider
+  uint32_t slot = kNone;            // the collider's slot; a body's while it has one volume
 };
 
 enum class Role : uint8_t { Pending, Solid, Static, Trigger };
@@ -62,7 +94,7 @@ struct ColliderRec {
   bool shapeQueued = false;      // in the dirty-shape list
   BodyRec* body = nullptr;       // Solid and Trigger roles
   std::unique_ptr<btCollisionShape> shape;
-  std::unique_ptr<btCollisionObject> object;  // Static and Trigger roles
+  std::unique_ptr<btCollisionObject, InPlace> object;  // Static and Trigger roles, in objectRoom_
   ObjTag tag;
   btTransform local;             // volume pose in the body's (or own) object frame, world units
   btTransform ghostFromBody;     // Trigger on a body: its pose in the body frame (comInv * local)
@@ -74,6 +106,7 @@ struct ColliderRec {
   Vec3 lastPos{0};               // own transform pose last synced (Static, bodiless Trigger)
   Quat lastRot{1, 0, 0, 0};
   uint64_t poseStamp = 0;        // the transform's change stamp when last synced
+  uint32_t watch = kNone;        // index in the watched list
   uint32_t pairHead = kNone;     // first pair record involving this collider
   uint32_t stamp = 0;            // query de-duplication
 };
@@ -83,26 +116,47 @@ struct BodyRec {
   GameObject* owner = nullptr;  // the body's object and transform
   Transform* transform = nullptr;
   uint32_t id = kNone;
-  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btRigidBody, InPlace> body;  // in bodyRoom_
   std::unique_ptr<btCompoundShape> compound;
   std::vector<ColliderRec*> solids;    // compound child order
   std::vector<ColliderRec*> triggers;
   btTransform com = btTransform::getIdentity();     // body frame in the object frame
-  btTransform comInv = btTransform::getIdentity();
-  bool comIsIdentity = true;
   float linearDampingPerStep = 1.f;  // velocity factor per fixed step
   float dampingStep = 0.f;           // the step length that factor was made for
   ObjTag tag;
   bool inWorld = false;
   bool queued = false;      // in the dirty-body list
   bool kinematic = false;
-  Vec3 lastPos{0};          // object pose last synced or written
-  Quat lastRot{1, 0, 0, 0};
-  uint64_t poseStamp = 0;   // the transform's change stamp when last synced or written
-  btTransform lastWritten = btTransform::getIdentity();  // Bullet pose when last written back
-  btTransform lastGhostSource = btTransform::getIdentity();
-  bool ghostsValid = false;
+};
+
+// What the loops of every step read and write of one body, in an array indexed by body slot
+// (WorldImpl::hot_): the sync's change check, the pre-step velocity, the free flight, the
+// following triggers and the write-back walk it in slot order without visiting the records.
+struct alignas(16) BodyHot {
+  btRigidBody* body = nullptr;  // nullptr: a free slot
+  Transform* transform = nullptr;
+  btCollisionObject* follower = nullptr;  // the body's one trigger, when it sits on the body frame
+  uint64_t poseStamp = 0;       // the transform's change stamp when last synced or written
+  uint64_t collidersStamp = 0;  // ... when the colliders on the body's own object were last in step
+  bool kinematic = false;
+  bool inWorld = false;
+  bool followMany = false;      // triggers other than one `follower`: through the record
+  bool childColliders = false;  // colliders on objects below the body's, with stamps of their own
+  bool comIsIdentity = true;
+  bool straight = false;        // outside Bullet's world: flies straight on (FliesStraight)
+  Quat lastRot{1, 0, 0, 0};     // object pose last synced or written
+  Vec3 lastPos{0};
   btVector3 preStepVelocity{0, 0, 0};
+  btTransform lastWritten = btTransform::getIdentity();  // Bullet pose when last written back
+  btTransform comInv = btTransform::getIdentity();       // object frame in the body frame
+};
+
+// A collider whose transform no body watches for it (static, a trigger without a body, one on an
+// object below its body's), in a dense list the sync polls.
+struct Watched {
+  Transform* transform = nullptr;
+  uint64_t stamp = 0;  // when last seen in step (may lag: it only costs a look)
+  uint32_t slot = kNone;
 };
 
 // Open-addressing map from a collider pair key to a pair record index; no allocation once
@@ -168,13 +222,17 @@ struct Event {
 
 // Who may meet whom. The layers are Bullet's group and mask bits on each broadphase proxy (group
 // 1 << layer, mask that layer's row of the matrix), tested first and inline; most candidate pairs
-// (bullet against bullet) end there. Only pairs the layers let through read the records, for the
-// rules of bodies: something must move, and parts of one body never meet.
+// (bullet against bullet) end there. Then the rules of bodies: something must move, and parts of
+// one body never meet. They read two numbers each object carries (SetFilterIndices), not the
+// records: its body (slot + 1, 0 for none) and whether it is a trigger or a dynamic body.
 class LayerFilter final : public btOverlapFilterCallback {
  public:
+  static constexpr int kFilterTrigger = 1;
+  static constexpr int kFilterDynamic = 2;
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
-  static bool Allowed(const ObjTag& a, const ObjTag& b);
 };
+// Before an object enters the world, and when its body turns kinematic or back.
+void SetFilterIndices(btCollisionObject& o, const ObjTag& tag);
 
 // Routes Bullet's own allocations through operator new, so the allocation counter of the tests
 // and benchmarks sees them; installed once, before the first world allocates anything.
@@ -196,6 +254,13 @@ struct SphereTestsCreateFunc final : btCollisionAlgorithmCreateFunc {
 };
 void UseSphereTests(btCollisionDispatcher& dispatcher, SphereTestsCreateFunc& create);
 
+// No gravity, force, damping or turn: a body outside Bullet's world then only flies straight (a
+// bullet), and its step is one sum.
+inline bool FliesStraight(const btRigidBody& body) {
+  return body.getGravity().isZero() && body.getTotalForce().isZero() && body.getTotalTorque().isZero() &&
+         body.getLinearDamping() <= 0 && body.getAngularVelocity().isZero();
+}
+
 class WorldImpl {
  public:
   explicit WorldImpl(Engine& engine);
@@ -209,6 +274,7 @@ class WorldImpl {
   void AddBody(Rigidbody& rb);
   void RemoveBody(Rigidbody& rb);
   void BodySettingsChanged(BodyRec& b);  // mass, kinematic, gravity, damping, constraints
+  void BodyMotionChanged(BodyRec& b) { RefreshHot(b); }  // a force or a turn given by code
   void ApplyMassProps(BodyRec& b);
 
   // --- frame ---
@@ -246,7 +312,13 @@ class WorldImpl {
   void RebuildBody(BodyRec& b);
   void RemoveBodyFromWorld(BodyRec& b);
   void UpdateGhostOffsets(BodyRec& b);
-  void IntegrateFree(BodyRec& b, float dt);
+  void IntegrateFree(btRigidBody& body, uint32_t slot, float dt);
+  BodyHot& Hot(const BodyRec& b) { return hot_[b.id]; }
+  void RefreshHot(BodyRec& b);
+  void Watch(ColliderRec& c);
+  void Unwatch(ColliderRec& c);
+  void SyncCollider(ColliderRec& c, bool hierarchyChanged, bool layersChanged);
+  void SyncBody(uint32_t slot, bool layersChanged);
   int Group(int layer) const { return static_cast<int>(1u << layer); }
   int Mask(int layer) const { return static_cast<int>(layerRows_[layer]); }
   void AddObject(btCollisionObject& o, int layer);
@@ -259,13 +331,13 @@ class WorldImpl {
   btTransform LocalPose(const ColliderRec& c, const Transform* bodyObject) const;
   void SyncFromScene();
   void Step();
-  void FollowBodies();
   void WriteBack();
   void ScanContacts();
   void Drain();
   void DeliverEnter(uint32_t pairIndex, const Event& ev);
   void DeliverExit(uint32_t pairIndex, const Event& ev);
   void WakePartners(ColliderRec& c);
+  Rigidbody* BodyOf(const ColliderRec& c) const;
 
   // pairs
   uint32_t NewPair(ColliderRec& a, ColliderRec& b, bool trigger);
@@ -290,10 +362,16 @@ class WorldImpl {
   uint32_t nextReg_ = 1;
   uint32_t queryStamp_ = 0;
 
+  // Before the records, which end the objects in them.
+  SlotStorage<btCollisionObject> objectRoom_;  // by collider slot
+  SlotStorage<btRigidBody> bodyRoom_;          // by body slot
   std::vector<std::unique_ptr<ColliderRec>> colliders_;
   std::vector<uint32_t> freeColliders_;
   std::vector<std::unique_ptr<BodyRec>> bodies_;
   std::vector<uint32_t> freeBodies_;
+  std::vector<BodyHot> hot_;  // by body slot
+  std::vector<Watched> watched_;
+  std::vector<uint32_t> changedColliders_, changedBodies_;  // the sync's scratch
   std::vector<uint32_t> pending_;
   std::vector<uint32_t> dirtyShapes_;
   std::vector<uint32_t> dirtyBodies_;

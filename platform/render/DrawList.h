@@ -57,6 +57,14 @@ struct MeshInstance {
   bool unlit = false;
 };
 
+// A soft dark disc on the ground under a figure of many parts (one for the whole figure).
+struct GroundShadow {
+  Vec3 feet{0};         // the figure's root, world space; the disc fades as it rises
+  float middle = 0.f;   // height of the figure's middle above its feet: the disc leans from there
+  float radius = 0.5f;  // on the ground, world units
+  float darkness = 1.f; // times the renderer's shadow darkness
+};
+
 // A ribbon through `points`, facing the camera unless `alignToZ` (then it lies flat in the
 // transform's XY plane, normal along its Z).
 struct LineStrip {
@@ -123,6 +131,7 @@ struct DrawList {
   DirectionalLight light;
   Color ambient{0.45f, 0.45f, 0.5f, 1};
   std::vector<MeshInstance> meshes;
+  std::vector<GroundShadow> shadows;
   std::vector<Vec3> linePoints;
   std::vector<LineStrip> lines;
   std::vector<Billboard> billboards;
@@ -137,6 +146,7 @@ struct DrawList {
   void Clear() {
     hasCamera = false;
     meshes.clear();
+    shadows.clear();
     linePoints.clear();
     lines.clear();
     billboards.clear();

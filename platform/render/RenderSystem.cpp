@@ -7,11 +7,13 @@
 #include "platform/core/Time.h"
 #include "platform/render/Bounds.h"
 #include "platform/render/Camera.h"
+#include "platform/render/FigureShadow.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/TextureLibrary.h"
+#include "platform/render/VisibilityGroup.h"
 
 namespace bl {
 
@@ -67,6 +69,8 @@ RenderSystem::~RenderSystem() {
   for (Camera* c : cameras_) c->systemIndex_ = -1;
   for (Light* l : lights_) l->systemIndex_ = -1;
   for (ParticleEffect* p : particles_) p->systemIndex_ = -1;
+  for (VisibilityGroup* g : groups_) g->systemIndex_ = -1;
+  for (FigureShadow* f : figures_) f->systemIndex_ = -1;
   engine_.Unsubscribe(*this);
 }
 
@@ -139,6 +143,10 @@ void RenderSystem::Add(Light& l) { AddOrdered(lights_, l); }
 void RenderSystem::Remove(Light& l) { RemoveOrdered(lights_, l); }
 void RenderSystem::Add(ParticleEffect& p) { AddIndexed(particles_, p); }
 void RenderSystem::Remove(ParticleEffect& p) { RemoveIndexed(particles_, p); }
+void RenderSystem::Add(VisibilityGroup& g) { AddIndexed(groups_, g); }
+void RenderSystem::Remove(VisibilityGroup& g) { RemoveIndexed(groups_, g); }
+void RenderSystem::Add(FigureShadow& f) { AddIndexed(figures_, f); }
+void RenderSystem::Remove(FigureShadow& f) { RemoveIndexed(figures_, f); }
 
 void RenderSystem::OnPhase(FramePhase phase) {
   if (phase != FramePhase::Render) return;
@@ -155,6 +163,7 @@ void RenderSystem::Cull() {
   ++passes_;
   list_.hasCamera = false;
   list_.meshes.clear();
+  list_.shadows.clear();
   list_.linePoints.clear();
   list_.lines.clear();
   list_.billboards.clear();
@@ -184,11 +193,16 @@ void RenderSystem::Cull() {
     else EmitMesh(static_cast<const MeshRenderer&>(r), store);
   }
   SortLines();
-  if (views.main < views.count) EmitParticles(views.frustums[views.main], store);
+  if (views.main < views.count) {
+    EmitParticles(views.frustums[views.main], store);
+    EmitFigureShadows(views.frustums[views.main]);
+  }
 }
 
-// Nothing draws: only the renderers whose visibility someone reads are tested.
+// Nothing draws: only the renderers whose visibility someone reads are tested. Groups go first,
+// so that a member also watched on its own ends the pass with its own answer.
 void RenderSystem::CullWatched(const CameraFrustums& views) {
+  for (VisibilityGroup* g : groups_) CullGroup(*g, views);
   for (Renderer* r : watched_) {
     if (views.count == 0) {
       r->visible_ = false;
@@ -198,6 +212,23 @@ void RenderSystem::CullWatched(const CameraFrustums& views) {
     const Bounds box = r->IsLine() ? r->bounds() : MeshWorldBox(index);
     bool inMain = false;
     r->visible_ = views.Sees(box, inMain);
+  }
+}
+
+// Members in order up to the first one seen; the rest read false (see VisibilityGroup.h).
+void RenderSystem::CullGroup(VisibilityGroup& group, const CameraFrustums& views) {
+  bool seen = false;
+  for (const Ref<Renderer>& member : group.members_) {
+    Renderer* r = member.Get();
+    if (!r || r->systemIndex_ < 0) continue;  // gone or off: reads false already
+    if (seen || views.count == 0) {
+      r->visible_ = false;
+      continue;
+    }
+    const Bounds box = r->IsLine() ? r->bounds() : MeshWorldBox(static_cast<size_t>(r->systemIndex_.get()));
+    bool inMain = false;
+    seen = views.Sees(box, inMain);
+    r->visible_ = seen;
   }
 }
 
@@ -262,7 +293,7 @@ void RenderSystem::EmitMesh(const MeshRenderer& mesh, TextureStore& store) {
     inst.rimColor = m->rimColor();
     inst.unlit = m->unlit;
   }
-  inst.castsShadow = mesh.castShadows;
+  inst.castsShadow = mesh.castShadows && !mesh.inFigure();  // a figure casts one disc for all
   list_.meshes.push_back(inst);
 }
 
@@ -311,6 +342,31 @@ void RenderSystem::SortLines() {
       current = next;
     }
     lineOrder_[current] = current;
+  }
+}
+
+// A figure's disc, sized by its root's scale, when the ground under it is in view.
+void RenderSystem::EmitFigureShadows(const Frustum& view) {
+  for (FigureShadow* f : figures_) {
+    const float radius = f->Radius(), middle = f->MiddleHeight();
+    if (!(radius > 0.f)) continue;
+    const Transform& t = f->transform();
+    const Vec3 scale = glm::abs(t.lossyScale());
+    GroundShadow s;
+    s.feet = t.position();
+    s.radius = radius * 0.5f * (scale.x + scale.z);
+    s.middle = middle * scale.y;
+    if (const Transform* c = f->centre.Get()) {
+      const Vec3 at = c->position();
+      s.middle = std::max(0.f, at.y - s.feet.y);
+      s.feet.x = at.x;
+      s.feet.z = at.z;
+    }
+    s.darkness = std::isfinite(f->darkness) ? std::clamp(f->darkness, 0.f, 1.f) : 1.f;
+    // The disc may lean as far as its middle's height from under the feet.
+    const float reach = s.radius + s.middle;
+    if (!view.Intersects({{s.feet.x, 0.f, s.feet.z}, {reach, 0.05f, reach}})) continue;
+    list_.shadows.push_back(s);
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The culling pass. Each frame in the Render phase it advances particle effects, then, from the
 // main camera (Camera::Main), rewrites the world part of its DrawList - camera, light, meshes,
-// lines (sorted by sortingOrder), particle billboards - with what is inside that camera's
+// lines (sorted by sortingOrder), particle billboards, one ground shadow per figure - with what is inside that camera's
 // frustum, and sets every renderer's isVisible() to whether any camera that is on sees it. The
 // UI part of the list (uiQuads, uiTexts, uiOrder) belongs to the UI, which clears and fills it
 // itself. The list is reused: once warm, a frame allocates nothing. A mesh's world box is kept
@@ -18,11 +18,13 @@
 namespace bl {
 
 class Camera;
+class FigureShadow;
 class Light;
 class LineRenderer;
 class MeshRenderer;
 class Renderer;
 class ParticleEffect;
+class VisibilityGroup;
 class TextureStore;
 
 class RenderSystem final : public EngineSystem {
@@ -68,6 +70,10 @@ class RenderSystem final : public EngineSystem {
   void Remove(Light& l);
   void Add(ParticleEffect& p);
   void Remove(ParticleEffect& p);
+  void Add(VisibilityGroup& g);
+  void Remove(VisibilityGroup& g);
+  void Add(FigureShadow& f);
+  void Remove(FigureShadow& f);
 
   void OnPhase(FramePhase phase) override;
 
@@ -94,21 +100,25 @@ class RenderSystem final : public EngineSystem {
   };
   void CollectFrustums(CameraFrustums& views) const;
   void CullWatched(const CameraFrustums& views);
+  void CullGroup(VisibilityGroup& group, const CameraFrustums& views);
   void SetCameraAndLight();
   const Bounds& MeshWorldBox(size_t index);
   void EmitMesh(const MeshRenderer& mesh, TextureStore& store);
   void EmitLine(const LineRenderer& line, TextureStore& store);
   void SortLines();
   void EmitParticles(const Frustum& view, TextureStore& store);
+  void EmitFigureShadows(const Frustum& view);
 
   Engine& engine_;
   DrawList list_;
   std::vector<Renderer*> renderers_;
   std::vector<Renderer*> watched_;  // the enabled renderers that watch their visibility
+  std::vector<VisibilityGroup*> groups_;  // tested up to their first visible member where nothing draws
   std::vector<MeshBox> meshBoxes_;
   std::vector<Camera*> cameras_;
   std::vector<Light*> lights_;
   std::vector<ParticleEffect*> particles_;
+  std::vector<FigureShadow*> figures_;
   std::vector<uint32_t> lineOrder_;  // scratch for sorting lines
   uint64_t passes_ = 0;
   bool drawListWanted_ = true;

@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/render/FigureShadow.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
@@ -76,6 +77,11 @@ Bounds MeshRenderer::LocalBounds(PrimitiveMesh m) {
     case PrimitiveMesh::Count: break;
   }
   return {Vec3(0), Vec3(0.5f)};
+}
+
+void MeshRenderer::OnEnable() {
+  inFigure_ = gameObject().GetComponentInParent<FigureShadow>() != nullptr;
+  Renderer::OnEnable();
 }
 
 Bounds MeshRenderer::bounds() const { return LocalBounds(mesh).Transformed(transform().LocalToWorldMatrix()); }

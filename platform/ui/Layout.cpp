@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <typeinfo>
 
 #include "platform/core/GameObject.h"
@@ -26,14 +27,22 @@ UiRect Affine2::Apply(const UiRect& r) const {
   return {glm::min(a, b), glm::max(a, b)};
 }
 
-RectTransform* UiLayout::FindRect(const GameObject& o) {
-  // RectTransform is final: an exact type test finds it.
+namespace {
+// A component of a final type by an exact type test. The program holds one type_info per type, so
+// the addresses tell (type_info's == compares the names' text on every miss).
+template <class T>
+T* FindFinal(const GameObject& o) {
+  static_assert(std::is_final_v<T>);
+  const std::type_info& wanted = typeid(T);
   for (const auto& c : o.components()) {
     const Component& component = *c;
-    if (typeid(component) == typeid(RectTransform)) return static_cast<RectTransform*>(c.get());
+    if (&typeid(component) == &wanted) return static_cast<T*>(c.get());
   }
   return nullptr;
 }
+}  // namespace
+
+RectTransform* UiLayout::FindRect(const GameObject& o) { return FindFinal<RectTransform>(o); }
 
 namespace {
 template <class T>
@@ -51,7 +60,7 @@ NodeParts UiLayout::Parts(const GameObject& o) {
     p.graphic = FirstEnabled<Graphic>(o);
     p.selectable = FirstEnabled<Selectable>(o);
     p.group = FirstEnabled<LayoutGroup>(o);
-    p.canvas = o.GetComponent<Canvas>() != nullptr;
+    p.canvas = FindFinal<Canvas>(o) != nullptr;
     return p;
   }
   RectTransform& rt = *p.rect;
@@ -60,7 +69,7 @@ NodeParts UiLayout::Parts(const GameObject& o) {
     rt.graphic_ = FirstEnabled<Graphic>(o);
     rt.selectable_ = FirstEnabled<Selectable>(o);
     rt.group_ = FirstEnabled<LayoutGroup>(o);
-    rt.isCanvas_ = o.GetComponent<Canvas>() != nullptr;
+    rt.isCanvas_ = FindFinal<Canvas>(o) != nullptr;
   }
   p.graphic = rt.graphic_.Get();
   p.selectable = rt.selectable_.Get();
@@ -188,7 +197,7 @@ NodeLayout UiLayout::ChildCommit(const NodeLayout& parent, RectTransform& rt, Tr
 
 NodeLayout UiLayout::Of(const Transform& t, const Canvas*& canvas) {
   const GameObject& o = t.gameObject();
-  if (const auto* c = o.GetComponent<Canvas>()) {
+  if (const auto* c = FindFinal<Canvas>(o)) {
     canvas = c;
     const Input& in = Input::Current();
     return Root(*c, in.WindowWidth(), in.WindowHeight());

@@ -77,9 +77,14 @@ struct UiSystem::State {
   std::vector<PointerState> pointers;
   std::vector<int> consumedThisFrame;
 
-  void Pass(DrawList* list);
+  // Lays out every canvas; `place` projects the world canvases first (the draw knows this
+  // frame's camera), `list` (when set) gets the drawing.
+  void Pass(DrawList* list, bool place);
   void Traverse(Canvas& canvas, const PixelMap& map, bool takesPointer, DrawList* list, int width, int height);
   void PlaceWorldCanvas(Canvas& canvas, int width, int height);
+  // Draws the node (when `list` is set) and adds its hit.
+  void DrawAndHit(const NodeLayout& node, const NodeParts& parts, const PixelMap& map, const NodeLayout& root,
+                 bool inset, bool takesPointer, int receiver, DrawList* list, int height);
   int TopHit(Vec2 pixel) const;
   Selectable* ReceiverAt(Vec2 pixel) const;
   bool MakePointer(Selectable& s, Vec2 pixel, PointerData& out) const;
@@ -112,10 +117,10 @@ const DrawList& UiSystem::OwnList() const { return s_->own; }
 
 void UiSystem::DrawInto(DrawList& list) {
   if (!s_->projection && list.hasCamera) SetCamera(list.camera);
-  s_->Pass(&list);
+  s_->Pass(&list, true);
 }
 
-void UiSystem::Layout() { s_->Pass(nullptr); }
+void UiSystem::Layout() { s_->Pass(nullptr, false); }
 
 Component* UiSystem::Raycast(Vec2 pixel) const {
   const int i = s_->TopHit(pixel);
@@ -132,12 +137,16 @@ void UiSystem::OnPhase(FramePhase phase) {
   State& s = *s_;
   if (phase == FramePhase::EarlyUpdate) {
     s.consumedThisFrame.clear();
-    s.Pass(nullptr);
+    s.Pass(nullptr, false);
     for (const PointerEvent& e : Input::Current().PointerEvents()) s.Dispatch(e);
   } else if (phase == FramePhase::Render) {
     DrawList* shared = s.target;
+    bool drawn = true;
     if (!shared)
-      if (auto* render = s.engine->FindSystem<RenderSystem>()) shared = &render->mutableDrawList();
+      if (auto* render = s.engine->FindSystem<RenderSystem>()) {
+        shared = &render->mutableDrawList();
+        drawn = render->drawListWanted();
+      }
     DrawList& list = shared ? *shared : s.own;
     if (shared) {
       list.uiQuads.clear();
@@ -146,7 +155,13 @@ void UiSystem::OnPhase(FramePhase phase) {
     } else {
       list.Clear();
     }
-    DrawInto(list);
+    if (drawn) {
+      DrawInto(list);
+    } else {
+      // Nothing reads the list (a headless run): the same layout and placement, no drawing.
+      if (!s.projection && list.hasCamera) SetCamera(list.camera);
+      s.Pass(nullptr, true);
+    }
   }
 }
 
@@ -238,27 +253,27 @@ void UiSystem::State::PlaceWorldCanvas(Canvas& canvas, int width, int height) {
   canvas.drawDistance_ = distance;
 }
 
-void UiSystem::State::Pass(DrawList* list) {
+void UiSystem::State::Pass(DrawList* list, bool place) {
   ++passSerial;
   receivers.clear();
   hits.clear();
   const Input& in = Input::Current();
   const int width = in.WindowWidth(), height = in.WindowHeight();
 
-  // Press tints for this pass.
-  for (Selectable* sel : selectables) {
-    Graphic* g = sel->targetGraphic.Get();
-    if (!g) g = UiLayout::Parts(sel->gameObject()).graphic;
-    if (!g) continue;
-    g->press_->tint = sel->IsActiveAndEnabled() ? sel->CurrentTint() : Color{1, 1, 1, 1};
-    g->press_->serial = passSerial;
-  }
+  // Press tints for this pass's drawing.
+  if (list)
+    for (Selectable* sel : selectables) {
+      Graphic* g = sel->targetGraphic.Get();
+      if (!g) g = UiLayout::Parts(sel->gameObject()).graphic;
+      if (!g) continue;
+      g->press_->tint = sel->IsActiveAndEnabled() ? sel->CurrentTint() : Color{1, 1, 1, 1};
+      g->press_->serial = passSerial;
+    }
 
   order.clear();
   for (Canvas* c : canvases) {
     if (c->IsWorldSpace()) {
-      // Only the draw places world canvases: it knows this frame's camera.
-      if (list) PlaceWorldCanvas(*c, width, height);
+      if (place) PlaceWorldCanvas(*c, width, height);
       if (!c->onScreen_) continue;
     }
     order.push_back(c);
@@ -320,31 +335,43 @@ void UiSystem::State::Traverse(Canvas& canvas, const PixelMap& map, bool takesPo
       }
     }
 
-    const UiRect canvasRect = node.CanvasRect();
-    UiRect pixels = map.ToPixels(canvasRect);
-    if (inset && parts.graphic && canvasRect.min.y <= root.local.min.y + 0.5f &&
-        canvasRect.max.y >= root.local.max.y - 0.5f && dynamic_cast<const Image*>(parts.graphic)) {
-      pixels.min.y = std::min(pixels.min.y, 0.f);
-      pixels.max.y = std::max(pixels.max.y, static_cast<float>(height));
-    }
-    bool hitAdded = false;
-    if (Graphic* g = parts.graphic) {
-      if (list) {
-        const Color press = g->press_->serial == passSerial ? g->press_->tint : Color{1, 1, 1, 1};
-        const Color tint = press * g->animation_->tint;
-        g->AppendTo(*list, pixels, map.scale * std::abs(node.toCanvas.scale.y), tint);
-      }
-      if (takesPointer && g->raycastTarget) {
-        hits.push_back({pixels, g->Handle(), receiver});
-        hitAdded = true;
-      }
-    }
-    if (takesPointer && !hitAdded && sel && receiver >= 0 && sel->IsPointerArea())
-      hits.push_back({pixels, sel->Handle(), receiver});
+    // The node's pixels, for what is drawn or hit here only.
+    const Graphic* shown = parts.graphic;
+    if ((shown && (list || (takesPointer && shown->raycastTarget))) ||
+        (takesPointer && sel && receiver >= 0 && sel->IsPointerArea()))
+      DrawAndHit(node, parts, map, root, inset, takesPointer, receiver, list, height);
 
     const auto& children = t.children();
-    for (size_t i = children.size(); i-- > 0;) stack.push_back({children[i], node, receiver});
+    for (size_t i = children.size(); i-- > 0;)  // an inactive child is skipped with all below it
+      if (children[i]->gameObject().activeSelf()) stack.push_back({children[i], node, receiver});
   }
+}
+
+void UiSystem::State::DrawAndHit(const NodeLayout& node, const NodeParts& parts, const PixelMap& map,
+                                const NodeLayout& root, bool inset, bool takesPointer, int receiver, DrawList* list,
+                                int height) {
+  const UiRect canvasRect = node.CanvasRect();
+  UiRect pixels = map.ToPixels(canvasRect);
+  if (inset && parts.graphic && canvasRect.min.y <= root.local.min.y + 0.5f &&
+      canvasRect.max.y >= root.local.max.y - 0.5f && dynamic_cast<const Image*>(parts.graphic)) {
+    pixels.min.y = std::min(pixels.min.y, 0.f);
+    pixels.max.y = std::max(pixels.max.y, static_cast<float>(height));
+  }
+  bool hitAdded = false;
+  if (Graphic* g = parts.graphic) {
+    if (list) {
+      const Color press = g->press_->serial == passSerial ? g->press_->tint : Color{1, 1, 1, 1};
+      const Color tint = press * g->animation_->tint;
+      g->AppendTo(*list, pixels, map.scale * std::abs(node.toCanvas.scale.y), tint);
+    }
+    if (takesPointer && g->raycastTarget) {
+      hits.push_back({pixels, g->Handle(), receiver});
+      hitAdded = true;
+    }
+  }
+  Selectable* sel = parts.selectable;
+  if (takesPointer && !hitAdded && sel && receiver >= 0 && sel->IsPointerArea())
+    hits.push_back({pixels, sel->Handle(), receiver});
 }
 
 int UiSystem::State::TopHit(Vec2 pixel) const {

@@ -7,7 +7,8 @@
 //                goes to the top-most raycast target under it (see Selectable), moves and the
 //                release to whatever took the down;
 //   Render       layout again (Update may have changed things), then the canvases are appended
-//                to a DrawList as UiQuad / UiText items, world canvases first.
+//                to a DrawList as UiQuad / UiText items, world canvases first (not when the
+//                render system wants no draw list, as in a headless run: layout only).
 // The UI draws into the frame's DrawList: the one set with SetDrawTarget, else the RenderSystem's
 // when there is one, else a list of its own (OwnList). Each Render phase it clears that list's UI
 // part (uiQuads, uiTexts, uiOrder) and refills it, leaving the world part to the render system.

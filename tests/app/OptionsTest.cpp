@@ -96,7 +96,6 @@ TEST(Options, RejectsWhatItDoesNotUnderstand) {
            {{"--level", "2"}, "--show"},
            {{"--show", "battle", "--level", "0"}, "--level"},
            {{"--show", "menu", "--save-dir", "/tmp/s"}, "drop --save-dir"},
-           {{"--audio-out", "a.wav"}, "add --headless"},
            {{"--headless", "--audio-out"}, "--audio-out needs a value"},
            {{"--show", "menu", "--autoplay"}, "--autoplay"},
            {{"--bot", "lucky"}, "--bot takes one of idle, random, greedy, careful, blast, not 'lucky'"},

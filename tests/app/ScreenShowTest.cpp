@@ -11,10 +11,14 @@
 #include "content/Content.h"
 #include "content/GameData.h"
 #include "content/LevelCatalogue.h"
+#include "game/enemies/Enemy_Base.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameServices.h"
 #include "game/flow/SaveOrLoadManager.h"
 #include "game/shop/ShopPage.h"
+#include "game/ui/CoinBar_Item.h"
+#include "game/ui/framework/EndPageSteps.h"
+#include "game/ui/framework/Zel_Page.h"
 #include "game/ui/HUDPage.h"
 #include "game/ui/LosePage.h"
 #include "game/ui/MenuPage.h"
@@ -98,6 +102,33 @@ TEST(ScreenShow, EveryScreenIsReachedByPlayingThere) {
     EXPECT_EQ(game.ShowUpFrame(), frames);
     EXPECT_TRUE(c.check()) << "reached after " << frames << " frames, but the screen is not what it should be";
     EXPECT_EQ(ShowFailure(game), "");
+  }
+}
+
+// A staged end is one a real battle could end in: a win leaves no monster alive, and nothing
+// pays coins or dies once the page has counted them, so the page's figures, the coin bar and the
+// save agree (the gunner walked to a wall, where the stop sets off a blast just before the end).
+TEST(ScreenShow, AStagedEndKeepsItsFiguresAndAWinLeavesNoMonsterAlive) {
+  for (const char* name : {"win", "lose"}) {
+    SCOPED_TRACE(name);
+    FreshSave save;
+    Options o = ShowOptions(name, save.path());
+    o.nearWall = true;
+    Game game(o);
+    ASSERT_TRUE(game.Start()) << game.Error();
+    ASSERT_GT(RunUntilShown(game), 0) << ShowFailure(game);
+    const int coins = Zel::UI::Zel_Page::CoinCount(), dead = endpage::DeadMonsters();
+    for (int i = 0; i < 300; ++i) game.Frame(1.f / 60.f);  // blasts and bullets still under way land
+    EXPECT_EQ(Zel::UI::Zel_Page::CoinCount(), coins);
+    EXPECT_EQ(endpage::DeadMonsters(), dead);
+    EXPECT_EQ(SaveOrLoadManager::instance->Coins(), coins) << "a fresh save holds only this battle's coins";
+    const CoinBar_Item* bar = UI_Manager::instance->GetItemOfType<CoinBar_Item>();
+    ASSERT_TRUE(bar && bar->coinsAmount);
+    EXPECT_EQ(bar->coinsAmount->text, std::to_string(coins));
+    if (std::string(name) != "win") continue;
+    for (const bl::Ref<Enemy_Base>& enemy : GameManager::instance->allEnemies) {
+      EXPECT_FALSE(enemy && enemy->isAlive()) << enemy->gameObject().name() << " alive on a win";
+    }
   }
 }
 

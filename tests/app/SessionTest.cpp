@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -121,6 +125,37 @@ TEST(Session, ARecordedWindowedSessionReplaysHeadlessToTheSameSaveAndTrace) {
   EXPECT_NE(trace.find("\"event\":\"hit\""), std::string::npos) << "the session reached the battle:\n" << trace;
   EXPECT_EQ(SaveSummary(dir / "window"), SaveSummary(dir / "replayed"));
   EXPECT_EQ(trace, ReadAll(dir / "replayed.jsonl"));
+}
+
+// --audio-out in a real window: what the device would have played (the menu, then the battle's
+// ambience and shots) is written as a stereo float WAV file when the window closes.
+TEST(Session, AWindowedRunWritesWhatAPlayerWouldHear) {
+  BL_REQUIRE_DISPLAY();
+  TempDir dir;
+  const std::string command = std::string("'") + BL_GAME_BINARY + "' --show battle --frames 30 --width 180 --height 320" +
+                              " --no-focus-pause --audio-out '" +
+                              (dir / "heard.wav").string() + "' > '" + (dir / "window.log").string() + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadAll(dir / "window.log");
+  const std::string wav = ReadAll(dir / "heard.wav");
+  ASSERT_GT(wav.size(), 44u);
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  const size_t data = wav.find("data");
+  ASSERT_NE(data, std::string::npos);
+  uint16_t format = 0, channels = 0;
+  std::memcpy(&format, wav.data() + wav.find("fmt ") + 8, 2);
+  std::memcpy(&channels, wav.data() + wav.find("fmt ") + 10, 2);
+  EXPECT_EQ(format, 3) << "32-bit float";
+  EXPECT_EQ(channels, 2);
+  const size_t count = (wav.size() - data - 8) / sizeof(float);
+  float loudest = 0;
+  for (size_t i = 0; i < count; ++i) {
+    float v = 0;
+    std::memcpy(&v, wav.data() + data + 8 + i * sizeof(float), sizeof(float));
+    loudest = std::max(loudest, std::abs(v));
+  }
+  EXPECT_GT(count, 2u * 44100u * 8u) << "the menu and the battle's first eight seconds, at least";
+  EXPECT_GT(loudest, 0.01f) << "something was heard";
+  EXPECT_LE(loudest, 1.f);
 }
 
 TEST(Session, ABrokenRecordingIsRefusedNamingTheLine) {

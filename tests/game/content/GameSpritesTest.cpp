@@ -62,6 +62,26 @@ TEST_F(PortraitTest, StylesDrawDistinctPicturesUnderTheirNames) {
   EXPECT_EQ(pixels(skin), pixels(SpriteLibrary::Find(sprites::kSkinPortrait)));
 }
 
+// A headless run never shows a portrait: it is painted when first asked for, from the style it
+// was given (kept, not referred to), and a redraw under its name is painted again.
+TEST_F(PortraitTest, APortraitIsPaintedWhenFirstAskedFor) {
+  bl::TextureStore& store = bl::TextureLibrary::Store();
+  const TextureId id = [] {
+    MonsterPortraitStyle red;
+    red.body = {0.9f, 0.1f, 0.1f, 1};
+    return MakeMonsterPortrait("lazy", red);
+  }();
+  EXPECT_FALSE(store.IsMade(id));
+  const bl::Bitmap* painted = store.Get(id);
+  ASSERT_NE(painted, nullptr);
+  EXPECT_TRUE(store.IsMade(id));
+  const std::vector<uint8_t> red = painted->rgba;
+  EXPECT_EQ(red, store.Get(MakeMonsterPortrait("red again", {{0.9f, 0.1f, 0.1f, 1}}))->rgba);
+  EXPECT_EQ(MakeMonsterPortrait("lazy", {}), id);
+  EXPECT_FALSE(store.IsMade(id));
+  EXPECT_NE(store.Get(id)->rgba, red);
+}
+
 TEST_F(PortraitTest, AnEmptyNameIsRefusedWithALogLine) {
   bl::LogCapture log;
   EXPECT_EQ(MakeMonsterPortrait("", {}), 0u);

@@ -5,6 +5,7 @@
 
 #include "content/Content.h"
 #include "content/LevelCatalogue.h"
+#include "game/defenders/Wall.h"
 #include "tests/game/GameFixture.h"
 
 namespace gametest {
@@ -163,6 +164,62 @@ TEST_F(LevelCatalogueTest, RepeatsRiseRoundByRound) {
     EXPECT_FALSE(r.ok());
     EXPECT_NE(r.error.find("repeatRise"), std::string::npos) << r.error;
   }
+}
+
+// A level's own health factors (1 when left out) are read, and the repeats' rise multiplies on top.
+TEST_F(LevelCatalogueTest, ALevelsHealthFactorsAreReadAndTheRepeatsRiseOnTop) {
+  const content::LevelCatalogue c =
+      Parse(R"({"repeatCountForLevels": 1, "repeatRise": {"monsterCount": 0, "monsterHealth": 0.5}, "levels": [)" +
+            Level(R"(, "monsterHealthFactor": 2, "wallHealthFactor": 0.5)") + "," + Level() + "]}");
+  ASSERT_TRUE(c.ok()) << c.error;
+  ASSERT_EQ(c.levels.size(), 4u);
+  const float monsters[] = {2, 1, 3, 1.5f};
+  const float walls[] = {0.5f, 1, 0.5f, 1};
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FLOAT_EQ(c.levels[i]->monsterHealthFactor, monsters[i]);
+    EXPECT_FLOAT_EQ(c.levels[i]->wallHealthFactor, walls[i]) << "the rise is the monsters' alone";
+  }
+  struct Bad {
+    const char* field;
+    const char* message;
+  };
+  for (const Bad b : {Bad{R"(, "monsterHealthFactor": 0)", "monsterHealthFactor must be a number of times the kind's health from 0.1 to 10, not 0"},
+                      Bad{R"(, "wallHealthFactor": 11)", "wallHealthFactor must be a number of times the kind's health from 0.1 to 10, not 11"},
+                      Bad{R"(, "wallHealthFactor": "1")", "wallHealthFactor must be a number"}}) {
+    SCOPED_TRACE(b.field);
+    const content::LevelCatalogue r = Parse(R"({"levels": [)" + Level(b.field) + "]}");
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.error.find(std::string("level 1 (\"Arena\"): ") + b.message), std::string::npos) << r.error;
+  }
+}
+
+// "wallHealth" gives every wall kind's health to its template; a wrong kind, a missing one or a
+// health out of range is named and leaves the templates as they were.
+TEST_F(LevelCatalogueTest, WallHealthSetsEachWallKindsTemplate) {
+  Wall& stone = engine->Templates().Create("Wall_Stone").AddComponent<Wall>();
+  Wall& wood = engine->Templates().Create("Wall_Wood").AddComponent<Wall>();
+  stone.maxHealth = 600;
+  wood.maxHealth = 320;
+  const std::string levels = R"(, "levels": [)" + Level() + "]}";
+  struct Bad {
+    const char* wallHealth;
+    const char* message;
+  };
+  for (const Bad b : {Bad{R"({"Wall_Stone": 900, "Wall_Wood": 1, "Wall_Glass": 5})", "unknown wall kind 'Wall_Glass'"},
+                      Bad{R"({"Wall_Stone": 900})", "missing field Wall_Wood"},
+                      Bad{R"({"Wall_Stone": 0, "Wall_Wood": 10})", "Wall_Stone must be a whole number from 1 to 1000000, not 0"},
+                      Bad{R"([900, 10])", "wallHealth must be an object"}}) {
+    SCOPED_TRACE(b.wallHealth);
+    const content::LevelCatalogue r = Parse(std::string(R"({"wallHealth": )") + b.wallHealth + levels);
+    EXPECT_NE(r.error.find(std::string("data/levels.json: wallHealth: ") + b.message), std::string::npos) << r.error;
+    EXPECT_EQ(stone.maxHealth, 600);
+    EXPECT_EQ(wood.maxHealth, 320);
+  }
+  const content::LevelCatalogue c = Parse(R"({"wallHealth": {"Wall_Stone": 900, "Wall_Wood": 10})" + levels);
+  ASSERT_TRUE(c.ok()) << c.error;
+  EXPECT_EQ(stone.maxHealth, 900);
+  EXPECT_EQ(wood.maxHealth, 10);
 }
 
 TEST_F(LevelCatalogueTest, AMissingFileIsNamed) {

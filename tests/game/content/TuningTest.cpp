@@ -3,6 +3,8 @@
 // refused naming the file, the entry and the problem, and the loader names every problem of a
 // folder at once.
 #include <gtest/gtest.h>
+
+#include "game/feedback/Mox_Vibration.h"
 #include <stdlib.h>
 
 #include <filesystem>
@@ -129,6 +131,10 @@ TEST_F(TuningTest, TheShippedNumbersReachTheTemplatesBuiltFromThem) {
   ASSERT_NE(numbers, nullptr);
   EXPECT_EQ(numbers->maxComboTime, tuning.feedback.damageNumberSeconds);
   EXPECT_EQ(HealthBar_Numeric::maxShownAtOnce, tuning.feedback.damageNumbersShown);
+  EXPECT_EQ(Mox_Vibration::hitMs, tuning.feedback.hitVibrationMs);
+  EXPECT_EQ(Mox_Vibration::fallPattern[1], tuning.feedback.fallVibrationMs);
+  EXPECT_EQ(Mox_Vibration::fallPattern[2], tuning.feedback.fallPauseMs);
+  EXPECT_EQ(Mox_Vibration::fallPattern[3], tuning.feedback.fallSecondVibrationMs);
 }
 
 TEST_F(TuningTest, EachBadEditIsRefusedNamingTheFileTheEntryAndTheProblem) {
@@ -184,7 +190,7 @@ TEST_F(TuningTest, EachBadEditIsRefusedNamingTheFileTheEntryAndTheProblem) {
        "perLevel must be a number from 1 to 1000"},
       {content::ParsePrices, "prices.json", R"("DAMAGE": { "perLevel": 0.08)", R"("DAMAGE": { "perLevel": 5)",
        "perLevel must be a number from 0.01 to 2"},
-      {content::ParsePrices, "prices.json", R"("maxLevel": 10 })", R"("maxLevel": 0 })",
+      {content::ParsePrices, "prices.json", R"("maxLevel": 15 })", R"("maxLevel": 0 })",
        "maxLevel must be a whole number from 1 to 1000, not 0"},
       {content::ParsePrices, "prices.json", R"("basePrice": 100,)", R"("basePrice": 100, "colour": 1,)",
        "unknown field colour"},
@@ -197,6 +203,12 @@ TEST_F(TuningTest, EachBadEditIsRefusedNamingTheFileTheEntryAndTheProblem) {
       {content::ParseFeedback, "feedback.json", R"("lowHealthShare": 0.3)", R"("lowHealthShare": 1.5)",
        "lowHealthShare must be a number"},
       {content::ParseFeedback, "feedback.json", R"("damageNumberSeconds": 1.5,)", "", "missing field damageNumberSeconds"},
+      {content::ParseFeedback, "feedback.json", R"("panWidth": 0.7)", R"("panWidth": 1.5)", "panWidth must be a number"},
+      {content::ParseFeedback, "feedback.json", R"("hitVibrationMs": 60)", R"("hitVibrationMs": 0)",
+       "hitVibrationMs must be a whole number from 1 to 2000, not 0"},
+      {content::ParseFeedback, "feedback.json", R"("tutorialStepSeconds": 1.2)", R"("tutorialStepSeconds": -1)",
+       "tutorialStepSeconds must be a number"},
+      {content::ParseFeedback, "feedback.json", R"("coinTickSeconds": 0.07,)", "", "missing field coinTickSeconds"},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> problems = Problems(c.parse, c.file, Edited(Shipped(c.file), c.from, c.to));

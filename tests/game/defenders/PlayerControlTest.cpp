@@ -344,9 +344,9 @@ TEST_F(PlayerControlTest, AHitIsFeltAsAShortBuzzAndTheFallAsALongerDoubleOne) {
   Mox_Vibration::SetLoadSetting(true);
   g.player->Health(0);
   const std::vector<std::vector<int64_t>> expected = {
-      {Mox_Vibration::kHitMs}, {0, 0, 90, 70, 220}};  // the fall: off 0, on 90, off 70, on 220
+      {Mox_Vibration::hitMs}, {0, 0, 90, 70, 220}};  // the fall: off 0, on 90, off 70, on 220
   EXPECT_EQ(felt, expected);
-  EXPECT_EQ(Mox_Vibration::kHitMs, 60);
+  EXPECT_EQ(Mox_Vibration::hitMs, 60);
   bl::NativeBridge::Install(nullptr);
   Mox_Vibration::ResetBridge();
 }

@@ -172,6 +172,24 @@ TEST_F(WallTest, AWallWithFewerStandPointsLowersTheLevelsMaximumForTheWallsAfter
   EXPECT_EQ(game->allWalls, (std::vector<bl::Ref<Wall_Base>>{&small, &large}));
 }
 
+// The level's wallHealthFactor scales each wall's health on its first frame, and the scaled health
+// is the scale its stages and bar are shown on.
+TEST_F(WallTest, TheLevelsWallHealthFactorScalesEveryWallOnItsFirstFrame) {
+  struct Case {
+    float factor;
+    int maxHealth, expected;
+  };
+  for (const Case c : {Case{1, 320, 320}, Case{0.5f, 600, 300}, Case{1.5f, 321, 482}, Case{0.1f, 3, 1}}) {
+    SCOPED_TRACE(c.factor);
+    level->wallHealthFactor = c.factor;
+    Wall& wall = MakeWall(c.maxHealth, 4);
+    Frames(1);
+    EXPECT_EQ(wall.maxHealth, c.expected);
+    EXPECT_EQ(wall.Health(), c.expected);
+    EXPECT_EQ(ActiveStage(wall), 0) << "full health shows the first stage";
+  }
+}
+
 TEST_F(WallTest, AlliesStandOnDistinctPointsUnderTheAlliesParentInTheLevelScene) {
   level->minWallDummyCount = 3;
   level->MaxWallDummyCount(3);

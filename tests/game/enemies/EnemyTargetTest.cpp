@@ -1,6 +1,7 @@
 // Choosing the wall point, the path line on the anchor, and the run at the wall.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/enemies/AllLayersTag.h"
@@ -183,9 +184,30 @@ TEST_F(WallRunTest, ARunDamagesTheWallOnceStunsOnceAndShakesTheCamera) {
     previous = m.CurrentState();
   }
   EXPECT_EQ(hits, 1);
-  EXPECT_EQ(stuns, 1) << "later runs reach the same wall again and do nothing";
+  EXPECT_EQ(stuns, 1) << "later runs reach the same wall again and do no damage";
   EXPECT_EQ(wall->Health(), 460);
   EXPECT_EQ(m.TempLastHitedWall(), wall);
+}
+
+// A run that reaches the wall damaged last once held the monster pressing on it for good: with the
+// gunner out of everyone's reach behind the wall, the level could never end.
+TEST_F(WallRunTest, ARunAtTheWallDamagedLastEndsInANewChaseThatGoesOnToTheGunner) {
+  Enemy_Base& m = Chasing({0, 0, 6}, {.damageAmount = 40, .stunTimeMax = 0.5f, .rageTime = 0.2f, .chaseTime = 0.5f});
+  float longestRun = 0, run = 0;
+  bool passed = false, knockedBack = false;
+  for (int i = 0; i < 60 * 30 && !passed; ++i) {
+    Frames(1);
+    if (!knockedBack && m.TempLastHitedWall() && m.CurrentState() == State::Chase) {
+      m.transform().SetPosition({0, 0, 4});  // as a blast's push does: its next run starts short of the wall
+      knockedBack = true;
+    }
+    run = m.CurrentState() == State::Moving ? run + bl::Time::DeltaTime() : 0;
+    longestRun = std::max(longestRun, run);
+    passed = m.transform().position().z < -1;
+  }
+  EXPECT_EQ(wall->Health(), 460) << "the wall is damaged once";
+  EXPECT_LT(longestRun, 2.f) << "no run presses on against the wall";
+  EXPECT_TRUE(passed) << "a chase walks through the wall toward the gunner";
 }
 
 TEST_F(WallRunTest, ARunBegunWhileTouchingTheWallRegistersAtOnce) {

@@ -80,6 +80,8 @@ TEST_F(EndShotFramingTest, TakesTheFirstClearPlacementAndNeverOneInsideScenery) 
 }
 
 TEST_F(EndShotFramingTest, WhatCannotBeAvoidedIsFadedAndComesBackOnceItMovesAway) {
+  // The line of sight alone here: the ring of walls would also stand large before the lens.
+  camera->gameObject().AddComponent<EndShotFraming>().nearClear = 0;
   std::vector<bl::MeshRenderer*> walls;
   for (int i = 0; i < EndShotFraming::kPlacements; ++i) walls.push_back(&WallBefore(i));
   bl::MeshRenderer& aside = Box({8, 1, 8}, {1, 2, 1});
@@ -102,6 +104,32 @@ TEST_F(EndShotFramingTest, WhatCannotBeAvoidedIsFadedAndComesBackOnceItMovesAway
   aside.transform().SetPosition((Placement(0) + bl::Vec3(0, 1, 0)) * 0.6f);
   Frames(30);
   EXPECT_TRUE(framing->IsFaded(aside));
+}
+
+// An ally a step from the lens, off the line to the gunner but in the frame, stands large in front
+// of the view: a placement without one is preferred, and one that comes there is faded. An ally
+// beside the gunner, far from the lens, is left whole.
+TEST_F(EndShotFramingTest, WhatStandsLargeRightBeforeTheLensIsFadedAndAvoided) {
+  bl::GameObject& eye = scene->CreateObject("Eye");
+  eye.AddComponent<bl::Camera>();
+  const bl::Vec3 lens = Placement(0), toGunner = glm::normalize(bl::Vec3(0, 1, 0) - lens);
+  const bl::Vec3 side = glm::normalize(glm::cross(toGunner, bl::Vec3(0, 1, 0)));
+  // 1.5 m ahead of the first placement, 0.5 m aside: clear of the line, inside the frame.
+  bl::MeshRenderer& close = Box(lens + toGunner * 1.5f + side * 0.6f - bl::Vec3(0, 0.6f, 0), {0.4f, 1.8f, 0.4f});
+  const EndShotFraming* framing = EndShotFraming::Frame(*camera, model->transform(), gunner->transform(), false);
+  EXPECT_EQ(framing->chosenPlacement(), 1) << "the next placement has nothing before its lens";
+  EXPECT_FALSE(framing->IsFaded(close)) << "not in the shot taken";
+
+  // One that comes to stand before the lens of the shot taken is faded; one beside the gunner,
+  // far from the lens, is left whole.
+  const bl::Vec3 at = Placement(1), to = glm::normalize(bl::Vec3(0, 1, 0) - at);
+  close.transform().SetPosition(at + to * 1.5f + glm::normalize(glm::cross(to, bl::Vec3(0, 1, 0))) * 0.6f -
+                                bl::Vec3(0, 0.6f, 0));
+  bl::MeshRenderer& besideHim = Box({1.2f, 0.9f, 0.3f}, {0.4f, 1.8f, 0.4f});
+  Frames(30);
+  EXPECT_TRUE(framing->IsFaded(close));
+  EXPECT_LT(close.material()->color.a, 0.5f);
+  EXPECT_FALSE(framing->IsFaded(besideHim)) << "beside the gunner, not before the lens";
 }
 
 TEST_F(EndShotFramingTest, TheGunnerStandsAboveTheCardInPortraitAndLeftOfItInLandscape) {

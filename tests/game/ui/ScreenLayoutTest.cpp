@@ -319,5 +319,33 @@ TEST_F(ScreenLayoutTest, TheFirstTutorialStepSaysWhereTheStickTakesDrags) {
     }
 }
 
+// The tutorial's panel and its words stay inside the window in every shape, UI size and hand
+// (at 125% in portrait the panel was built wider than the screen).
+TEST_F(ScreenLayoutTest, TheTutorialPanelFitsTheWindowAtEveryUiSize) {
+  Boot();
+  TutorialManager* tutorial = GameManager::instance ? GameManager::instance->tutorial.Get() : nullptr;
+  ASSERT_NE(tutorial, nullptr);
+  Ui().OpenPage(Ui().hud.Get());
+  tutorial->gameObject().SetActive(true);
+  const auto* panel = tutorial->mainTxt->transform().parent()->gameObject().GetComponent<bl::RectTransform>();
+  ASSERT_NE(panel, nullptr);
+  for (const Shape& shape : kShapes)
+    for (const float uiScale : kUiScales)
+      for (const bool leftHanded : {false, true}) {
+        SCOPED_TRACE(std::string(shape.name) + ", UI " + std::to_string(static_cast<int>(uiScale * 100 + 0.5f)) +
+                     "%" + (leftHanded ? ", left hand" : ", right hand"));
+        bl::Input::Current().SetWindowSize(shape.width, shape.height);
+        Choose(uiScale, leftHanded, 0.f);
+        Frames(20);  // popped in
+        for (const bl::UiRect& r : {panel->PixelRect(), Drawn(*tutorial->mainTxt)}) {
+          EXPECT_GE(r.min.x, -kSlack) << Describe(r);
+          EXPECT_LE(r.max.x, Window().x + kSlack) << Describe(r);
+          EXPECT_GE(r.min.y, -kSlack) << Describe(r);
+          EXPECT_LE(r.max.y, Window().y + kSlack) << Describe(r);
+        }
+        if (HasFailure()) return;
+      }
+}
+
 }  // namespace
 }  // namespace uitest

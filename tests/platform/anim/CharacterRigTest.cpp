@@ -106,6 +106,21 @@ TEST_F(CharacterRigTest, BonesFollowTheCurrentClipAndReturnToRestPlacements) {
   EXPECT_EQ(root->localRotation(), held);
 }
 
+// A bone whose pose holds still is not turned again each frame, but one that something else
+// turned meanwhile is put back, and one whose amplitude changed follows it.
+TEST_F(CharacterRigTest, AHeldPoseIsKeptAgainstOtherWriters) {
+  Transform* root = rig->bone(RigBone::Root);
+  animator->SetTrigger("Die");
+  Frames(90);
+  const Quat held = root->localRotation();
+  root->SetLocalRotation(EulerToQuat({0, 45, 0}));
+  Frames(1);
+  EXPECT_EQ(root->localRotation(), held) << "turned back to the held pose";
+  rig->amplitude = 0.5f;
+  Frames(1);
+  EXPECT_NEAR((root->localRotation() * kUp).y, std::cos(glm::radians(45.f)), 1e-3f) << "half the fall";
+}
+
 TEST_F(CharacterRigTest, ATriggerCrossFadesFromThePreviousPose) {
   Transform* arm = rig->bone(RigBone::ArmRight);
   animator->SetTrigger("Dance");

@@ -671,6 +671,71 @@ TEST_F(RenderTest, AFullAtlasPageIsReusedOnceItsTextsLeaveTheScreen) {
   EXPECT_GT(f.Count(0, 10, kW, 50, [](glm::ivec3 c) { return c.r > 200 && c.g > 200; }), 500);
 }
 
+// A HUD of several sprites, each on a plain panel with a label of its own size, and a plain bar
+// laid over the last label: sprites and panels draw from one atlas page, the labels from a shared
+// text page, and whatever overlaps still shows in list order.
+TEST_F(RenderTest, SpritesPanelsAndLabelsOfEverySizeDrawInAFewCallsInListOrder) {
+  const Color colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {1, 0, 1, 1}, {0, 1, 1, 1}};
+  std::vector<TextureId> sprites;
+  for (int i = 0; i < 4; ++i) {
+    Bitmap img;
+    img.name = "icon " + std::to_string(i);
+    img.width = img.height = 16;
+    img.repeat = false;
+    img.rgba.resize(16 * 16 * 4);
+    for (int p = 0; p < 16 * 16; ++p)
+      for (int c = 0; c < 4; ++c) img.rgba[p * 4 + c] = static_cast<uint8_t>(colours[i][c] * 255);
+    sprites.push_back(textures.Add(img));
+  }
+  DrawList list;
+  list.viewportWidth = kW;
+  list.viewportHeight = kH;
+  list.camera.clearColor = {0, 0, 0, 1};
+  for (int i = 0; i < 4; ++i) {
+    const float y = 10.f + 70.f * i;
+    UiQuad panel;
+    panel.min = {10, y};
+    panel.max = {kW - 10.f, y + 60};
+    panel.color = {0, 0, 0.8f, 1};
+    list.AddUiQuad(panel);
+    UiQuad icon;
+    icon.min = {20, y + 10};
+    icon.max = {60, y + 50};
+    icon.texture = sprites[static_cast<size_t>(i)];
+    list.AddUiQuad(icon);
+    UiText label;
+    label.text = "Coins " + std::to_string(i);
+    label.min = {70, y};
+    label.max = {kW - 10.f, y + 60};
+    label.pixelSize = 24.f + 6.f * i;
+    label.color = {1, 1, 0, 1};
+    list.AddUiText(label);
+  }
+  UiQuad bar;  // over the last label's left part: the label must not show through
+  bar.min = {60, 220};
+  bar.max = {200, 290};
+  bar.color = {0.5f, 0.5f, 0.5f, 1};
+  list.AddUiQuad(bar);
+  const Frame f = Render(list);
+  // One call for the atlas, one for the labels' text page (two when an earlier screen left a page
+  // part full); drawn as listed it would take 13.
+  EXPECT_LE(renderer_->Stats().uiDrawCalls, 3);
+  const auto ink = [](glm::ivec3 c) { return c.r > 200 && c.g > 200 && c.b < 90; };
+  for (int i = 0; i < 3; ++i) {
+    const int y = 10 + 70 * i;
+    EXPECT_TRUE(Near(f.At(40, y + 30), Bytes(colours[i]), 2)) << "icon " << i << glm::to_string(f.At(40, y + 30));
+    EXPECT_TRUE(Near(f.At(14, y + 4), {0, 0, 204}, 1)) << "panel " << i;
+    EXPECT_GT(f.Count(70, y, kW, y + 60, ink), 40) << "label " << i;
+  }
+  EXPECT_EQ(f.Count(61, 221, 199, 289, ink), 0) << "the bar covers the label under it";
+  EXPECT_TRUE(Near(f.At(100, 255), {128, 128, 128}, 1));
+  // A sprite edited in place shows its new colour once its version changes.
+  Bitmap* edit = textures.GetMutable(sprites[0]);
+  for (size_t p = 0; p < edit->rgba.size(); p += 4) edit->rgba[p] = 0, edit->rgba[p + 2] = 255;
+  ++edit->version;
+  EXPECT_TRUE(Near(Render(list).At(40, 40), {0, 0, 255}, 2));
+}
+
 TEST_F(RenderTest, AWarmedUpFrameAllocatesNothing) {
   DrawList list = Scene();
   list.linePoints = {{-3, 0.2f, -2}, {0, 0.2f, -2.5f}, {3, 0.2f, -2}};

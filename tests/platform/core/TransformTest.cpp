@@ -2,6 +2,7 @@
 // the stamp of the node and of everything below it, and nothing else.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -37,7 +38,12 @@ Vec3 ChainScale(const Transform& t) { return t.parent() ? ChainScale(*t.parent()
 ::testing::AssertionResult MatchesChain(const Transform& t) {
   const Mat4 m = ChainMatrix(t);
   const Mat4 got = t.LocalToWorldMatrix();
-  if (auto r = Near(&got[0][0], &m[0][0], 16, "matrix"); !r) return r;
+  // Equal, not near: the cached matrix takes the full products' very roundings (a zero may differ
+  // in sign only), so a faster way to build it changes no seeded run.
+  for (int i = 0; i < 16; ++i)
+    if (!(got[i / 4][i % 4] == m[i / 4][i % 4]))
+      return ::testing::AssertionFailure() << "matrix[" << i << "] is " << got[i / 4][i % 4] << ", the chain gives "
+                                           << m[i / 4][i % 4];
   const Vec3 p = t.position(), wantP = t.parent() ? Vec3(ChainMatrix(*t.parent()) * Vec4(t.localPosition(), 1.f))
                                                   : t.localPosition();
   if (auto r = Near(&p.x, &wantP.x, 3, "position"); !r) return r;
@@ -49,6 +55,21 @@ Vec3 ChainScale(const Transform& t) { return t.parent() ? ChainScale(*t.parent()
   const Vec3 probe(0.3f, -1.f, 2.f);
   const Vec3 local = t.InverseTransformPoint(probe), wantLocal = Vec3(glm::inverse(m) * Vec4(probe, 1.f));
   return Near(&local.x, &wantLocal.x, 3, "InverseTransformPoint");
+}
+
+// Euler angles to a rotation takes the three axis turns' product; zero turns skip their sine and
+// cosine, which must leave every bit as the full product has it, zeros' signs included.
+TEST(EulerToQuatTest, MatchesTheFullProductBitForBit) {
+  const float angles[] = {0.f, -0.f, 1e-30f, -3.5f, 45.f, 90.f, -90.f, 179.99f, 180.f, -270.f, 720.f};
+  for (float x : angles)
+    for (float y : angles)
+      for (float z : angles) {
+        const Vec3 r = glm::radians(Vec3(x, y, z));
+        const Quat want = glm::normalize(glm::angleAxis(r.y, kUp) * glm::angleAxis(r.x, kRight) *
+                                         glm::angleAxis(r.z, kForward));
+        const Quat got = EulerToQuat({x, y, z});
+        ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << x << " " << y << " " << z;
+      }
 }
 
 class TransformTest : public test::EngineTest {

@@ -168,6 +168,33 @@ TEST_F(BodyTest, ForceModesChangeVelocityAsTheirUnitsSay) {
   }
 }
 
+// A body with only a trigger flies outside Bullet's world, straight on while nothing acts on it:
+// a force, a turn or gravity given mid-flight must still take, and the flight straighten after.
+TEST_F(BodyTest, TriggerOnlyBodyTakesForceTurnAndGravityMidFlight) {
+  GameObject& o = Object("bullet");
+  Sphere(o, 0.1f, true);
+  Rigidbody& rb = Body(o);
+  rb.SetAngularDrag(0);
+  rb.SetVelocity(Vec3(1, 0, 0));
+  Steps(1);
+  EXPECT_NEAR(o.transform().position().x, 0.02f, 1e-6f);
+  rb.AddForce(Vec3(0, 10, 0), ForceMode::Acceleration);
+  Steps(1);
+  EXPECT_NEAR(rb.velocity().y, 0.2f, 1e-5f);
+  Steps(1);  // spent after one step: straight on again
+  EXPECT_NEAR(rb.velocity().y, 0.2f, 1e-5f);
+  EXPECT_NEAR(o.transform().position().y, 2 * 0.2f * 0.02f, 1e-5f);
+  rb.SetAngularVelocity(Vec3(0, 1, 0));
+  Steps(10);
+  EXPECT_NEAR(glm::angle(o.transform().rotation()), 0.2f, 1e-3f);
+  rb.SetAngularVelocity(Vec3(0));
+  const Quat turned = o.transform().rotation();
+  rb.SetUseGravity(true);
+  Steps(5);
+  EXPECT_NEAR(rb.velocity().y, 0.2f - 5 * 9.81f * 0.02f, 1e-4f);
+  EXPECT_EQ(o.transform().rotation(), turned);
+}
+
 TEST_F(BodyTest, ExplosionPushesAwayAndFadesWithDistance) {
   GameObject& near = Object("near", Vec3(1, 0, 0));
   Sphere(near, 0.2f);

@@ -12,6 +12,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/VisibilityGroup.h"
 #include "tests/support/EngineFixture.h"
 
 namespace bl {
@@ -104,6 +105,61 @@ TEST_F(CullingTest, WithoutADrawListOnlyWatchedVisibilityIsKept) {
   EXPECT_TRUE(unwatched.isVisible());
   EXPECT_EQ(render.drawList().meshes.size(), 3u);
   EXPECT_FALSE(render.drawList().billboards.empty());
+}
+
+// A group read in order up to its first visible member: where nothing draws, the pass tests only
+// that far, and the reader still gets what a full pass tells it, for any placement of the members.
+TEST_F(CullingTest, AGroupTellsItsReaderWhatAFullPassWould) {
+  MakeCamera(Vec3(0));
+  struct Case {
+    const char* name;
+    bool inView[3];
+    bool off[3];
+  };
+  const Case cases[] = {
+      {"none in view", {false, false, false}, {}},
+      {"the first", {true, true, true}, {}},
+      {"only the last", {false, false, true}, {}},
+      {"the middle one", {false, true, false}, {}},
+      {"the one in view is off", {false, true, false}, {false, true, false}},
+      {"the first is off", {true, false, true}, {true, false, false}},
+  };
+  RenderSystem& render = engine->System<RenderSystem>();
+  auto firstVisible = [](const VisibilityGroup& g) {
+    for (size_t i = 0; i < g.members().size(); ++i)
+      if (const Renderer* r = g.members()[i].Get(); r && r->isVisible()) return static_cast<int>(i);
+    return -1;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Ref<Renderer>> members;
+    for (int i = 0; i < 3; ++i) {
+      MeshRenderer& box = MakeBox({static_cast<float>(i), 0, c.inView[i] ? 10.f : -10.f});
+      box.SetEnabled(!c.off[i]);
+      members.emplace_back(&box);
+    }
+    VisibilityGroup group;
+    group.Set(members);
+    render.SetDrawListWanted(true);
+    Frames(1);
+    const int full = firstVisible(group);
+    render.SetDrawListWanted(false);
+    Frames(1);
+    EXPECT_EQ(firstVisible(group), full);
+    for (size_t i = static_cast<size_t>(full) + 1; full >= 0 && i < members.size(); ++i)
+      EXPECT_FALSE(members[i]->isVisible()) << "not tested past the first seen: " << i;
+    for (const Ref<Renderer>& m : members) Destroy(m->gameObject());
+    Frames(1);
+  }
+  EXPECT_EQ(render.watchedCount(), 0u) << "a group watches no renderer on its own";
+
+  MeshRenderer& first = MakeBox({0, 0, 10});
+  MeshRenderer& watched = MakeBox({1, 0, 10});
+  watched.WatchVisibility();
+  VisibilityGroup group;
+  group.Set({Ref<Renderer>(&first), Ref<Renderer>(&watched)});
+  Frames(1);
+  EXPECT_TRUE(watched.isVisible()) << "a member also watched on its own keeps its own answer";
 }
 
 TEST_F(CullingTest, VisibilityFollowsTheObjectAndTheCamera) {

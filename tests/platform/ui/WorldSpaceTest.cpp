@@ -161,5 +161,35 @@ TEST_F(UiTest, DrawsIntoTheRenderSystemThroughTheMainCamera) {
   EXPECT_EQ(d.uiQuads.size(), 0u);
 }
 
+// A headless run wants no draw list: the UI lays out, places world canvases and takes the
+// pointer as when drawn, and appends nothing.
+TEST_F(UiTest, WithNoDrawListWantedItLaysOutAndDrawsNothing) {
+  RenderSystem& render = RenderSystem::Get();
+  render.SetDrawListWanted(false);
+  GameObject& eye = scene->CreateObject("Camera");
+  eye.transform().SetPosition({0, 0, -10});
+  eye.AddComponent<Camera>();
+  GameObject& label = scene->CreateObject("Label");
+  label.AddComponent<RectTransform>().sizeDelta = {100, 20};
+  Canvas& c = label.AddComponent<Canvas>();
+  c.renderMode = CanvasRenderMode::WorldSpace;
+  label.AddComponent<Image>();
+  Button& button = MakeButton("Go", {100, 100}, {0, 0});
+  int clicks = 0;
+  button.onClick.AddListener([&] { ++clicks; });
+  Frames(1);
+  const DrawList& d = render.drawList();
+  EXPECT_TRUE(d.uiOrder.empty());
+  EXPECT_TRUE(d.uiQuads.empty());
+  EXPECT_TRUE(Drawn().uiOrder.empty());
+  ASSERT_TRUE(c.WasOnScreen());
+  EXPECT_NEAR(c.ProjectedPivot().x, 270, 1e-2f);
+  Tap(Px(FromCentre(Vec2{0})));
+  EXPECT_EQ(clicks, 1);
+  label.transform().SetPosition({0, 0, -20});  // behind the camera
+  Frames(1);
+  EXPECT_FALSE(c.WasOnScreen());
+}
+
 }  // namespace
 }  // namespace bl::test
