@@ -76,7 +76,10 @@ function(breachline_module target dir)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_compile_options(${target} PRIVATE ${BREACHLINE_WARNINGS})
     target_link_libraries(${target} PUBLIC ${M_DEPS} PRIVATE ${M_SYSTEM_DEPS})
-    if(BREACHLINE_PCH)
+    # A precompiled header costs about as much as the headers of ten files, so only the larger
+    # modules have one.
+    list(LENGTH srcs count)
+    if(BREACHLINE_PCH AND count GREATER_EQUAL 10)
       target_precompile_headers(${target} PRIVATE ${BREACHLINE_PCH_HEADERS} ${M_PCH})
       breachline_gcc12_batch_warnings(${target})
     endif()
