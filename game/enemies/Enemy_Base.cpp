@@ -530,9 +530,10 @@ void Enemy_Base::Die() {
   if (a) a->Idle();
   GameManager* game = GameManager::instance.Get();
   SoundManager::PlayByNameAt(HasChilds() ? "split" : "monster_death", transform().position());
+  const int reward = coinReward >= 0 ? coinReward : maxHealth / 10;
   if (BattleTrace* t = BattleTrace::active)
     t->Begin("death").Int("monster", t->Id(this)).Str("kind", gameObject().name()).Bool("splits", HasChilds())
-        .Int("coins", maxHealth / 10).End();
+        .Int("coins", reward).End();
   if (!HasChilds()) {
     if (a) a->Die();
     if (bl::Rigidbody* body = rb.Get()) {
@@ -545,7 +546,7 @@ void Enemy_Base::Die() {
     if (game) game->CheckEnemies();
     currentActionTime = kSplitDelay;
   }
-  Zel::UI::Zel_Page::GetCoinReward(coinReward >= 0 ? coinReward : maxHealth / 10);
+  Zel::UI::Zel_Page::GetCoinReward(reward);
   SoundManager::PlayByNameAt("coin_drop", transform().position());  // the kill's coins ring where they fall
   if (const bl::GameObject* effect = coinsEffect.Get()) {
     const bl::Vec3 at = coinsEffectPosRef ? coinsEffectPosRef->transform().position() : transform().position();

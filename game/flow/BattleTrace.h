@@ -37,6 +37,9 @@ class BattleTrace {
   // The number of a monster or wall; a new number for a thing seen first (or `fresh`: a new body
   // at an address a dead one had).
   int Id(const void* thing, bool fresh = false);
+  // A new level's walls and monsters live at addresses the last level's had: forget them all
+  // (numbers keep counting up), so ids never depend on what the allocator hands out.
+  void NewLevel() { ids_.clear(); }
 
   // What is dealing damage right now ("blast"), named in hits; empty: a bullet's shooter.
   struct Source {

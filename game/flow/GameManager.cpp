@@ -110,9 +110,11 @@ void GameManager::StartGame() {
   // Upgrades bought on the menu while this level loaded count from this battle on.
   if (PlayerControl* player = PlayerControl::instance.Get()) {
     player->ApplyUpgrades();
-    if (BattleTrace* t = BattleTrace::active)
+    if (BattleTrace* t = BattleTrace::active) {
+      t->NewLevel();
       t->Begin("start").Str("level", LevelName()).Int("monsters", thisLevelEnemiesCount).Int("health", player->Health())
           .Num("damageFactor", player->UpgradeDamageFactor()).Num("intervalFactor", player->UpgradeIntervalFactor()).End();
+    }
   }
   spawnEnemiesFlag = true;
 }
