@@ -36,6 +36,10 @@ void AudioSystem::SetOutput(AudioOutput* output) {
   output_ = next;
   for (AudioSource* s : sources_) {
     if (s->starting_) continue;  // starts at the frame's end as planned
+    if (output_ == &null_) {
+      s->voice_ = null_.Play(nullptr, 0.f, 0.f, s->loop);
+      continue;
+    }
     float l, r;
     ComputeGains(*s, l, r);
     s->gainLeft_ = l;
@@ -122,6 +126,16 @@ void AudioSystem::OnPhase(FramePhase phase) {
     AudioSource& s = *sources_[i];
     if (!s.isPlaying()) {
       Stop(s);  // the last entry moved into slot i
+      continue;
+    }
+    // The null output (a headless run) plays nothing: it needs no gains and no samples, so a clip
+    // made on first use is not made for it.
+    if (output_ == &null_) {
+      if (s.starting_) {
+        s.starting_ = false;
+        s.voice_ = null_.Play(nullptr, 0.f, 0.f, s.loop);
+      }
+      ++i;
       continue;
     }
     // Volume, mute and placement may change while it plays; the output hears of real changes only.

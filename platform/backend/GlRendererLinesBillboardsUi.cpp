@@ -336,7 +336,7 @@ void GlRenderer::Impl::OrderUi() {
   for (uint32_t i = 0; i < uiOrder.size(); ++i) uiOrder[i] = i;
   // A HUD has a hundred quads or so, a page of lists a few hundred; past this many the pairs
   // cost more than the draw calls they save.
-  constexpr size_t kMaxReordered = 1024;
+  constexpr size_t kMaxReordered = 512;
   if (uiDraws.size() > kMaxReordered) return;
   const GLuint plainKey = atlasPages.empty() ? white : atlasPages.front().texture;
   auto key = [&](const UiDraw& d) { return d.texture == white ? plainKey : d.texture; };

@@ -25,6 +25,7 @@ constexpr LodLevel kLodLevels[kLods] = {{32, 16, 60.f}, {16, 8, 20.f}, {8, 6, 6.
 constexpr float kShadowMaxHeight = 6.f;  // shadows fade out as the caster rises to this height
 constexpr float kShadowDarkness = 0.45f;
 constexpr float kShadowMaxLean = 2.f;  // world units a shadow may slide from under its caster
+constexpr float kDepthSteps = 8191.f / 160.f;  // opaque near-to-far order: 2 cm steps to 160 units
 
 bool IsRound(PrimitiveMesh m) {
   return m == PrimitiveMesh::Sphere || m == PrimitiveMesh::Capsule || m == PrimitiveMesh::Cylinder ||
@@ -88,6 +89,7 @@ void GlRenderer::Impl::BuildMeshes() {
   Attrib(0, 2, 2 * sizeof(float), 0, 0);
   glBindBuffer(GL_ARRAY_BUFFER, shadowVbo);
   Attrib(1, 4, sizeof(ShadowData), 0, 1);
+  Attrib(2, 2, sizeof(ShadowData), offsetof(ShadowData, stretchX), 1);
 }
 
 void GlRenderer::Impl::Program::SetFog(const CameraView& cam) const {
@@ -124,15 +126,19 @@ void GlRenderer::Impl::FillMeshes(const DrawList& list, const TextureStore& stor
     const bool mirrored = glm::determinant(r) < 0;
     const bool transparent = m.color.a < 0.999f;
     meshProps[i] = static_cast<uint8_t>(meshKey | static_cast<uint64_t>(mirrored) << 5);
-    // Opaque sort key: 0 | mesh and level (5) | mirrored (1) | texture (25) | index (32), so that
-    // instances of one mesh and texture batch. Transparent: 1 | nearness (31) | index (32): back
-    // to front, batching only neighbours that happen to match.
+    // Opaque sort key: 0 | mesh and level (5) | mirrored (1) | texture (12) | distance (13) |
+    // index (32), so that instances of one mesh and texture batch, each batch near to far: the
+    // depth test then turns away the hidden pixels of a crowd before they are shaded. (Textures
+    // past 4095 share key bits: their batches split, nothing draws wrong.) Transparent: 1 |
+    // nearness (31) | index (32): back to front, batching only neighbours that happen to match.
+    const float depth = (list.camera.view * Vec4(pos, 1)).z;
     if (transparent) {
-      const float depth = (list.camera.view * Vec4(pos, 1)).z;
       keys.push_back(1ull << 63 | (0x7FFFFFFFull - DepthKey(depth)) << 32 | i);
     } else {
-      const uint64_t tex = m.texture & 0x1FFFFFF;
-      keys.push_back(meshKey << 58 | static_cast<uint64_t>(mirrored) << 57 | tex << 32 | i);
+      const uint64_t tex = m.texture & 0xFFF;
+      const float steps = depth * kDepthSteps;  // NaN and behind the eye: first
+      const uint64_t distance = steps > 0.f ? static_cast<uint64_t>(std::min(steps, 8191.f)) : 0;
+      keys.push_back(meshKey << 58 | static_cast<uint64_t>(mirrored) << 57 | tex << 45 | distance << 32 | i);
     }
 
     if (m.castsShadow && m.mesh != PrimitiveMesh::Plane && m.mesh != PrimitiveMesh::Quad && pos.y > -0.5f) {
@@ -149,12 +155,16 @@ void GlRenderer::Impl::FillMeshes(const DrawList& list, const TextureStore& stor
     }
   }
   for (const GroundShadow& g : list.shadows) {
-    // A figure's one disc: faded by how high its feet are, leaned from its middle.
+    // A figure's one oval: from where its feet's shadow falls to where its top's does, faded by
+    // how high its feet are.
     const float fade = 1.f - std::clamp(g.feet.y / kShadowMaxHeight, 0.f, 1.f);
-    const float height = std::max(g.feet.y, 0.f) + std::max(g.middle, 0.f);
-    const Vec2 lean = glm::clamp(shadowLean * height, Vec2(-kShadowMaxLean), Vec2(kShadowMaxLean));
+    const float feet = std::max(g.feet.y, 0.f), top = feet + std::max(g.height, 0.f);
+    const Vec2 low = glm::clamp(shadowLean * feet, Vec2(-kShadowMaxLean), Vec2(kShadowMaxLean));
+    const Vec2 high = glm::clamp(shadowLean * top, Vec2(-kShadowMaxLean), Vec2(kShadowMaxLean));
+    const Vec2 mid = (low + high) * 0.5f, half = (high - low) * 0.5f;
     if (fade > 0.f && g.radius > 0.f && g.darkness > 0.f)
-      shadows.push_back({g.feet.x + lean.x, g.feet.z + lean.y, g.radius, kShadowDarkness * fade * std::min(1.f, g.darkness)});
+      shadows.push_back({g.feet.x + mid.x, g.feet.z + mid.y, g.radius, kShadowDarkness * fade * std::min(1.f, g.darkness),
+                         half.x, half.y});
   }
   std::sort(keys.begin(), keys.end());
 

@@ -83,13 +83,18 @@ void main() {
 constexpr const char* kShadowVs = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iShadow;  // centre x, centre z, radius, darkness
+layout(location = 2) in vec2 iStretch;
 uniform mat4 uViewProj;
 out vec2 vCorner;
 out float vDarkness;
 void main() {
   vCorner = aCorner;
   vDarkness = iShadow.w;
-  gl_Position = uViewProj * vec4(iShadow.x + aCorner.x * iShadow.z, 0.01, iShadow.y + aCorner.y * iShadow.z, 1.0);
+  // A disc, or an oval reaching `iStretch` further each way along it.
+  float len = length(iStretch);
+  vec2 u = len > 1e-5 ? iStretch / len : vec2(1.0, 0.0);
+  vec2 p = iShadow.xy + u * (aCorner.x * (iShadow.z + len)) + vec2(-u.y, u.x) * (aCorner.y * iShadow.z);
+  gl_Position = uViewProj * vec4(p.x, 0.01, p.y, 1.0);
 }
 )";
 

@@ -42,6 +42,7 @@ struct GlRenderer::Impl {
 
   struct ShadowData {
     float x, z, radius, darkness;
+    float stretchX = 0, stretchZ = 0;  // added to the radius along this way (an upright figure's oval)
   };
 
   struct BillboardData {

@@ -9,33 +9,42 @@ namespace bl::physics_detail {
 namespace {
 
 // Calls `fn` on every active, enabled behaviour of `object`, stopping as soon as the object or
-// `other` (the collider being reported) is gone: a handler may destroy anything.
+// `other` (the collider being reported) is gone: a handler may destroy anything. `look`: whether
+// to make sure of both before the first behaviour (else the caller knows they are there).
 // `hook` is the report's Behaviour::k...Hook: behaviours that leave it to the base are passed by.
+// True when a handler ran.
 template <class Fn>
-void TellObject(const ObjectRegistry& registry, GameObject& object, const ObjectHandle& other, uint8_t hook, Fn&& fn) {
+bool TellObject(const ObjectRegistry& registry, GameObject& object, const ObjectHandle& other, uint8_t hook, bool look,
+                Fn&& fn) {
   const ObjectHandle self = object.Handle();
+  bool ran = false;
   // Only a handler can destroy anything: look again after each one that ran.
-  bool look = true;
   for (size_t i = 0; i < object.components().size(); ++i) {
-    if (look && (!registry.Resolve(self) || !registry.Resolve(other))) return;
+    if (look && (!registry.Resolve(self) || !registry.Resolve(other))) return true;
     look = false;
     Behaviour* b = object.components()[i]->AsBehaviour();
     if (!b || !b->TakesContact(hook) || !b->IsAlive() || !b->IsActiveAndEnabled()) continue;
     fn(*b);
     look = b->TakesContact(hook);  // the base hook ran no code
+    ran |= look;
   }
+  return ran;
 }
 
 // The collider's own object, then its body's object when that is another one. `rb` is the
-// collider's body (attachedRigidbody).
+// collider's body (attachedRigidbody). Both colliders are there when it is called (registered, or
+// just resolved), and so are their objects and the body's.
+// True when a handler ran.
 template <class Fn>
-void Tell(const ObjectRegistry& registry, Collider& self, Rigidbody* rb, const ObjectHandle& other, uint8_t hook,
+bool Tell(const ObjectRegistry& registry, Collider& self, Rigidbody* rb, const ObjectHandle& other, uint8_t hook,
           Fn&& fn) {
   GameObject& own = self.gameObject();
   GameObject* bodyObject = rb && &rb->gameObject() != &own ? &rb->gameObject() : nullptr;
   const ObjectHandle bodyHandle = bodyObject ? bodyObject->Handle() : ObjectHandle{};
-  TellObject(registry, own, other, hook, fn);
-  if (bodyObject && registry.Resolve(bodyHandle)) TellObject(registry, *bodyObject, other, hook, fn);
+  const bool ran = TellObject(registry, own, other, hook, false, fn);
+  if (bodyObject && (!ran || registry.Resolve(bodyHandle)))
+    return TellObject(registry, *bodyObject, other, hook, ran, fn) || ran;
+  return ran;
 }
 
 // A pair's handles are its colliders' own: what a live one resolves to is that collider.
@@ -132,6 +141,7 @@ void SetFilterIndices(btCollisionObject& o, const ObjTag& tag) {
   if (tag.kind == ObjKind::Trigger) flags |= LayerFilter::kFilterTrigger;
   if (tag.kind == ObjKind::Body && !tag.body->kinematic) flags |= LayerFilter::kFilterDynamic;
   o.setUserIndex2(flags);
+  o.setUserIndex3(tag.slot == kNone ? -1 : static_cast<int>(tag.slot));
 }
 
 // --- contacts --------------------------------------------------------------------------------
@@ -153,8 +163,8 @@ uint32_t WorldImpl::NewPair(ColliderRec& a, ColliderRec& b, bool trigger) {
   p.b = b.id;
   p.regA = a.reg;
   p.regB = b.reg;
-  p.handleA = a.collider->Handle();
-  p.handleB = b.collider->Handle();
+  p.handleA = a.handle;
+  p.handleB = b.handle;
   p.live = true;
   p.trigger = trigger;
   p.inTable = true;
@@ -232,20 +242,21 @@ void WorldImpl::ScanContacts() {
     btPersistentManifold* m = dispatcher_.getManifoldByIndexInternal(i);
     const int points = m->getNumContacts();
     if (points == 0) continue;
-    auto* t0 = static_cast<const ObjTag*>(m->getBody0()->getUserPointer());
-    auto* t1 = static_cast<const ObjTag*>(m->getBody1()->getUserPointer());
-    if (!t0 || !t1) continue;
-    const btManifoldPoint& first = m->getContactPoint(0);
-    // The tag names its collider's slot, except on a body of several volumes.
-    auto slotOf = [&](const ObjTag& t, int child) {
-      if (t.slot != kNone) return t.slot;
-      const ColliderRec* c = Resolve(t, child);
+    const btCollisionObject* o0 = m->getBody0();
+    const btCollisionObject* o1 = m->getBody1();
+    // The object names its collider's slot (SetFilterIndices), except a body of several volumes,
+    // whose tag tells the volume.
+    auto slotOf = [&](const btCollisionObject& o, int child) {
+      if (o.getUserIndex3() >= 0) return static_cast<uint32_t>(o.getUserIndex3());
+      const auto* tag = static_cast<const ObjTag*>(o.getUserPointer());
+      const ColliderRec* c = tag ? Resolve(*tag, child) : nullptr;
       return c ? c->id : kNone;
     };
-    const uint32_t s0 = slotOf(*t0, first.m_index0);
-    const uint32_t s1 = slotOf(*t1, first.m_index1);
+    const btManifoldPoint& first = m->getContactPoint(0);
+    const uint32_t s0 = slotOf(*o0, first.m_index0);
+    const uint32_t s1 = slotOf(*o1, first.m_index1);
     if (s0 == kNone || s1 == kNone || s0 == s1) continue;
-    const bool trigger = t0->kind == ObjKind::Trigger || t1->kind == ObjKind::Trigger;
+    const bool trigger = ((o0->getUserIndex2() | o1->getUserIndex2()) & LayerFilter::kFilterTrigger) != 0;
     if (trigger) {
       // Triggers count real overlap only, not Bullet's contact margin.
       bool overlapping = false;
@@ -388,11 +399,14 @@ void WorldImpl::DeliverExit(uint32_t index, const Event& ev) {
   };
   Collider* a = ResolveCollider(registry, p.handleA);
   Collider* b = ResolveCollider(registry, p.handleB);
+  bool ran = false;
   if (a && b && (ev.sides & 1) && p.deliveredA)
-    Tell(registry, *a, body(*a, p.a, p.regA), p.handleB, Behaviour::kTriggerExitHook,
-         [&](Behaviour& x) { x.OnTriggerExit(*b); });
-  a = ResolveCollider(registry, p.handleA);
-  b = ResolveCollider(registry, p.handleB);
+    ran = Tell(registry, *a, body(*a, p.a, p.regA), p.handleB, Behaviour::kTriggerExitHook,
+               [&](Behaviour& x) { x.OnTriggerExit(*b); });
+  if (ran) {  // a handler may have destroyed either
+    a = ResolveCollider(registry, p.handleA);
+    b = ResolveCollider(registry, p.handleB);
+  }
   if (a && b && (ev.sides & 2) && p.deliveredB)
     Tell(registry, *b, body(*b, p.b, p.regB), p.handleA, Behaviour::kTriggerExitHook,
          [&](Behaviour& x) { x.OnTriggerExit(*a); });

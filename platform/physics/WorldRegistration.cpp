@@ -145,6 +145,7 @@ void WorldImpl::AddCollider(Collider& c) {
   ColliderRec& r = *colliders_[id];
   r.collider = &c;
   r.owner = &c.gameObject();
+  r.handle = c.Handle();
   r.transform = &c.transform();
   r.id = id;
   r.reg = nextReg_++;
@@ -203,10 +204,11 @@ void WorldImpl::RebuildShape(ColliderRec& c) {
       const auto& box = static_cast<const BoxCollider&>(col);
       const Vec3 he(clampSize(box.size().x * s.x) * 0.5f, clampSize(box.size().y * s.y) * 0.5f,
                     clampSize(box.size().z * s.z) * 0.5f);
-      auto shape = std::make_unique<btBoxShape>(ToBt(he));
+      c.shape.reset();
+      auto* shape = new (shapeRoom_.At(c.id)) btBoxShape(ToBt(he));
       // Bullet keeps the margin inside the box; small boxes need a smaller one.
       shape->setMargin(std::min(0.04f, 0.2f * std::min({he.x, he.y, he.z})));
-      c.shape = std::move(shape);
+      c.shape.reset(shape);
       break;
     }
     case Collider::Shape::Sphere: {
@@ -214,15 +216,18 @@ void WorldImpl::RebuildShape(ColliderRec& c) {
       const float r = clampSize(sphere.radius() * std::max({s.x, s.y, s.z}));
       if (c.shape && c.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
         static_cast<btSphereShape*>(c.shape.get())->setUnscaledRadius(r);
-      else
-        c.shape = std::make_unique<btSphereShape>(r);
+      else {
+        c.shape.reset();
+        c.shape.reset(new (shapeRoom_.At(c.id)) btSphereShape(r));
+      }
       break;
     }
     case Collider::Shape::Capsule: {
       const auto& capsule = static_cast<const CapsuleCollider&>(col);
       const float r = clampSize(capsule.radius() * std::max(s.x, s.z));
       const float h = clampSize(capsule.height() * s.y);
-      c.shape = std::make_unique<btCapsuleShape>(r, std::max(0.f, h - 2.f * r));
+      c.shape.reset();
+      c.shape.reset(new (shapeRoom_.At(c.id)) btCapsuleShape(r, std::max(0.f, h - 2.f * r)));
       break;
     }
   }

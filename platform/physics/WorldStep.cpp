@@ -284,7 +284,7 @@ void WorldImpl::WriteBack() {
       if (!IsFinite(p)) continue;
       t.SetPosition(p);
     }
-    h.lastPos = t.position();
+    h.lastPos = t.parent() ? t.position() : p;  // a root keeps the value as given
     h.lastWritten = w;
     // What moved with the body was moved by the step, not by code: the next sync skips it. No
     // code runs between the sync and here, so nothing else can have changed these transforms.

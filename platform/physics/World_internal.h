@@ -15,6 +15,7 @@
 // Every object's user pointer is an ObjTag, which the broadphase filter and the contact scan read.
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -42,6 +43,11 @@ inline bool IsFinite(const Quat& q) {
 
 struct BodyRec;
 struct ColliderRec;
+
+// Room for any one collider's shape.
+struct ShapeCell {
+  alignas(16) unsigned char bytes[std::max({sizeof(btBoxShape), sizeof(btSphereShape), sizeof(btCapsuleShape)})];
+};
 
 // Ends an object made in a SlotStorage cell; the cell stays.
 struct InPlace {
@@ -87,13 +93,14 @@ struct ColliderRec {
   Collider* collider = nullptr;  // nullptr while the slot is free
   GameObject* owner = nullptr;     // the collider's object and transform, kept to spare the
   Transform* transform = nullptr;  // per-step lookups through the component
+  ObjectHandle handle;             // the collider's, for its pairs
   uint32_t id = kNone;
   uint32_t reg = 0;              // registration serial, new for every OnEnable
   Role role = Role::Pending;
   bool queued = false;           // in the pending list
   bool shapeQueued = false;      // in the dirty-shape list
   BodyRec* body = nullptr;       // Solid and Trigger roles
-  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionShape, InPlace> shape;  // in shapeRoom_
   std::unique_ptr<btCollisionObject, InPlace> object;  // Static and Trigger roles, in objectRoom_
   ObjTag tag;
   btTransform local;             // volume pose in the body's (or own) object frame, world units
@@ -231,7 +238,8 @@ class LayerFilter final : public btOverlapFilterCallback {
   static constexpr int kFilterDynamic = 2;
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
-// Before an object enters the world, and when its body turns kinematic or back.
+// Before an object enters the world, and when its body turns kinematic or back. The third
+// number is the collider's slot (the tag's), for the contact scan.
 void SetFilterIndices(btCollisionObject& o, const ObjTag& tag);
 
 // Routes Bullet's own allocations through operator new, so the allocation counter of the tests
@@ -365,6 +373,7 @@ class WorldImpl {
   // Before the records, which end the objects in them.
   SlotStorage<btCollisionObject> objectRoom_;  // by collider slot
   SlotStorage<btRigidBody> bodyRoom_;          // by body slot
+  SlotStorage<ShapeCell> shapeRoom_;           // by collider slot
   std::vector<std::unique_ptr<ColliderRec>> colliders_;
   std::vector<uint32_t> freeColliders_;
   std::vector<std::unique_ptr<BodyRec>> bodies_;

@@ -60,7 +60,8 @@ struct MeshInstance {
 // A soft dark disc on the ground under a figure of many parts (one for the whole figure).
 struct GroundShadow {
   Vec3 feet{0};         // the figure's root, world space; the disc fades as it rises
-  float middle = 0.f;   // height of the figure's middle above its feet: the disc leans from there
+  float height = 0.f;   // of the figure's top above its feet: the shadow reaches along the light
+                        // from under the feet to where the top's falls
   float radius = 0.5f;  // on the ground, world units
   float darkness = 1.f; // times the renderer's shadow darkness
 };

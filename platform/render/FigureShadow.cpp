@@ -12,9 +12,9 @@ namespace bl {
 
 namespace {
 
-// A disc a little wider than the parts' average reach reads as the figure's own shadow under a
-// high light; exactly the reach looks pinched under a figure with its arms out.
-constexpr float kReachToRadius = 1.1f;
+// The disc's edge fades out over its outer two thirds: as wide as a part's own shadow disc was
+// (1.3 times its reach), the figure's reads as its own under a high light.
+constexpr float kReachToRadius = 1.3f;
 
 struct Extent {
   Bounds box;
@@ -41,12 +41,16 @@ void FigureShadow::Measure() {
   Gather(transform(), transform().WorldToLocalMatrix(), e);
   if (!e.any) {
     measuredRadius_ = 0.f;
-    middle_ = 0.f;
+    height_ = 0.f;
     return;
   }
   const Vec3 half = e.box.extents;
   measuredRadius_ = 0.5f * (half.x + half.z) * kReachToRadius;
-  middle_ = std::max(0.f, e.box.center.y);
+  // Measured from the lowest part, not the root: a monster first drawn while it climbs out of the
+  // ground has its parts below the root.
+  height_ = e.box.max().y - e.box.min().y;
+  if (const Transform* c = centre.Get())
+    centreHeight_ = std::max(0.f, transform().InverseTransformPoint(c->position()).y - e.box.min().y);
 }
 
 float FigureShadow::Radius() {
@@ -55,9 +59,14 @@ float FigureShadow::Radius() {
   return measuredRadius_;
 }
 
-float FigureShadow::MiddleHeight() {
+float FigureShadow::Height() {
   if (!measured_) Measure();
-  return middle_;
+  return height_;
+}
+
+float FigureShadow::CentreHeight() {
+  if (!measured_) Measure();
+  return centreHeight_;
 }
 
 void FigureShadow::MarkParts(const Transform& t, bool inFigure) {

@@ -4,10 +4,11 @@
 // figures of a dozen parts each would otherwise fill a dozen overlapping discs apiece.
 //
 // The disc is sized from the figure: the first time it is drawn, the parts that cast shadows
-// are measured in the root's own space (their horizontal reach, and the height of their middle,
-// from which the disc leans away from the light); the root's scale then sizes it every frame.
+// are measured in the root's own space (their horizontal reach, and their height, which
+// stretches the disc along the light into an oval); the root's scale then sizes it every frame.
 // `radius` above 0 sets the size instead of the measure. With `centre` set (a rig's hips) the
-// disc follows that part, so a figure that lies down or leans keeps its shadow under its body.
+// disc follows that part, and the figure's height goes down with it: a figure that lies down
+// keeps a short shadow under its body.
 #include <cstdint>
 
 #include "platform/core/Behaviour.h"
@@ -23,11 +24,13 @@ class FigureShadow final : public Behaviour {
  public:
   float radius = 0.f;    // ground radius in the root's units; 0 = measured from the parts
   float darkness = 1.f;  // times the renderer's shadow darkness, 0..1
-  Ref<Transform> centre;  // the disc sits under it and leans from its height; empty: the root
+  Ref<Transform> centre;  // the shadow sits under it, as long as it stands high; empty: the root
 
   // The measured (or given) size in the root's units; measured on first use.
   float Radius();
-  float MiddleHeight();
+  float Height();
+  // The centre part's height above the lowest part when measured (0 without one).
+  float CentreHeight();
 
   void VisitRefs(RefVisitor& v) override {
     Behaviour::VisitRefs(v);
@@ -43,7 +46,8 @@ class FigureShadow final : public Behaviour {
   static void MarkParts(const Transform& t, bool inFigure);
   NotCopied<bool> measured_;
   NotCopied<float> measuredRadius_;
-  NotCopied<float> middle_;
+  NotCopied<float> height_;
+  NotCopied<float> centreHeight_;
   NotCopied<int32_t, -1> systemIndex_;
 };
 

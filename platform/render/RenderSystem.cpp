@@ -348,23 +348,25 @@ void RenderSystem::SortLines() {
 // A figure's disc, sized by its root's scale, when the ground under it is in view.
 void RenderSystem::EmitFigureShadows(const Frustum& view) {
   for (FigureShadow* f : figures_) {
-    const float radius = f->Radius(), middle = f->MiddleHeight();
+    const float radius = f->Radius(), height = f->Height();
     if (!(radius > 0.f)) continue;
     const Transform& t = f->transform();
     const Vec3 scale = glm::abs(t.lossyScale());
     GroundShadow s;
     s.feet = t.position();
     s.radius = radius * 0.5f * (scale.x + scale.z);
-    s.middle = middle * scale.y;
+    s.height = height * scale.y;
     if (const Transform* c = f->centre.Get()) {
       const Vec3 at = c->position();
-      s.middle = std::max(0.f, at.y - s.feet.y);
       s.feet.x = at.x;
       s.feet.z = at.z;
+      // Lying down (or not yet out of the ground) the hips are low, and the figure as much lower.
+      if (const float rest = f->CentreHeight() * scale.y; rest > 1e-4f)
+        s.height *= std::clamp((at.y - s.feet.y) / rest, 0.f, 1.f);
     }
     s.darkness = std::isfinite(f->darkness) ? std::clamp(f->darkness, 0.f, 1.f) : 1.f;
-    // The disc may lean as far as its middle's height from under the feet.
-    const float reach = s.radius + s.middle;
+    // The shadow may reach as far as the figure is tall from under the feet.
+    const float reach = s.radius + s.height;
     if (!view.Intersects({{s.feet.x, 0.f, s.feet.z}, {reach, 0.05f, reach}})) continue;
     list_.shadows.push_back(s);
   }

@@ -34,7 +34,7 @@ struct Hit {
 
 struct Visit {
   Transform* transform = nullptr;
-  NodeLayout parent;
+  int parent = -1;  // into the pass's laid-out parents, -1 for the canvas itself
   int receiver = -1;
 };
 
@@ -72,6 +72,7 @@ struct UiSystem::State {
   // Rebuilt each pass; kept for their capacity.
   std::vector<Canvas*> order;
   std::vector<Visit> stack;
+  std::vector<NodeLayout> parents;  // the nodes whose children are on the stack
   std::vector<Receiver> receivers;
   std::vector<Hit> hits;
   std::vector<PointerState> pointers;
@@ -296,8 +297,9 @@ void UiSystem::State::Pass(DrawList* list, bool place) {
 void UiSystem::State::Traverse(Canvas& canvas, const PixelMap& map, bool takesPointer, DrawList* list, int width,
                                int height) {
   stack.clear();
+  parents.clear();
   // The canvas object itself is the root node: its rect is the canvas.
-  stack.push_back({&canvas.transform(), NodeLayout{}, -1});
+  stack.push_back({&canvas.transform(), -1, -1});
   const NodeLayout root = UiLayout::Root(canvas, width, height);
   // Safe margins shrink the root rect; what covers all of it (a page's backdrop) still fills the
   // window, so the margins show the dimmed or painted page and not the world behind it.
@@ -317,7 +319,8 @@ void UiSystem::State::Traverse(Canvas& canvas, const PixelMap& map, bool takesPo
       isRoot = false;
     } else {
       if (parts.canvas) continue;  // a canvas of its own
-      node = parts.rect ? UiLayout::ChildCommit(v.parent, *parts.rect, t) : v.parent;
+      const NodeLayout& parent = parents[static_cast<size_t>(v.parent)];
+      node = parts.rect ? UiLayout::ChildCommit(parent, *parts.rect, t) : parent;
     }
 
     if (parts.group) parts.group->ArrangeIn(node.local.Size());
@@ -342,8 +345,11 @@ void UiSystem::State::Traverse(Canvas& canvas, const PixelMap& map, bool takesPo
       DrawAndHit(node, parts, map, root, inset, takesPointer, receiver, list, height);
 
     const auto& children = t.children();
+    if (children.empty()) continue;
+    const int at = static_cast<int>(parents.size());
+    parents.push_back(node);
     for (size_t i = children.size(); i-- > 0;)  // an inactive child is skipped with all below it
-      if (children[i]->gameObject().activeSelf()) stack.push_back({children[i], node, receiver});
+      if (children[i]->gameObject().activeSelf()) stack.push_back({children[i], at, receiver});
   }
 }
 

@@ -246,6 +246,28 @@ TEST_F(AudioSourceTest, ANewOutputTakesOverThePlayingSources) {
   EXPECT_TRUE(s.isPlaying());
 }
 
+// A headless run plays into the null output: a looping clip made on first use is not made for
+// it, and is made (and heard, with its gains) once a real output takes over.
+TEST_F(AudioSourceTest, TheNullOutputMakesNoLazyClip) {
+  AudioSystem::Get().SetOutput(nullptr);
+  int made = 0;
+  AudioSource& s = Source(Vec3(0), AudioClip::MakeLazy("loop", [&made] {
+    ++made;
+    return *Clip(2, "loop")->data();
+  }));
+  s.loop = true;
+  s.volume = 0.5f;
+  s.Play();
+  Frames(3);
+  EXPECT_TRUE(s.isPlaying());
+  EXPECT_EQ(made, 0);
+  AudioSystem::Get().SetOutput(&out);
+  EXPECT_EQ(made, 1);
+  ASSERT_EQ(out.voices.size(), 1u);
+  EXPECT_EQ(out.voices.begin()->second.left, 0.5f);
+  EXPECT_TRUE(out.voices.begin()->second.loop);
+}
+
 TEST_F(AudioSourceTest, PlayOnEnableAndCopies) {
   AudioSource& s = Source(Vec3(0), Clip(1, "ambient"));
   s.loop = true;

@@ -25,6 +25,39 @@ TEST_F(TriggerTest, BodyPassingThroughSphereEntersOnceAndExitsOnce) {
   EXPECT_NEAR(ball.transform().position().x, 6.f, 0.05f);
 }
 
+// A bullet parked and taken again (its object switched off and on, as the pool does) gets a
+// record slot that an earlier body may have held: it must fly from where it is put, at its new
+// speed, and report as a body, while a kinematic body left in another slot keeps meeting nothing
+// static.
+TEST_F(TriggerTest, ABulletTakenAgainFliesAndReportsLikeANewOne) {
+  GameObject& target = Object("target", Vec3(0, 0, 0));
+  Sphere(target, 0.5f);
+  ContactLog& targetLog = Log(target);
+  GameObject& wall = Object("wall", Vec3(0, 3, 0));
+  Box(wall, Vec3(1));
+  ContactLog& wallLog = Log(wall);
+  GameObject& lift = Object("lift", Vec3(0, 3, 0));  // kinematic, inside the static wall
+  Box(lift, Vec3(1));
+  Body(lift).SetKinematic(true);
+  GameObject& bullet = Object("bullet", Vec3(-3, 0, 0));
+  Sphere(bullet, 0.1f, true);
+  Rigidbody& rb = Body(bullet);
+  rb.SetVelocity(Vec3(10, 0, 0));
+  Steps(30);
+  EXPECT_EQ(targetLog.Count("target:enter:bullet"), 1);
+  bullet.SetActive(false);  // parked
+  Steps(2);
+  bullet.transform().SetPosition(Vec3(0, 0, 3));
+  bullet.SetActive(true);  // taken again, from the other side
+  rb.SetVelocity(Vec3(0, 0, -10));
+  Steps(1);
+  EXPECT_NEAR(bullet.transform().position().z, 3.f - 10.f * 0.02f, 1e-4f);
+  Steps(30);
+  EXPECT_EQ(targetLog.Count("target:enter:bullet"), 2);
+  EXPECT_NEAR(bullet.transform().position().z, 3.f - 31 * 10.f * 0.02f, 1e-3f);
+  EXPECT_TRUE(wallLog.lines->empty());
+}
+
 TEST_F(TriggerTest, NoReportWithoutABodyOnEitherSide) {
   GameObject& a = Object("a");
   Sphere(a, 1.f, true);

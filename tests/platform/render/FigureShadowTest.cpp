@@ -77,14 +77,15 @@ TEST_F(FigureShadowTest, AFigureCastsOneDiscAndItsPartsNone) {
 TEST_F(FigureShadowTest, TheDiscIsSizedFromThePartsAndTheRootsScale) {
   GameObject& figure = Figure({0, 0, 0});
   FigureShadow& shadow = figure.AddComponent<FigureShadow>();
-  // Half the reach: 0.5 across (the arms), 0.3 deep (the body); their mean, a tenth wider.
-  EXPECT_NEAR(shadow.Radius(), 0.5f * (0.5f + 0.3f) * 1.1f, 1e-4f);
-  EXPECT_NEAR(shadow.MiddleHeight(), 0.95f, 1e-4f) << "the parts run from the ground to 1.9";
+  // Half the reach: 0.5 across (the arms), 0.3 deep (the body); their mean, 1.3 times as wide as
+  // the fading disc needs.
+  EXPECT_NEAR(shadow.Radius(), 0.5f * (0.5f + 0.3f) * 1.3f, 1e-4f);
+  EXPECT_NEAR(shadow.Height(), 1.9f, 1e-4f) << "the parts run from the ground to 1.9";
   figure.transform().SetLocalScale(Vec3(2.f));
   Frames(1);
   ASSERT_EQ(List().shadows.size(), 1u);
   EXPECT_NEAR(List().shadows[0].radius, 2.f * shadow.Radius(), 1e-4f);
-  EXPECT_NEAR(List().shadows[0].middle, 1.9f, 1e-4f);
+  EXPECT_NEAR(List().shadows[0].height, 3.8f, 1e-4f);
   shadow.radius = 0.25f;  // a size given outright wins over the measure
   Frames(1);
   EXPECT_NEAR(List().shadows[0].radius, 0.5f, 1e-4f);
@@ -95,13 +96,14 @@ TEST_F(FigureShadowTest, TheDiscFollowsItsCentrePartAndLeavesWithTheView) {
   FigureShadow& shadow = figure.AddComponent<FigureShadow>();
   Transform& hips = *figure.transform().Find("Hips");
   shadow.centre = &hips;
+  EXPECT_NEAR(shadow.CentreHeight(), 0.9f, 1e-4f);
   hips.SetLocalPosition({0.8f, 0.2f, 0});  // lying down, the hips low and off to the side
   Frames(1);
   ASSERT_EQ(List().shadows.size(), 1u);
   const GroundShadow& s = List().shadows[0];
   EXPECT_NEAR(s.feet.x, 1.8f, 1e-4f);
   EXPECT_NEAR(s.feet.z, 2.f, 1e-4f);
-  EXPECT_NEAR(s.middle, 0.2f, 1e-4f) << "it leans from the hips' height";
+  EXPECT_NEAR(s.height, 1.9f * 0.2f / 0.9f, 1e-4f) << "as much lower as the hips went down";
   figure.transform().SetPosition({90, 0, 0});  // far outside the view
   Frames(1);
   EXPECT_TRUE(List().shadows.empty());
