@@ -440,6 +440,7 @@ GameObject* Engine::CopyHierarchy(const GameObject& original, Transform* parent)
       copies.push_back(raw);
       clone->owner_ = &dst;
       dst.components_.push_back(std::move(clone));
+      ++dst.componentVersion_;
     }
     if (dstParent) {
       dt.parent_ = dstParent;
@@ -631,6 +632,7 @@ void Engine::DestroyComponentNow(Component& component) {
       registry_.Release(component);
       componentGraveyard_.push_back(std::move(list[i]));
       list.erase(list.begin() + static_cast<ptrdiff_t>(i));
+      ++owner.componentVersion_;
       return;
     }
 }

@@ -48,6 +48,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   component->owner_ = this;
   Component& c = *component;
   components_.push_back(std::move(component));
+  ++componentVersion_;
   if (auto* t = dynamic_cast<Transform*>(&c); t && !transform_) transform_ = t;
   if (!IsAlive() || IsBeingDestroyed()) {
     // The component never runs and never shows in lookups; its memory lingers until the end of
@@ -56,9 +57,32 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
                  IsAlive() ? "it is being destroyed" : "the object is destroyed");
     Engine::Current().DiscardComponent(std::move(components_.back()));
     components_.pop_back();
+    ++componentVersion_;
     return;
   }
   Engine::Current().OnComponentAdded(c);
+}
+
+const uint8_t* GameObject::ContactReceivers(size_t& count) {
+  if (receiversVersion_ != componentVersion_) {
+    receiversVersion_ = componentVersion_;
+    receiverCount_ = 0;
+    constexpr uint8_t kAllHooks =
+        Behaviour::kCollisionEnterHook | Behaviour::kTriggerEnterHook | Behaviour::kTriggerExitHook;
+    for (size_t i = 0; i < components_.size(); ++i) {
+      const Behaviour* b = components_[i]->AsBehaviour();
+      // A behaviour once known to leave every hook to the base never takes one again.
+      if (!b || (b->noContacts_ & kAllHooks) == kAllHooks) continue;
+      if (receiverCount_ == receivers_.size() || i > 0xFF) {
+        receiverCount_ = kReceiversUncached;
+        break;
+      }
+      receivers_[receiverCount_++] = static_cast<uint8_t>(i);
+    }
+  }
+  if (receiverCount_ == kReceiversUncached) return nullptr;
+  count = receiverCount_;
+  return receivers_.data();
 }
 
 GameObject& Scene::CreateObject(std::string name, Transform* parent) {

@@ -3,6 +3,8 @@
 // components that it owns. Objects are owned by the engine and belong to a scene (or to the
 // template store, where they never run). Create them with Scene::CreateObject, GameObject::Create
 // or Instantiate; remove them with Destroy.
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -85,6 +87,12 @@ class GameObject final : public Object {
     return out;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Grows with every change to the component list.
+  uint32_t ComponentVersion() const { return componentVersion_; }
+  // The behaviours that may take contact reports, as indices into components() in list order,
+  // kept until the list changes, so the physics need not walk every component of every object it
+  // reports to. Null when there are too many to keep inline: walk components() then.
+  const uint8_t* ContactReceivers(size_t& count);
 
  private:
   friend class Engine;
@@ -109,6 +117,11 @@ class GameObject final : public Object {
   Scene* scene_ = nullptr;
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
+  uint32_t componentVersion_ = 1;   // bumped on every change to components_
+  uint32_t receiversVersion_ = 0;   // the version receivers_ was built for
+  uint8_t receiverCount_ = 0;       // kReceiversUncached when they did not fit
+  std::array<uint8_t, 7> receivers_{};
+  static constexpr uint8_t kReceiversUncached = 0xFF;
   size_t ownerIndex_ = 0;  // slot in the engine's object list
   static inline uint64_t layerVersion_ = 0;
 };

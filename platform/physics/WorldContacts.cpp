@@ -8,18 +8,17 @@ namespace bl::physics_detail {
 
 namespace {
 
-// Calls `fn` on every active, enabled behaviour of `object`, stopping as soon as the object or
-// `other` (the collider being reported) is gone: a handler may destroy anything. `look`: whether
-// to make sure of both before the first behaviour (else the caller knows they are there).
-// `hook` is the report's Behaviour::k...Hook: behaviours that leave it to the base are passed by.
-// True when a handler ran.
+// Calls `fn` on every active, enabled behaviour of `object` from component `start` on, stopping
+// as soon as the object or `other` (the collider being reported) is gone: a handler may destroy
+// anything. `look`: whether to make sure of both before the first behaviour (else the caller
+// knows they are there). `hook` is the report's Behaviour::k...Hook: behaviours that leave it to
+// the base are passed by. True when a handler ran (or `ran` came in true).
 template <class Fn>
-bool TellObject(const ObjectRegistry& registry, GameObject& object, const ObjectHandle& other, uint8_t hook, bool look,
-                Fn&& fn) {
+bool TellEach(const ObjectRegistry& registry, GameObject& object, const ObjectHandle& other, uint8_t hook, bool look,
+              size_t start, bool ran, Fn&& fn) {
   const ObjectHandle self = object.Handle();
-  bool ran = false;
   // Only a handler can destroy anything: look again after each one that ran.
-  for (size_t i = 0; i < object.components().size(); ++i) {
+  for (size_t i = start; i < object.components().size(); ++i) {
     if (look && (!registry.Resolve(self) || !registry.Resolve(other))) return true;
     look = false;
     Behaviour* b = object.components()[i]->AsBehaviour();
@@ -27,6 +26,31 @@ bool TellObject(const ObjectRegistry& registry, GameObject& object, const Object
     fn(*b);
     look = b->TakesContact(hook);  // the base hook ran no code
     ran |= look;
+  }
+  return ran;
+}
+
+// TellEach from the start, over the object's cached receivers: the same calls in the same order,
+// back to the full walk from the next component as soon as a handler changes the list.
+template <class Fn>
+bool TellObject(const ObjectRegistry& registry, GameObject& object, const ObjectHandle& other, uint8_t hook, bool look,
+                Fn&& fn) {
+  size_t count = 0;
+  const uint8_t* receivers = object.ContactReceivers(count);
+  if (!receivers) return TellEach(registry, object, other, hook, look, 0, false, fn);
+  const ObjectHandle self = object.Handle();
+  if (look && (!registry.Resolve(self) || !registry.Resolve(other))) return true;
+  const uint32_t version = object.ComponentVersion();
+  bool ran = false;
+  for (size_t k = 0; k < count; ++k) {
+    const size_t i = receivers[k];
+    Behaviour* b = static_cast<Behaviour*>(object.components()[i].get());
+    if (!b->TakesContact(hook) || !b->IsAlive() || !b->IsActiveAndEnabled()) continue;
+    fn(*b);
+    if (!b->TakesContact(hook)) continue;  // the base hook ran no code
+    ran = true;
+    if (!registry.Resolve(self) || !registry.Resolve(other)) return true;
+    if (object.ComponentVersion() != version) return TellEach(registry, object, other, hook, false, i + 1, true, fn);
   }
   return ran;
 }
