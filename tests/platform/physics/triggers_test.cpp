@@ -310,6 +310,67 @@ TEST_F(TriggerTest, EachReportReachesTheBehavioursThatTakeIt) {
   EXPECT_EQ(exits.exits, 2);
 }
 
+// An object's behaviours hear a report in list order, also when handlers change the list: one
+// added by a handler during a report hears the rest of it, one removed between reports hears no
+// more. With few behaviours and with more than an object keeps in its short list of receivers.
+TEST_F(TriggerTest, BehavioursAddedOrRemovedByHandlersHearReportsInListOrder) {
+  struct Ear : Behaviour {
+    BL_COMPONENT(Ear)
+   public:
+    std::string tag;
+    Lines* journal = nullptr;
+    std::function<void(Ear&)> onEnter;
+    void OnTriggerEnter(Collider&) override {
+      journal->push_back(tag + ":enter");
+      if (onEnter) onEnter(*this);
+    }
+    void OnTriggerExit(Collider&) override { journal->push_back(tag + ":exit"); }
+  };
+  for (int count : {2, 9}) {
+    SCOPED_TRACE(count);
+    Lines journal;
+    GameObject& zone = Object("zone");
+    Sphere(zone, 1.f, true);
+    std::vector<Ear*> ears;
+    auto addEar = [&](const std::string& tag) {
+      Ear& e = zone.AddComponent<Ear>();
+      e.tag = tag;
+      e.journal = &journal;
+      return &e;
+    };
+    for (int i = 0; i < count; ++i) ears.push_back(addEar("e" + std::to_string(i)));
+    ears[0]->onEnter = [&](Ear& self) {
+      self.onEnter = nullptr;
+      addEar("new");
+    };
+    GameObject& ball = Object("ball", Vec3(-4, 0, 0));
+    Sphere(ball, 0.25f);
+    Rigidbody& body = Body(ball);
+    body.SetVelocity(Vec3(5, 0, 0));
+    Steps(100);  // straight through
+    Lines expected;
+    for (const char* what : {":enter", ":exit"}) {
+      for (Ear* e : ears) expected.push_back(e->tag + what);
+      expected.push_back(std::string("new") + what);
+    }
+    EXPECT_EQ(journal, expected);
+
+    engine->DestroyImmediate(*ears[0]);
+    journal.clear();
+    body.SetVelocity(Vec3(-5, 0, 0));
+    Steps(100);  // and back
+    expected.clear();
+    for (const char* what : {":enter", ":exit"}) {
+      for (size_t i = 1; i < ears.size(); ++i) expected.push_back(ears[i]->tag + what);
+      expected.push_back(std::string("new") + what);
+    }
+    EXPECT_EQ(journal, expected);
+    engine->DestroyImmediate(zone);
+    engine->DestroyImmediate(ball);
+    Steps(1);
+  }
+}
+
 TEST_F(TriggerTest, TriggerFlagChangeTurnsOverlapIntoContact) {
   GameObject& item = Object("item");
   BoxCollider& box = Box(item, Vec3(1), true);
