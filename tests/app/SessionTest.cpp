@@ -17,6 +17,7 @@
 #include "game/flow/SaveOrLoadManager.h"
 #include "platform/services/KeyValueStore.h"
 #include "platform/services/SaveLocation.h"
+#include "tests/platform/services/TempDir.h"
 #include "tests/support/TestDisplay.h"
 
 namespace app {
@@ -24,27 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "bl-session-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using bl::testing::ReadFile;
+using bl::testing::TempDir;
 
 // What a save holds, as one text to compare.
 std::string SaveSummary(const fs::path& dir) {
@@ -79,12 +61,12 @@ TEST(Session, ASeedAndARateGiveTheSameTraceAndAnotherSeedOrRateAnother) {
   Options slow = BotRun(dir / "d", 4, dir / "d.jsonl");
   slow.fps = 30;
   ASSERT_EQ(RunHeadless(slow), 0);
-  const std::string a = ReadAll(dir / "a.jsonl");
+  const std::string a = ReadFile(dir / "a.jsonl");
   for (const char* event : {"\"start\"", "\"spawn\"", "\"hit\"", "\"death\"", "\"coins\"", "\"end\""})
     EXPECT_NE(a.find(std::string("\"event\":") + event), std::string::npos) << event << " in\n" << a.substr(0, 2000);
-  EXPECT_EQ(a, ReadAll(dir / "b.jsonl"));
-  EXPECT_NE(a, ReadAll(dir / "c.jsonl"));
-  EXPECT_NE(a, ReadAll(dir / "d.jsonl")) << "another step is another run";
+  EXPECT_EQ(a, ReadFile(dir / "b.jsonl"));
+  EXPECT_NE(a, ReadFile(dir / "c.jsonl"));
+  EXPECT_NE(a, ReadFile(dir / "d.jsonl")) << "another step is another run";
   EXPECT_EQ(SaveSummary(dir / "a"), SaveSummary(dir / "b"));
 }
 
@@ -101,7 +83,7 @@ TEST(Session, AHeadlessBotSessionReplaysToTheSameSaveAndTrace) {
   replay.trace = (dir / "replayed.jsonl").string();
   ASSERT_EQ(RunReplay(replay), 0);
   EXPECT_EQ(SaveSummary(dir / "played"), SaveSummary(dir / "replayed"));
-  EXPECT_EQ(ReadAll(dir / "played.jsonl"), ReadAll(dir / "replayed.jsonl"));
+  EXPECT_EQ(ReadFile(dir / "played.jsonl"), ReadFile(dir / "replayed.jsonl"));
   EXPECT_NE(SaveSummary(dir / "played").find("COIN="), std::string::npos);
 }
 
@@ -115,16 +97,16 @@ TEST(Session, ARecordedWindowedSessionReplaysHeadlessToTheSameSaveAndTrace) {
                               " --no-focus-pause --save-dir '" + (dir / "window").string() + "' --record '" +
                               (dir / "session.jsonl").string() + "' --trace '" + (dir / "window.jsonl").string() +
                               "' > '" + (dir / "window.log").string() + "' 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << ReadAll(dir / "window.log");
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(dir / "window.log");
   Options replay;
   replay.replay = (dir / "session.jsonl").string();
   replay.saveDir = (dir / "replayed").string();
   replay.trace = (dir / "replayed.jsonl").string();
   ASSERT_EQ(RunReplay(replay), 0);
-  const std::string trace = ReadAll(dir / "window.jsonl");
+  const std::string trace = ReadFile(dir / "window.jsonl");
   EXPECT_NE(trace.find("\"event\":\"hit\""), std::string::npos) << "the session reached the battle:\n" << trace;
   EXPECT_EQ(SaveSummary(dir / "window"), SaveSummary(dir / "replayed"));
-  EXPECT_EQ(trace, ReadAll(dir / "replayed.jsonl"));
+  EXPECT_EQ(trace, ReadFile(dir / "replayed.jsonl"));
 }
 
 // --audio-out in a real window: what the device would have played (the menu, then the battle's
@@ -135,8 +117,8 @@ TEST(Session, AWindowedRunWritesWhatAPlayerWouldHear) {
   const std::string command = std::string("'") + BL_GAME_BINARY + "' --show battle --frames 30 --width 180 --height 320" +
                               " --no-focus-pause --audio-out '" +
                               (dir / "heard.wav").string() + "' > '" + (dir / "window.log").string() + "' 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << ReadAll(dir / "window.log");
-  const std::string wav = ReadAll(dir / "heard.wav");
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(dir / "window.log");
+  const std::string wav = ReadFile(dir / "heard.wav");
   ASSERT_GT(wav.size(), 44u);
   EXPECT_EQ(wav.substr(0, 4), "RIFF");
   const size_t data = wav.find("data");
